@@ -1,0 +1,45 @@
+#include "engine/core/component.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+Component::Component() = default;
+
+Component::~Component() {
+    if (Engine* engine = Engine::Current()) engine->routines().StopAll(this);
+}
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+
+void Component::SetEnabled(bool enabled) { gameObject_->world().SetComponentEnabled(*this, enabled); }
+
+bool Component::isActiveAndEnabled() const { return callbacksEnabled_; }
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!gameObject_ || !gameObject_->activeInHierarchy() || destroying_) {
+        Log::Error("A routine cannot be started on an inactive or destroyed object.", gameObject_);
+        return {};
+    }
+    Ref<Component> self(this);
+    return Engine::Get().routines().Start(std::move(routine), this, [self](std::exception_ptr ex) {
+        Component* c = self.get();
+        if (!c) return;
+        try {
+            std::rethrow_exception(ex);
+        } catch (const std::exception& e) {
+            c->gameObject().world().ReportException(*c, "routine", e.what());
+        } catch (...) {
+            c->gameObject().world().ReportException(*c, "routine", "unknown exception");
+        }
+    });
+}
+
+void Component::StopRoutine(const RoutineHandle& handle) { Engine::Get().routines().Stop(handle); }
+
+void Component::StopAllRoutines() { Engine::Get().routines().StopAll(this); }
+
+}  // namespace engine

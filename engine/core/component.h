@@ -1,0 +1,95 @@
+#pragma once
+// A behaviour attached to a game object. The engine calls the virtual callbacks below on the main
+// thread, in object-creation order:
+//   Awake      once, when the component exists on an object that is active in the hierarchy (for an
+//              inactive object, the first time it becomes active); then OnEnable if enabled.
+//   Start      once, just before the first FixedUpdate or Update.
+//   FixedUpdate / Update / LateUpdate   every fixed step / frame while active and enabled.
+//   OnTriggerEnter   after the physics step in which an overlap with a trigger began.
+//   OnDisable  when it stops being active and enabled (also before OnDestroy).
+//   OnDestroy  once, when destroyed (only if Awake ran).
+// An exception escaping a callback is caught at the callback's boundary and logged with the
+// object's name; the frame goes on.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/routine/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+
+class Component : public Object {
+public:
+    Component();
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+
+    /// The component's own enabled flag.
+    bool enabled() const { return enabled_; }
+    /// Enables or disables the component (OnEnable/OnDisable when its object is active).
+    void SetEnabled(bool enabled);
+    /// Enabled, awake and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    /// Starts a routine on this component: its first step runs now. Refused (logged, empty
+    /// handle) when the object is not active.
+    RoutineHandle StartRoutine(Routine routine);
+    /// Ends one routine of this component.
+    void StopRoutine(const RoutineHandle& handle);
+    /// Ends every routine of this component.
+    void StopAllRoutines();
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+
+    // Lifecycle state, read by the engine.
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+    std::uint64_t creationOrder() const { return creationOrder_; }
+
+    /// Whether the engine calls this component every frame; engine-internal components (Transform,
+    /// renderers) opt out to keep the per-frame lists short.
+    virtual bool WantsUpdates() const { return true; }
+
+private:
+    friend class GameObject;
+    friend class World;
+
+    GameObject* gameObject_ = nullptr;
+    std::uint64_t creationOrder_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool callbacksEnabled_ = false;  ///< OnEnable delivered and OnDisable not yet.
+    bool destroying_ = false;
+    std::ptrdiff_t behaviourSlot_ = -1;  ///< Index in the world's per-frame list, -1 when absent.
+};
+
+}  // namespace engine
+
+// Transform and GameObject complete the picture (and define the lookups declared above).
+#include "engine/core/transform.h"

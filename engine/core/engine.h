@@ -1,0 +1,110 @@
+#pragma once
+// The engine: owns the world of objects, the clocks, the routine scheduler, the scenes and the
+// services, and runs one frame per Frame() call. There is no hidden loop: the host (desktop main,
+// a test, a phone or web port) calls Frame() for as long as it wants frames.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/scene_manager.h"
+#include "engine/core/subsystem.h"
+#include "engine/core/time.h"
+#include "engine/routine/routine.h"
+
+namespace engine {
+
+class World;
+
+/// Start-up settings; the command line maps onto these.
+struct EngineConfig {
+    bool headless = true;           ///< No window, GL or sound device; virtual clock.
+    std::uint64_t seed = 1;         ///< Seed of the shared random source.
+    int targetFrameRate = 60;       ///< Frames per second aimed at; headless frames last 1/rate.
+    float fixedDeltaTime = 0.02f;   ///< Fixed step, seconds of game time.
+    std::filesystem::path dataDir;  ///< Player data (store, screenshots); empty: the XDG default.
+    std::filesystem::path assetsDir;  ///< Settings assets; empty: found next to the executable.
+    std::string platform;           ///< Runtime platform override ("android", "linux", ...).
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    /// The running engine; there is at most one at a time.
+    static Engine& Get();
+    /// The running engine, or nullptr.
+    static Engine* Current();
+
+    /// Runs one frame: tasks and scene loads, fixed steps, input, Update, routines, LateUpdate,
+    /// render, deferred destroys.
+    void Frame();
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    const EngineConfig& config() const { return config_; }
+    World& world() { return *world_; }
+    RoutineScheduler& routines() { return routines_; }
+    SceneManager& scenes() { return scenes_; }
+    TimeState& timeState() { return time_; }
+
+    /// Adds a service; hooks run in the order services were added.
+    template <class T, class... Args>
+    T& AddService(Args&&... args);
+    /// The service of type T, or nullptr.
+    template <class T>
+    T* TryService() const;
+    /// The service of type T; throws InvalidOperationError when absent.
+    template <class T>
+    T& Service() const;
+
+    /// Tells services that the current scene is about to be destroyed.
+    void NotifySceneUnloading();
+
+private:
+    void AdvanceClock();
+
+    EngineConfig config_;
+    TimeState time_;
+    RoutineScheduler routines_;
+    std::unique_ptr<World> world_;
+    SceneManager scenes_;
+    std::vector<std::unique_ptr<Subsystem>> services_;
+    std::unordered_map<std::type_index, Subsystem*> serviceIndex_;
+    std::chrono::steady_clock::time_point startWall_;
+    std::chrono::steady_clock::time_point lastFrameWall_;
+    bool quitRequested_ = false;
+};
+
+[[noreturn]] void ThrowMissingService(const char* type);
+
+template <class T, class... Args>
+T& Engine::AddService(Args&&... args) {
+    auto service = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *service;
+    serviceIndex_[std::type_index(typeid(T))] = service.get();
+    services_.push_back(std::move(service));
+    return ref;
+}
+
+template <class T>
+T* Engine::TryService() const {
+    auto it = serviceIndex_.find(std::type_index(typeid(T)));
+    return it == serviceIndex_.end() ? nullptr : static_cast<T*>(it->second);
+}
+
+template <class T>
+T& Engine::Service() const {
+    T* service = TryService<T>();
+    if (!service) ThrowMissingService(typeid(T).name());
+    return *service;
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// Error types for broken rules of use. Callbacks that throw are caught at the engine's callback
+// boundary, logged with the object's name, and the frame goes on.
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+/// A call that is not allowed in the object's current state (raised without a message where
+/// the rule has none).
+class InvalidOperationError : public std::logic_error {
+public:
+    explicit InvalidOperationError(const std::string& what = "Operation is not valid due to the current state of the object.")
+        : std::logic_error(what) {}
+};
+
+/// A value that is not of the type the caller asked for.
+class InvalidCastError : public std::logic_error {
+public:
+    explicit InvalidCastError(const std::string& what = "Specified cast is not valid.") : std::logic_error(what) {}
+};
+
+/// An asset that is missing, malformed or has a field of the wrong type; the message names the
+/// file and the field.
+class AssetError : public std::runtime_error {
+public:
+    explicit AssetError(const std::string& what) : std::runtime_error(what) {}
+};
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#include "engine/core/log.h"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::vector<LogCapture*> captures;
+    std::shared_ptr<spdlog::logger> console;
+    bool consoleEnabled = true;
+
+    LogState() {
+        console = spdlog::stderr_color_mt("ringfall");
+        console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+    }
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+spdlog::level::level_enum ToSpd(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return spdlog::level::info;
+        case LogLevel::Warning: return spdlog::level::warn;
+        case LogLevel::Error: return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+}  // namespace
+
+namespace Log {
+
+void Write(LogLevel level, std::string_view message, const Object* context) {
+    LogState& state = State();
+    std::string contextName = context ? context->name() : std::string();
+    std::lock_guard lock(state.mutex);
+    for (LogCapture* capture : state.captures) {
+        capture->entries_.push_back(LogEntry{level, std::string(message), contextName});
+    }
+    if (!state.consoleEnabled) return;
+    if (context) {
+        state.console->log(ToSpd(level), "{} [{}]", message, contextName);
+    } else {
+        state.console->log(ToSpd(level), "{}", message);
+    }
+}
+
+void Info(std::string_view message, const Object* context) { Write(LogLevel::Info, message, context); }
+void Warning(std::string_view message, const Object* context) { Write(LogLevel::Warning, message, context); }
+void Error(std::string_view message, const Object* context) { Write(LogLevel::Error, message, context); }
+
+void SetConsoleLevel(LogLevel level) { State().console->set_level(ToSpd(level)); }
+void SetConsoleEnabled(bool enabled) {
+    std::lock_guard lock(State().mutex);
+    State().consoleEnabled = enabled;
+}
+
+}  // namespace Log
+
+LogCapture::LogCapture() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.captures.push_back(this);
+}
+
+LogCapture::~LogCapture() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    std::erase(state.captures, this);
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
+        return e.level == level && e.message.find(text) != std::string::npos;
+    });
+}
+
+int LogCapture::Count(LogLevel level) const {
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) { return e.level == level; }));
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// The engine log: info, warning and error lines, each with an optional context object whose
+// name is shown. Written through spdlog; tests read it through LogCapture.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Object;
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogEntry {
+    LogLevel level;
+    std::string message;
+    std::string context;  ///< Name of the context object, empty when none.
+};
+
+namespace Log {
+/// Writes an information line.
+void Info(std::string_view message, const Object* context = nullptr);
+/// Writes a warning line.
+void Warning(std::string_view message, const Object* context = nullptr);
+/// Writes an error line.
+void Error(std::string_view message, const Object* context = nullptr);
+/// Writes a line at `level`.
+void Write(LogLevel level, std::string_view message, const Object* context = nullptr);
+/// Silences console output below `level` (captures still see everything).
+void SetConsoleLevel(LogLevel level);
+/// Turns console output on or off altogether (tests switch it off).
+void SetConsoleEnabled(bool enabled);
+}  // namespace Log
+
+/// Collects every log line written while it exists (nested captures all see every line).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogEntry>& entries() const { return entries_; }
+    /// True when a line at `level` contains `text`.
+    bool Contains(LogLevel level, std::string_view text) const;
+    /// Number of lines at `level`.
+    int Count(LogLevel level) const;
+    void Clear() { entries_.clear(); }
+
+private:
+    friend void Log::Write(LogLevel, std::string_view, const Object*);
+    std::vector<LogEntry> entries_;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#include "engine/core/object.h"
+
+#include <cxxabi.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <typeinfo>
+
+namespace engine {
+
+namespace {
+std::atomic<std::uint64_t> g_nextId{1};
+}
+
+Object::Object(std::string name)
+    : name_(std::move(name)), id_(g_nextId.fetch_add(1)), life_(std::make_shared<ObjectLife>()) {
+    life_->object = this;
+}
+
+Object::~Object() { life_->object = nullptr; }
+
+std::string Object::TypeName() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string full = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    const auto pos = full.rfind("::");
+    return pos == std::string::npos ? full : full.substr(pos + 2);
+}
+
+std::string Object::ToString() const { return name_ + " (" + TypeName() + ")"; }
+
+}  // namespace engine

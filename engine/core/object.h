@@ -1,0 +1,44 @@
+#pragma once
+// Base of every engine object (game objects, components, assets): a name, an id, and the life
+// token that Ref<T> handles read to know whether the object still exists.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Object;
+
+/// Shared between an object and every handle to it; cleared when the object is destroyed.
+struct ObjectLife {
+    Object* object = nullptr;
+};
+
+class Object {
+public:
+    explicit Object(std::string name = {});
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    /// Unique for the whole process, increasing in creation order.
+    std::uint64_t id() const { return id_; }
+    /// Text form used in logs: the name followed by the type, as "Ball (Player)".
+    std::string ToString() const;
+    /// Readable type name of the dynamic type (no namespace).
+    std::string TypeName() const;
+
+    const std::shared_ptr<ObjectLife>& life() const { return life_; }
+
+private:
+    std::string name_;
+    std::uint64_t id_;
+    std::shared_ptr<ObjectLife> life_;
+};
+
+/// True when `object` is present and not destroyed (a destroyed object counts as none).
+inline bool IsAlive(const Object* object) { return object != nullptr; }
+
+}  // namespace engine

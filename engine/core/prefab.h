@@ -1,0 +1,69 @@
+#pragma once
+// A template object: a named builder plus a lazily built, inactive, read-only template instance
+// whose fields can be read without instantiating. Instantiate builds a fresh copy by running the
+// builder; the copy's Awake/OnEnable run once the whole copy exists.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/errors.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+namespace detail {
+struct PrefabData {
+    std::string name;
+    std::function<void(GameObject& root)> build;
+    Ref<GameObject> templateRoot;
+};
+GameObject& BuildPrefabTemplate(PrefabData& data);
+GameObject& InstantiatePrefab(const PrefabData& data, Transform* parent, const Vec3* position, const Quat* rotation);
+}  // namespace detail
+
+template <class T>
+class Prefab {
+public:
+    using Builder = std::function<void(GameObject& root)>;
+
+    Prefab() = default;
+    /// `build` fills the root object (components, children); it must add a T to the root.
+    Prefab(std::string name, Builder build)
+        : data_(std::make_shared<detail::PrefabData>(detail::PrefabData{std::move(name), std::move(build), {}})) {}
+    template <class U>
+        requires std::is_base_of_v<T, U>
+    Prefab(const Prefab<U>& other) : data_(other.data()) {}
+
+    explicit operator bool() const { return static_cast<bool>(data_); }
+    const std::string& name() const { return data_->name; }
+
+    /// The read-only template instance (built on first use, never awake).
+    const T& Template() const { return Root(detail::BuildPrefabTemplate(*Data())); }
+    /// A fresh copy under `parent` (local placement from the builder).
+    T& Instantiate(Transform* parent = nullptr) const {
+        return Root(detail::InstantiatePrefab(*Data(), parent, nullptr, nullptr));
+    }
+    /// A fresh copy at a world position and rotation, then made a child of `parent` keeping that
+    /// world placement.
+    T& Instantiate(const Vec3& position, const Quat& rotation, Transform* parent = nullptr) const {
+        return Root(detail::InstantiatePrefab(*Data(), parent, &position, &rotation));
+    }
+
+    const std::shared_ptr<detail::PrefabData>& data() const { return data_; }
+
+private:
+    detail::PrefabData* Data() const {
+        if (!data_) throw InvalidOperationError("An empty prefab cannot be used.");
+        return data_.get();
+    }
+    T& Root(GameObject& root) const {
+        T* t = root.GetComponent<T>();
+        if (!t) throw InvalidOperationError("Prefab '" + data_->name + "' has no component of the expected type on its root.");
+        return *t;
+    }
+    std::shared_ptr<detail::PrefabData> data_;
+};
+
+}  // namespace engine

@@ -1,0 +1,231 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/core/errors.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+std::uint64_t NextStamp() {
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+}  // namespace
+
+void Transform::MarkWorldDirty() {
+    if (worldDirty_) return;  // descendants of a dirty transform are dirty already
+    worldDirty_ = true;
+    for (Transform* child : children_) child->MarkWorldDirty();
+}
+
+void Transform::MarkChanged() {
+    changeStamp_ = NextStamp();
+    worldDirty_ = false;  // force the walk below even when already dirty
+    MarkWorldDirty();
+}
+
+std::uint64_t Transform::worldChangeStamp() const {
+    std::uint64_t stamp = changeStamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) stamp = std::max(stamp, t->changeStamp_);
+    return stamp;
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    MarkChanged();
+}
+void Transform::SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    MarkChanged();
+}
+void Transform::SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    MarkChanged();
+}
+
+const Mat4& Transform::localToWorldMatrix() const {
+    if (worldDirty_) {
+        Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(Mat4(1.f), localScale_);
+        localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        worldDirty_ = false;
+    }
+    return localToWorld_;
+}
+
+Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vec3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    return Vec3(localToWorldMatrix()[3]);
+}
+
+void Transform::SetPosition(const Vec3& p) {
+    if (!parent_) {
+        SetLocalPosition(p);
+    } else {
+        SetLocalPosition(Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.f)));
+    }
+}
+
+Quat Transform::rotation() const {
+    Quat q = localRotation_;
+    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+    return q;
+}
+
+void Transform::SetRotation(const Quat& q) {
+    if (!parent_) {
+        SetLocalRotation(q);
+    } else {
+        SetLocalRotation(glm::inverse(parent_->rotation()) * q);
+    }
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_) s *= t->localScale_;
+    return s;
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(localToWorldMatrix() * Vec4(local, 1.f)); }
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+    return Vec3(worldToLocalMatrix() * Vec4(world, 1.f));
+}
+
+void Transform::Rotate(const Vec3& eulerDegrees, Space space) {
+    const Quat q = Euler(eulerDegrees);
+    if (space == Space::Self) {
+        SetLocalRotation(localRotation_ * q);
+    } else {
+        SetRotation(q * rotation());
+    }
+}
+
+void Transform::Rotate(const Vec3& axis, float degrees, Space space) {
+    if (space == Space::Self) {
+        SetLocalRotation(localRotation_ * AngleAxis(degrees, axis));
+    } else {
+        SetRotation(AngleAxis(degrees, axis) * rotation());
+    }
+}
+
+void Transform::Translate(const Vec3& offset, Space space) {
+    if (space == Space::Self) {
+        SetPosition(position() + TransformDirection(offset));
+    } else {
+        SetPosition(position() + offset);
+    }
+}
+
+void Transform::DetachFromParent() {
+    if (parent_) {
+        std::erase(parent_->children_, this);
+        parent_ = nullptr;
+    }
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent && (newParent == this || newParent->IsChildOf(*this))) {
+        throw InvalidOperationError("A transform cannot become a child of itself or of its descendants.");
+    }
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+
+    World& world = gameObject().world();
+    const bool wasRoot = parent_ == nullptr;
+    DetachFromParent();
+    if (wasRoot) world.RemoveRoot(gameObject());
+    parent_ = newParent;
+    if (newParent) {
+        newParent->children_.push_back(this);
+    } else {
+        world.AddRoot(gameObject());
+    }
+    if (worldPositionStays) {
+        if (parent_) {
+            localPosition_ = Vec3(parent_->worldToLocalMatrix() * Vec4(worldPos, 1.f));
+            localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * worldRot);
+            const Vec3 ps = parent_->lossyScale();
+            localScale_ = Vec3(ps.x != 0.f ? worldScale.x / ps.x : 0.f, ps.y != 0.f ? worldScale.y / ps.y : 0.f,
+                               ps.z != 0.f ? worldScale.z / ps.z : 0.f);
+        } else {
+            localPosition_ = worldPos;
+            localRotation_ = worldRot;
+            localScale_ = worldScale;
+        }
+    }
+    MarkChanged();
+    world.RefreshActive(gameObject());
+}
+
+int Transform::GetSiblingIndex() const {
+    const std::vector<Transform*>* siblings = nullptr;
+    std::vector<Transform*> roots;
+    if (parent_) {
+        siblings = &parent_->children_;
+    } else {
+        for (GameObject* go : gameObject().world().roots()) roots.push_back(&go->transform());
+        siblings = &roots;
+    }
+    auto it = std::find(siblings->begin(), siblings->end(), this);
+    return it == siblings->end() ? 0 : static_cast<int>(it - siblings->begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) {
+        gameObject().world().SetRootIndex(gameObject(), index);
+        return;
+    }
+    auto& siblings = parent_->children_;
+    std::erase(siblings, this);
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == &ancestor) return true;
+    }
+    return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (const Transform* child : current->children_) {
+            if (child->gameObject().name() == name) {
+                next = child;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(current);
+}
+
+}  // namespace engine

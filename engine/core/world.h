@@ -1,0 +1,147 @@
+#pragma once
+// The set of live game objects and the lifecycle rules that bind them: callback delivery and
+// order, activation, deferred and immediate destruction, scene unloading. Owned by the Engine.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class Engine;
+class Collider;
+
+class World {
+public:
+    explicit World(Engine& engine);
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    Engine& engine() const { return *engine_; }
+
+    /// Creates an active object at the root, or under `parent` (local placement identity).
+    GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+    /// Creates an inactive object outside every scene, never listed among the roots and kept
+    /// across scene loads: the read-only template of a prefab.
+    GameObject& CreateHiddenObject(std::string name);
+
+    /// Root objects of the scene in hierarchy order (hidden template objects excluded).
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    std::size_t objectCount() const { return objects_.size(); }
+
+    /// Queues `object` (a game object or a component) for destruction at the end of the frame,
+    /// or once `delay` seconds of game time have passed.
+    void Destroy(Object* object, float delay = 0.f);
+    /// Destroys `object` now: OnDisable and OnDestroy (children first), then frees it.
+    void DestroyImmediate(Object* object);
+
+    /// Marks the start of building a scene or a prefab: Awake and OnEnable of components added
+    /// meanwhile run in creation order when the outermost build ends.
+    void BeginBuild() { ++buildDepth_; }
+    void EndBuild();
+    bool building() const { return buildDepth_ > 0; }
+
+    /// First active T in hierarchy order, or nullptr.
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    /// Active object with this name (roots first, then depth first), or nullptr.
+    GameObject* Find(const std::string& name) const;
+
+    // Frame phases, called by Engine::Frame.
+    void RunPendingStarts();
+    void FixedUpdateAll();
+    void UpdateAll();
+    void LateUpdateAll();
+    void ProcessDestroys();
+    /// Destroys every root object not marked to survive scene loads.
+    void UnloadScene();
+    /// Delivers a trigger-enter callback to every enabled component of `receiver`'s object.
+    void DeliverTriggerEnter(GameObject& receiver, Collider& other);
+
+    /// Runs one callback of `component`, catching and logging what escapes it.
+    template <class F>
+    void Guard(Component& component, const char* callback, F&& f);
+
+    // Used by GameObject, Component and Transform.
+    void OnComponentAttached(Component& component);
+    void SetComponentEnabled(Component& component, bool enabled);
+    void RefreshActive(GameObject& root);
+    void AddRoot(GameObject& go) { roots_.push_back(&go); }
+    void RemoveRoot(GameObject& go);
+    void SetRootIndex(GameObject& go, int index);
+    std::uint64_t NextCreationOrder() { return nextCreationOrder_++; }
+    /// Logs an exception that escaped `callback` of `c`, naming its object.
+    void ReportException(Component& c, const char* callback, const char* what);
+
+private:
+    void Awaken(Component& c);
+    void Enable(Component& c);
+    void Disable(Component& c);
+    void NotifyDestroy(GameObject& go);
+    void FreeTree(GameObject& go);
+    void ForgetBehaviour(Component& c);
+    void CompactBehaviours();
+    template <class T>
+    static void Collect(const GameObject& go, std::vector<T*>& out, bool includeInactive, bool firstOnly);
+
+    struct PendingDestroy {
+        Ref<Object> target;
+        double due;
+    };
+
+    Engine* engine_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> behaviours_;
+    std::size_t behaviourHoles_ = 0;
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<Component>> awakeQueue_;
+    std::vector<PendingDestroy> destroys_;
+    int buildDepth_ = 0;
+    std::uint64_t nextCreationOrder_ = 1;
+};
+
+template <class F>
+void World::Guard(Component& component, const char* callback, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ReportException(component, callback, e.what());
+    } catch (...) {
+        ReportException(component, callback, "unknown exception");
+    }
+}
+
+template <class T>
+void World::Collect(const GameObject& go, std::vector<T*>& out, bool includeInactive, bool firstOnly) {
+    auto found = go.GetComponentsInChildren<T>(includeInactive);
+    for (T* t : found) {
+        out.push_back(t);
+        if (firstOnly) return;
+    }
+}
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (GameObject* root : roots_) {
+        Collect(*root, out, includeInactive, true);
+        if (!out.empty()) return out.front();
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (GameObject* root : roots_) Collect(*root, out, includeInactive, false);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// The headless test fixture: an engine with a virtual clock, a fixed seed, a temporary data
+// directory and a log capture, plus frame-stepping helpers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace testing_support {
+
+/// A fresh directory under the system temp folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class HeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Settings of the engine each test gets; override to change them.
+    virtual engine::EngineConfig MakeConfig();
+    /// Adds services to the new engine; override to add physics, input, audio...
+    virtual void InstallServices(engine::Engine& engine);
+
+    engine::Engine& engine() { return *engine_; }
+    engine::LogCapture& log() { return *log_; }
+    const std::filesystem::path& dataDir() const { return dataDir_->path(); }
+
+    /// Runs `n` frames.
+    void RunFrames(int n);
+    /// Runs frames until `done` holds (checked after each frame); false when `maxFrames` ran out.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames);
+    /// Destroys the engine and starts a new one on the same data directory (a restart of the app).
+    void RestartEngine();
+
+private:
+    void StartEngine();
+
+    std::unique_ptr<TempDir> dataDir_;
+    std::unique_ptr<engine::LogCapture> log_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace testing_support
