@@ -228,7 +228,7 @@ void World::ProcessDestroys() {
     const double now = Time::time();
     // Destroys queued by OnDestroy callbacks during this flush are handled in the same flush.
     for (std::size_t i = 0; i < destroys_.size(); ++i) {
-        if (destroys_[i].due > now) continue;
+        if (destroys_[i].due > now + 1e-7) continue;  // tolerance: game time is a sum of frame deltas
         Ref<Object> target = destroys_[i].target;
         destroys_[i].target.reset();
         if (target) DestroyImmediate(target.get());

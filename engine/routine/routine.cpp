@@ -141,7 +141,8 @@ bool RoutineScheduler::WaitIsOver(RoutineState& state) {
     switch (state.wait) {
         case RoutineState::Wait::None: return false;
         case RoutineState::Wait::NextFrame: return frame_ > state.yieldFrame;
-        case RoutineState::Wait::Seconds: return frame_ > state.yieldFrame && time_ >= state.resumeAt;
+        // A hair of tolerance: game time is a sum of frame deltas and must not miss a whole frame.
+        case RoutineState::Wait::Seconds: return frame_ > state.yieldFrame && time_ + 1e-7 >= state.resumeAt;
         case RoutineState::Wait::Until:
             if (frame_ <= state.yieldFrame) return false;
             return !state.until || state.until();

@@ -1,0 +1,89 @@
+// The frame loop: virtual clock, fixed-step accumulator with capped catch-up, time scale, seeds.
+#include <gmock/gmock.h>
+
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "tests/support/headless_fixture.h"
+
+namespace {
+
+class FrameLoopTest : public testing_support::HeadlessTest {};
+
+struct StepCounter : engine::Component {
+    int fixed = 0, frames = 0;
+    float fixedDelta = 0.f;
+    void FixedUpdate() override {
+        ++fixed;
+        fixedDelta = engine::Time::deltaTime();
+    }
+    void Update() override { ++frames; }
+};
+
+TEST_F(FrameLoopTest, HeadlessFramesAdvanceExactlyOneOverTheTargetRate) {
+    RunFrames(120);
+    EXPECT_EQ(engine::Time::frameCount(), 120u);
+    EXPECT_NEAR(engine::Time::time(), 2.0, 1e-9);
+    engine::Application::SetTargetFrameRate(30);
+    RunFrames(30);
+    EXPECT_NEAR(engine::Time::time(), 3.0, 1e-9);
+}
+
+TEST_F(FrameLoopTest, FixedStepsFollowTheAccumulator) {
+    struct Case {
+        int fps;
+        float fixed;
+        int frames;
+        int expectedSteps;
+    };
+    const Case cases[] = {
+        {60, 1.f / 60.f, 60, 60},  // one step per frame, no drift
+        {60, 0.02f, 60, 49},       // 1 s at 50 Hz, minus the step still accumulating at the start
+        {30, 1.f / 120.f, 30, 120},
+        {10, 1.f / 240.f, 10, 50},  // capped at 5 per frame: the backlog is dropped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fps);
+        RestartEngine();
+        engine::Application::SetTargetFrameRate(c.fps);
+        engine::Time::SetFixedDeltaTime(c.fixed);
+        auto& counter = engine::GameObject::Create("C").AddComponent<StepCounter>();
+        RunFrames(c.frames);
+        EXPECT_NEAR(counter.fixed, c.expectedSteps, 1);
+        EXPECT_FLOAT_EQ(counter.fixedDelta, c.fixed);
+    }
+}
+
+TEST_F(FrameLoopTest, TimeScaleZeroPausesGameTimeAndFixedSteps) {
+    engine::Time::SetFixedDeltaTime(1.f / 60.f);
+    auto& counter = engine::GameObject::Create("C").AddComponent<StepCounter>();
+    RunFrames(10);
+    const double t = engine::Time::time();
+    engine::Time::SetTimeScale(0.f);
+    RunFrames(10);
+    EXPECT_EQ(engine::Time::time(), t);
+    EXPECT_EQ(counter.fixed, 10);
+    EXPECT_EQ(counter.frames, 20);
+}
+
+TEST(RandomTest, SameSeedSameDrawsAndRangesHold) {
+    engine::Random::InitState(42);
+    std::vector<float> first;
+    for (int i = 0; i < 100; ++i) first.push_back(engine::Random::Range(0.f, 1.f));
+    engine::Random::InitState(42);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(engine::Random::Range(0.f, 1.f), first[i]);
+
+    bool sawMin = false;
+    for (int i = 0; i < 10000; ++i) {
+        const int v = engine::Random::Range(3, 7);
+        ASSERT_GE(v, 3);
+        ASSERT_LT(v, 7);
+        sawMin |= v == 3;
+        const float f = engine::Random::Range(-1.f, 1.f);
+        ASSERT_GE(f, -1.f);
+        ASSERT_LE(f, 1.f);
+    }
+    EXPECT_TRUE(sawMin);
+    EXPECT_EQ(engine::Random::Range(5, 5), 5);
+}
+
+}  // namespace

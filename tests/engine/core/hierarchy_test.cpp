@@ -1,0 +1,107 @@
+// Transforms, hierarchy order and component lookups.
+#include <gmock/gmock.h>
+
+#include "engine/core/world.h"
+#include "tests/support/headless_fixture.h"
+
+using engine::GameObject;
+using engine::Quat;
+using engine::Vec3;
+
+namespace {
+
+class HierarchyTest : public testing_support::HeadlessTest {};
+
+void ExpectNear(const Vec3& a, const Vec3& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST_F(HierarchyTest, ReparentingKeepsWorldPlacementOrLocalPlacement) {
+    GameObject& parent = GameObject::Create("P");
+    parent.transform().SetPosition({10, 0, 0});
+    parent.transform().SetRotation(engine::AngleAxis(90, engine::kUp));
+    parent.transform().SetLocalScale({2, 2, 2});
+    GameObject& a = GameObject::Create("A");
+    a.transform().SetPosition({10, 0, 5});
+    a.transform().SetParent(&parent.transform(), true);
+    ExpectNear(a.transform().position(), {10, 0, 5});
+    ExpectNear(a.transform().localPosition(), {-2.5f, 0, 0});  // +z world is -x local after a 90° turn, halved by scale
+
+    GameObject& b = GameObject::Create("B");
+    b.transform().SetPosition({1, 0, 0});
+    b.transform().SetParent(&parent.transform(), false);
+    ExpectNear(b.transform().localPosition(), {1, 0, 0});
+    ExpectNear(b.transform().position(), {10, 0, -2});
+}
+
+TEST_F(HierarchyTest, DirectionsRotationsAndTranslationsFollowTheConventions) {
+    engine::Transform& t = GameObject::Create("T").transform();
+    t.Rotate({0, 90, 0}, engine::Space::World);
+    ExpectNear(t.forward(), {1, 0, 0});
+    ExpectNear(t.right(), {0, 0, -1});
+    ExpectNear(t.up(), {0, 1, 0});
+    t.Translate({0, 0, 2}, engine::Space::Self);
+    ExpectNear(t.position(), {2, 0, 0});
+    t.Translate({0, 0, 2}, engine::Space::World);
+    ExpectNear(t.position(), {2, 0, 2});
+    // Euler angles round-trip, z then x then y.
+    const Vec3 euler{30, 45, 60};
+    ExpectNear(engine::ToEuler(engine::Euler(euler)), euler);
+}
+
+TEST_F(HierarchyTest, RotatingTheParentMovesChildrenAndAdvancesTheirWorldStamp) {
+    GameObject& root = GameObject::Create("Root");
+    GameObject& tile = GameObject::Create("Tile", &root.transform());
+    tile.transform().SetLocalPosition({0, 0, 3});
+    const auto stamp = tile.transform().worldChangeStamp();
+    const auto localStamp = tile.transform().localChangeStamp();
+    root.transform().Rotate(engine::kUp, 90.f);
+    ExpectNear(tile.transform().position(), {3, 0, 0});
+    EXPECT_GT(tile.transform().worldChangeStamp(), stamp);
+    EXPECT_EQ(tile.transform().localChangeStamp(), localStamp);
+}
+
+TEST_F(HierarchyTest, LookupsWalkHierarchyOrderWithAndWithoutInactiveObjects) {
+    struct Marker : engine::Component {};
+    GameObject& root = GameObject::Create("root");
+    GameObject& a = GameObject::Create("a", &root.transform());
+    GameObject& a1 = GameObject::Create("a1", &a.transform());
+    GameObject& b = GameObject::Create("b", &root.transform());
+    for (GameObject* go : {&root, &a, &a1, &b}) go->AddComponent<Marker>();
+    a.SetActive(false);
+    auto names = [](const std::vector<Marker*>& ms) {
+        std::vector<std::string> out;
+        for (auto* m : ms) out.push_back(m->gameObject().name());
+        return out;
+    };
+    EXPECT_THAT(names(root.GetComponentsInChildren<Marker>()), testing::ElementsAre("root", "b"));
+    EXPECT_THAT(names(root.GetComponentsInChildren<Marker>(true)), testing::ElementsAre("root", "a", "a1", "b"));
+    EXPECT_EQ(a.GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_EQ(a1.GetComponentInParent<Marker>()->gameObject().name(), "a1");
+    b.transform().SetSiblingIndex(0);
+    EXPECT_THAT(names(root.GetComponentsInChildren<Marker>(true)), testing::ElementsAre("root", "b", "a", "a1"));
+    EXPECT_FALSE(a1.activeInHierarchy());
+    EXPECT_TRUE(a1.activeSelf());
+}
+
+TEST_F(HierarchyTest, LayersOutsideTheRangeAreRefused) {
+    GameObject& go = GameObject::Create("L");
+    go.SetLayer(31);
+    EXPECT_THROW(go.SetLayer(32), std::out_of_range);
+    EXPECT_THROW(go.SetLayer(-1), std::out_of_range);
+    EXPECT_EQ(go.layer(), 31);
+}
+
+TEST_F(HierarchyTest, ARefReadsNoneOnceItsObjectIsDestroyed) {
+    GameObject& go = GameObject::Create("R");
+    engine::Ref<engine::Transform> t(go.transform());
+    engine::Ref<engine::Object> asObject(&go);
+    EXPECT_TRUE(t);
+    engine::Engine::Get().world().DestroyImmediate(&go);
+    EXPECT_FALSE(t);
+    EXPECT_EQ(asObject.get(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// Callback order across create, activate, deactivate, destroy, scene load and instantiation.
+#include <gmock/gmock.h>
+
+#include "engine/core/lifetime.h"
+#include "engine/core/prefab.h"
+#include "engine/core/world.h"
+#include "tests/engine/core/probe.h"
+#include "tests/support/headless_fixture.h"
+
+using engine::GameObject;
+using testing::ElementsAre;
+using testing_support::Probe;
+
+namespace {
+
+class LifecycleTest : public testing_support::HeadlessTest {
+protected:
+    std::vector<std::string> journal;
+    std::vector<std::string> Take() { return std::exchange(journal, {}); }
+};
+
+TEST_F(LifecycleTest, ComponentOnActiveObjectAwakesAtOnceAndStartsBeforeItsFirstUpdate) {
+    GameObject& go = GameObject::Create("A");
+    go.AddComponent<Probe>(&journal);
+    EXPECT_THAT(Take(), ElementsAre("A:Awake", "A:OnEnable"));
+    engine::Time::SetFixedDeltaTime(1.f / 60.f);
+    RunFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("A:Start", "A:FixedUpdate", "A:Update", "A:LateUpdate"));
+}
+
+TEST_F(LifecycleTest, InactiveObjectAwakesOnFirstActivationAndStopsOnDeactivation) {
+    GameObject& parent = GameObject::Create("P");
+    parent.SetActive(false);
+    GameObject& child = GameObject::Create("C", &parent.transform());
+    child.AddComponent<Probe>(&journal);
+    RunFrames(1);
+    EXPECT_TRUE(Take().empty());
+
+    parent.SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("C:Awake", "C:OnEnable"));
+    parent.SetActive(false);
+    EXPECT_THAT(Take(), ElementsAre("C:OnDisable"));
+    parent.SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("C:OnEnable"));  // Awake runs once
+}
+
+TEST_F(LifecycleTest, DisabledComponentAwakesButIsNotEnabledOrStarted) {
+    GameObject& go = GameObject::Create("A");
+    go.SetActive(false);
+    auto& probe = go.AddComponent<Probe>(&journal);
+    probe.SetEnabled(false);
+    go.SetActive(true);
+    RunFrames(2);
+    EXPECT_THAT(Take(), ElementsAre("A:Awake"));
+    probe.SetEnabled(true);
+    RunFrames(1);
+    EXPECT_THAT(Take(), testing::IsSupersetOf({"A:OnEnable", "A:Start", "A:Update"}));
+}
+
+TEST_F(LifecycleTest, DestroyRunsDisableThenDestroyChildrenFirstAtTheEndOfTheFrame) {
+    GameObject& parent = GameObject::Create("P");
+    parent.AddComponent<Probe>(&journal);
+    GameObject& child = GameObject::Create("C", &parent.transform());
+    child.AddComponent<Probe>(&journal);
+    RunFrames(1);
+    Take();
+
+    engine::Ref<GameObject> parentRef(parent), childRef(child);
+    engine::Destroy(parent);
+    EXPECT_TRUE(parentRef) << "a deferred destroy keeps the object until the end of the frame";
+    EXPECT_TRUE(Take().empty());
+    RunFrames(1);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    auto log = Take();
+    // The frame's updates still ran, then the flush: children first, OnDisable before OnDestroy.
+    const auto flush = std::vector<std::string>(log.end() - 4, log.end());
+    EXPECT_THAT(flush, ElementsAre("C:OnDisable", "C:OnDestroy", "P:OnDisable", "P:OnDestroy"));
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
+    GameObject& go = GameObject::Create("A");
+    engine::Ref<GameObject> ref(go);
+    engine::Destroy(go, 0.5f);
+    EXPECT_TRUE(RunUntil([&] { return !ref; }, 100));
+    // 60 frames per second: the first frame whose game time reaches 0.5 s.
+    EXPECT_NEAR(engine::Time::time(), 0.5, 1.0 / 60.0 + 1e-9);
+}
+
+TEST_F(LifecycleTest, InstantiateDuringUpdateAwakensTheWholeCopyAndStartsNextFrame) {
+    engine::Prefab<Probe> prefab("Copy", [this](GameObject& root) {
+        root.AddComponent<Probe>(&journal, "Root");
+        GameObject& child = GameObject::Create("Child", &root.transform());
+        child.AddComponent<Probe>(&journal, "Child");
+        journal.push_back("built");
+    });
+    struct Spawner : engine::Component {
+        engine::Prefab<Probe>* prefab;
+        std::vector<std::string>* journal;
+        bool done = false;
+        void Update() override {
+            if (done) return;
+            done = true;
+            prefab->Instantiate();
+            journal->push_back("spawned");
+        }
+    };
+    auto& spawner = GameObject::Create("S").AddComponent<Spawner>();
+    spawner.prefab = &prefab;
+    spawner.journal = &journal;
+    RunFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("built", "Root:Awake", "Root:OnEnable", "Child:Awake", "Child:OnEnable", "spawned"));
+    RunFrames(1);
+    auto next = Take();
+    ASSERT_GE(next.size(), 2u);
+    EXPECT_EQ(next[0], "Root:Start");
+    EXPECT_EQ(next[1], "Child:Start");
+}
+
+TEST_F(LifecycleTest, PrefabTemplateIsInactiveNeverAwakeAndSharedAcrossReads) {
+    int builds = 0;
+    engine::Prefab<Probe> prefab("T", [&](GameObject& root) {
+        ++builds;
+        root.AddComponent<Probe>(&journal);
+    });
+    const Probe& a = prefab.Template();
+    const Probe& b = prefab.Template();
+    EXPECT_EQ(&a, &b);
+    EXPECT_EQ(builds, 1);
+    EXPECT_FALSE(a.gameObject().activeInHierarchy());
+    EXPECT_FALSE(a.awoken());
+    EXPECT_TRUE(engine::Engine::Get().world().roots().empty()) << "templates are not scene objects";
+    Probe& copy = prefab.Instantiate(engine::Vec3(1, 2, 3), engine::Quat(1, 0, 0, 0));
+    EXPECT_NE(&copy, &a);
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(copy.transform().position(), engine::Vec3(1, 2, 3));
+}
+
+TEST_F(LifecycleTest, SceneLoadDestroysAllButKeptObjectsThenBuildsThenRaisesLoaded) {
+    auto& scenes = engine::Engine::Get().scenes();
+    scenes.RegisterScene("First", [this] { GameObject::Create("Kept").AddComponent<Probe>(&journal); });
+    scenes.RegisterScene("Second", [this] {
+        GameObject::Create("Fresh").AddComponent<Probe>(&journal);
+        journal.push_back("built");
+    });
+    auto sub = scenes.sceneLoaded.Subscribe([this](const engine::Scene& s) { journal.push_back("loaded " + s.name); });
+    scenes.LoadScene("First");
+    EXPECT_TRUE(Take().empty()) << "loads happen at the start of the next frame";
+    RunFrames(1);
+    engine::Engine::Get().world().Find("Kept")->SetKeepOnLoad();
+    GameObject::Create("Doomed").AddComponent<Probe>(&journal);
+    Take();
+
+    scenes.LoadScene("Second");
+    RunFrames(1);
+    auto log = Take();
+    const auto head = std::vector<std::string>(log.begin(), log.begin() + 6);
+    EXPECT_THAT(head, ElementsAre("Doomed:OnDisable", "Doomed:OnDestroy", "built", "Fresh:Awake", "Fresh:OnEnable", "loaded Second"));
+    EXPECT_NE(engine::Engine::Get().world().Find("Kept"), nullptr);
+    EXPECT_EQ(scenes.activeScene().buildIndex, 1);
+}
+
+TEST_F(LifecycleTest, ExceptionInACallbackIsLoggedWithTheObjectNameAndTheFrameGoesOn) {
+    struct Thrower : engine::Component {
+        void Update() override { throw std::runtime_error("boom"); }
+    };
+    GameObject::Create("Bad").AddComponent<Thrower>();
+    GameObject::Create("Good").AddComponent<Probe>(&journal);
+    RunFrames(2);
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "Thrower.Update on 'Bad': boom"));
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Good:LateUpdate"), 2);
+}
+
+TEST_F(LifecycleTest, DestroyImmediateOfAComponentLeavesTheObject) {
+    GameObject& go = GameObject::Create("A");
+    auto& probe = go.AddComponent<Probe>(&journal);
+    engine::Ref<Probe> ref(probe);
+    Take();
+    engine::DestroyImmediate(probe);
+    EXPECT_FALSE(ref);
+    EXPECT_THAT(Take(), ElementsAre("A:OnDisable", "A:OnDestroy"));
+    EXPECT_EQ(go.GetComponent<Probe>(), nullptr);
+    RunFrames(1);
+}
+
+}  // namespace
