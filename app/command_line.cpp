@@ -1,0 +1,41 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include "engine/platform/platform.h"
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+    CommandLine result;
+    AppOptions& options = result.options;
+    CLI::App app{"Ringfall: guide a bouncing ball down a turning tower of rings."};
+    app.set_version_flag("--version", std::string("ringfall ") + RINGFALL_VERSION);
+
+    int frames = 0;
+    std::uint64_t seed = 0;
+    std::string dataDir;
+    std::string assetsDir;
+    app.add_flag("--headless", options.headless, "Run without a window or sound, on a virtual clock");
+    CLI::Option* framesOption =
+        app.add_option("--frames", frames, "Frames to run, then exit (headless default: 600)")
+            ->check(CLI::NonNegativeNumber);
+    CLI::Option* seedOption =
+        app.add_option("--seed", seed, "Seed of the random source (default: a fresh one)");
+    app.add_option("--data-dir", dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/ringfall)");
+    app.add_option("--assets", assetsDir,
+                   "Folder of the settings assets (default: assets/resources next to the program)")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--platform", options.platform, "Platform to behave as")
+        ->check(CLI::IsMember(engine::RuntimePlatformNames(), CLI::ignore_case));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        result.exitCode = app.exit(e);
+        return result;
+    }
+    if (*framesOption) options.frames = frames;
+    if (*seedOption) options.seed = seed;
+    options.dataDir = dataDir;
+    options.assetsDir = assetsDir;
+    return result;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The command line of the ringfall executable, parsed into plain settings (CLI11 stays in
+// command_line.cpp: its header is slow to compile).
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+struct AppOptions {
+    bool headless = false;
+    std::optional<int> frames;          ///< Frames to run; unset: the headless default.
+    std::optional<std::uint64_t> seed;  ///< Seed of the shared random source; unset: a fresh one.
+    std::filesystem::path dataDir;      ///< Empty: the XDG data directory.
+    std::filesystem::path assetsDir;    ///< Empty: found next to the executable.
+    std::string platform;               ///< Empty: the real platform.
+};
+
+struct CommandLine {
+    AppOptions options;
+    std::optional<int> exitCode;  ///< Set when the program should end now (--help, --version, bad flags).
+};
+
+/// Parses the flags; help, version and errors are printed here.
+CommandLine ParseCommandLine(int argc, char** argv);

@@ -1,0 +1,168 @@
+#include "engine/assets/assets.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <utility>
+
+#include "engine/core/errors.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+struct Registration {
+    std::type_index type;
+    Assets::Factory factory;
+};
+
+std::map<std::string, Registration, std::less<>>& Registry() {
+    static std::map<std::string, Registration, std::less<>> registry;
+    return registry;
+}
+
+std::string ReadableName(const char* mangled) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string full = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    return full;
+}
+
+/// Names stay inside the root: relative, no "..", no empty parts.
+bool IsSafeName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
+        name.find('\0') != std::string::npos) {
+        return false;
+    }
+    for (const auto& part : std::filesystem::path(name)) {
+        if (part == ".." || part == "." || part.empty()) return false;
+    }
+    return name.back() != '/';
+}
+
+/// Pops the name being loaded however the load ends.
+class LoadingScope {
+  public:
+    LoadingScope(std::vector<std::string>& stack, const std::string& name) : stack_(stack) {
+        stack_.push_back(name);
+    }
+    ~LoadingScope() { stack_.pop_back(); }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+
+  private:
+    std::vector<std::string>& stack_;
+};
+
+}  // namespace
+
+Assets::Assets(std::filesystem::path root) : root_(std::move(root)) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root_, ec)) {
+        Log::Warning("Assets folder '" + root_.string() +
+                     "' does not exist; settings assets will fail to load.");
+    }
+}
+
+Assets::~Assets() = default;
+
+std::filesystem::path Assets::PathOf(const std::string& relative) const {
+    return root_ / relative;
+}
+
+void Assets::Register(const std::string& typeName, std::type_index type, Factory factory) {
+    auto& registry = Registry();
+    const auto it = registry.find(typeName);
+    if (it != registry.end()) {
+        if (it->second.type == type) return;
+        throw InvalidOperationError("Asset type name '" + typeName + "' is already registered for " +
+                                    ReadableName(it->second.type.name()) + ".");
+    }
+    registry.emplace(typeName, Registration{type, std::move(factory)});
+}
+
+SettingsAsset* Assets::LoadAsset(const std::string& name, const Factory& fallback) {
+    if (const auto cached = cache_.find(name); cached != cache_.end()) return cached->second.get();
+    const std::string file = PathOf(name + ".json").string();
+    try {
+        if (!IsSafeName(name)) {
+            throw AssetError("Asset name '" + name + "' is not a relative name inside the assets folder");
+        }
+        for (const std::string& pending : loading_) {
+            if (pending != name) continue;
+            std::string chain;
+            for (const std::string& step : loading_)
+                chain += step + " -> ";
+            throw AssetError(file + ": assets refer to each other in a cycle: " + chain + name);
+        }
+        const LoadingScope scope(loading_, name);
+
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            std::error_code ec;
+            throw AssetError(file +
+                             (std::filesystem::exists(file, ec) ? ": cannot be read" : ": file not found"));
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        nlohmann::json document;
+        try {
+            document = nlohmann::json::parse(text.str());
+        } catch (const nlohmann::json::parse_error& e) {
+            throw AssetError(file + ": malformed JSON: " + e.what());
+        }
+        const AssetReader reader(document, file, "");
+        if (!document.is_object()) reader.Fail("", "expected a JSON object at the top level");
+
+        const Factory* factory = &fallback;
+        if (reader.Has("type")) {
+            const std::string typeName = reader.Get<std::string>("type");
+            const auto it = Registry().find(typeName);
+            if (it == Registry().end()) reader.Fail("type", "unknown asset type '" + typeName + "'");
+            factory = &it->second.factory;
+        } else if (!fallback) {
+            reader.Fail("", "has no \"type\" field naming its asset type");
+        }
+        std::unique_ptr<SettingsAsset> asset = (*factory)(reader);
+        if (!asset) throw AssetError(file + ": the asset could not be built");
+        asset->SetName(name);
+        SettingsAsset* result = asset.get();
+        cache_.emplace(name, std::move(asset));
+        return result;
+    } catch (const AssetError& e) {
+        if (!loading_.empty()) throw;
+        Log::Error("Could not load asset '" + name + "': " + e.what());
+    } catch (const std::exception& e) {
+        if (!loading_.empty()) throw AssetError(file + ": " + e.what());
+        Log::Error("Could not load asset '" + name + "': " + file + ": " + e.what());
+    }
+    return nullptr;
+}
+
+void Assets::ReportWrongType(const std::string& name, const SettingsAsset& asset,
+                             const std::type_info& wanted) const {
+    const std::string message = PathOf(name + ".json").string() + ": asset '" + name + "' is a " +
+                                ReadableName(typeid(asset).name()) + ", not a " + ReadableName(wanted.name());
+    if (!loading_.empty()) throw AssetError(message);
+    Log::Error("Could not load asset '" + name + "': " + message);
+}
+
+std::filesystem::path ResolveAssetsDir(const std::filesystem::path& override) {
+    if (!override.empty()) return override;
+    if (const char* env = std::getenv("RINGFALL_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path besideExe = exe.parent_path() / "assets" / "resources";
+        if (std::filesystem::is_directory(besideExe, ec)) return besideExe;
+    }
+    return RINGFALL_SOURCE_ASSETS;
+}
+
+}  // namespace engine

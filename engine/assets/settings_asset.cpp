@@ -1,0 +1,7 @@
+#include "engine/assets/settings_asset.h"
+
+namespace engine {
+
+SettingsAsset::~SettingsAsset() = default;
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#include "engine/platform/core_services.h"
+
+#include "engine/assets/assets.h"
+#include "engine/core/engine.h"
+#include "engine/platform/main_thread_dispatcher.h"
+#include "engine/platform/platform.h"
+#include "engine/store/key_value_store.h"
+
+namespace engine {
+
+void InstallCoreServices(Engine& engine) {
+    const EngineConfig& config = engine.config();
+    engine.AddService<KeyValueStore>(ResolveDataDir(config.dataDir) / "prefs.sqlite3");
+    engine.AddService<Assets>(ResolveAssetsDir(config.assetsDir));
+    engine.AddService<Platform>(config.platform);
+    engine.AddService<MainThreadDispatcher>();
+}
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#pragma once
+// The services every run of the engine has, whatever else the host adds.
+namespace engine {
+
+class Engine;
+
+/// Adds KeyValueStore (<data dir>/prefs.sqlite3), Assets, Platform and MainThreadDispatcher,
+/// configured from engine.config().
+void InstallCoreServices(Engine& engine);
+
+}  // namespace engine
