@@ -1,0 +1,233 @@
+#include "engine/audio/audio_system.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+constexpr int kMixRate = 44100;   // Hz
+constexpr int kMixBuffer = 1024;  // sample frames: ~23 ms of latency
+
+int MixVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+}  // namespace
+
+AudioSystem::AudioSystem(AudioBackend requested) : voices_(kVoiceCount) {
+    if (requested == AudioBackend::Mixer && OpenMixer()) {
+        backend_ = AudioBackend::Mixer;
+    } else {
+        if (requested == AudioBackend::Mixer)
+            Log::Warning("No sound device could be opened; sound is silent.");
+        backend_ = AudioBackend::Silent;
+    }
+}
+
+AudioSystem::~AudioSystem() {
+    StopAll();
+    CloseMixer();
+}
+
+AudioSystem* AudioSystem::Current() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->TryService<AudioSystem>() : nullptr;
+}
+
+bool AudioSystem::OpenMixer() {
+    // SDL picks ALSA or PulseAudio first; on a machine without a device that fails, and SDL's
+    // dummy driver keeps the mixer (and its timing) working without output.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt == 1) {
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        }
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log::Warning(std::string("SDL audio could not start: ") + SDL_GetError());
+            continue;
+        }
+        if (Mix_OpenAudio(kMixRate, MIX_DEFAULT_FORMAT, 2, kMixBuffer) == 0) {
+            Mix_AllocateChannels(kVoiceCount);
+            mixerOpen_ = true;
+            const char* driver = SDL_GetCurrentAudioDriver();
+            Log::Info(std::string("Sound through SDL_mixer on the ") + (driver ? driver : "unknown") +
+                      " driver.");
+            return true;
+        }
+        Log::Warning(std::string("The mixer could not open the sound device: ") + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    return false;
+}
+
+void AudioSystem::CloseMixer() {
+    if (!mixerOpen_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [id, chunk] : chunks_)
+        Mix_FreeChunk(chunk);
+    chunks_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mixerOpen_ = false;
+}
+
+Mix_Chunk* AudioSystem::ChunkFor(const AudioClip& clip) {
+    if (auto it = chunks_.find(clip.id()); it != chunks_.end()) return it->second;
+    const auto bytes = clip.wavBytes();
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk) Log::Error("Audio clip \"" + clip.name() + "\" cannot be decoded: " + Mix_GetError());
+    chunks_[clip.id()] = chunk;  // a failure is remembered, so it is reported once
+    return chunk;
+}
+
+AudioSystem::Voice* AudioSystem::Live(VoiceHandle handle) {
+    if (handle.index < 0 || handle.index >= static_cast<int>(voices_.size())) return nullptr;
+    Voice& v = voices_[static_cast<std::size_t>(handle.index)];
+    return v.active && v.generation == handle.generation ? &v : nullptr;
+}
+
+const AudioSystem::Voice* AudioSystem::Live(VoiceHandle handle) const {
+    return const_cast<AudioSystem*>(this)->Live(handle);
+}
+
+void AudioSystem::Release(int index) {
+    Voice& v = voices_[static_cast<std::size_t>(index)];
+    if (backend_ == AudioBackend::Mixer && v.active) Mix_HaltChannel(index);
+    v.active = false;
+    v.clip.reset();
+}
+
+int AudioSystem::FindVoice() {
+    for (int i = 0; i < static_cast<int>(voices_.size()); ++i) {
+        Voice& v = voices_[static_cast<std::size_t>(i)];
+        if (v.active && backend_ == AudioBackend::Mixer && !Mix_Playing(i)) v.active = false;
+        if (!v.active) return i;
+    }
+    int oldest = -1;
+    for (int i = 0; i < static_cast<int>(voices_.size()); ++i) {
+        const Voice& v = voices_[static_cast<std::size_t>(i)];
+        if (v.oneShot && (oldest < 0 || v.startOrder < voices_[static_cast<std::size_t>(oldest)].startOrder))
+            oldest = i;
+    }
+    if (oldest >= 0) Release(oldest);
+    return oldest;
+}
+
+VoiceHandle AudioSystem::Start(const std::shared_ptr<AudioClip>& clip, float volume, bool loop,
+                               bool oneShot) {
+    if (!clip) return {};
+    const int index = FindVoice();
+    if (index < 0) {
+        if (!warnedFull_) {
+            Log::Warning("Every sound voice is held by a playing audio source; \"" + clip->name() +
+                         "\" is dropped.");
+            warnedFull_ = true;
+        }
+        return {};
+    }
+    if (backend_ == AudioBackend::Mixer) {
+        Mix_Chunk* chunk = ChunkFor(*clip);
+        if (!chunk) return {};
+        Mix_Volume(index, MixVolume(volume));
+        if (Mix_PlayChannel(index, chunk, loop ? -1 : 0) < 0) {
+            Log::Error("Audio clip \"" + clip->name() + "\" could not start: " + Mix_GetError());
+            return {};
+        }
+        if (paused_) Mix_Pause(index);
+    }
+    Voice& v = voices_[static_cast<std::size_t>(index)];
+    v.clip = clip;
+    v.volume = std::clamp(volume, 0.f, 1.f);
+    v.position = 0.f;
+    v.loop = loop;
+    v.oneShot = oneShot;
+    v.active = true;
+    v.generation += 1;
+    v.startOrder = nextStartOrder_++;
+    return {index, v.generation};
+}
+
+void AudioSystem::Stop(VoiceHandle handle) {
+    if (Live(handle)) Release(handle.index);
+}
+
+bool AudioSystem::IsPlaying(VoiceHandle handle) const {
+    const Voice* v = Live(handle);
+    if (!v) return false;
+    if (backend_ == AudioBackend::Mixer) return Mix_Playing(handle.index) != 0;
+    return v->loop || v->position < v->clip->length();
+}
+
+void AudioSystem::SetVolume(VoiceHandle handle, float volume) {
+    Voice* v = Live(handle);
+    if (!v) return;
+    v->volume = std::clamp(volume, 0.f, 1.f);
+    if (backend_ == AudioBackend::Mixer) Mix_Volume(handle.index, MixVolume(v->volume));
+}
+
+float AudioSystem::Position(VoiceHandle handle) const {
+    const Voice* v = Live(handle);
+    return v ? v->position : 0.f;
+}
+
+void AudioSystem::StopAll() {
+    for (int i = 0; i < static_cast<int>(voices_.size()); ++i)
+        Release(i);
+}
+
+void AudioSystem::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (backend_ == AudioBackend::Mixer) {
+        if (paused) {
+            Mix_Pause(-1);
+        } else {
+            Mix_Resume(-1);
+        }
+    }
+}
+
+int AudioSystem::activeVoiceCount() const {
+    int count = 0;
+    for (int i = 0; i < static_cast<int>(voices_.size()); ++i) {
+        const Voice& v = voices_[static_cast<std::size_t>(i)];
+        if (IsPlaying({i, v.generation})) ++count;
+    }
+    return count;
+}
+
+void AudioSystem::BeginFrame() {
+    Engine* engine = Engine::Current();
+    const float dt = engine ? engine->timeState().unscaledDeltaTime : 0.f;
+    for (int i = 0; i < static_cast<int>(voices_.size()); ++i) {
+        Voice& v = voices_[static_cast<std::size_t>(i)];
+        if (!v.active) continue;
+        if (backend_ == AudioBackend::Mixer) {
+            if (!Mix_Playing(i)) Release(i);
+            continue;
+        }
+        if (paused_) continue;
+        v.position += dt;
+        if (!v.loop && v.position >= v.clip->length()) {
+            Release(i);
+        } else if (v.loop && v.clip->length() > 0.f) {
+            v.position = std::fmod(v.position, v.clip->length());
+        }
+    }
+}
+
+AudioSystem& InstallAudio(Engine& engine) {
+    if (AudioSystem* existing = engine.TryService<AudioSystem>()) return *existing;
+    return engine.AddService<AudioSystem>(engine.config().headless ? AudioBackend::Silent
+                                                                   : AudioBackend::Mixer);
+}
+
+}  // namespace engine
