@@ -189,6 +189,7 @@ void SimpleCoroutine::MoveTowards(const engine::Vec3& start, const engine::Vec3&
                                   Action onFinished, float speed) {
     // Equal points give an infinite normalized speed: the move arrives in its first step.
     const float distance = glm::length(end - start);
+    const float normalizedSpeed = distance > 0.f ? speed / distance : std::numeric_limits<float>::infinity();
     FloatAction report = nullptr;
     if (onFrame) {
         report = [start, end, onFrame = std::move(onFrame)](float n) {
@@ -196,7 +197,7 @@ void SimpleCoroutine::MoveTowards(const engine::Vec3& start, const engine::Vec3&
         };
     }
     StartRoutine(MoveTowardsEnumerator(0.f, 1.f, std::move(report), Finishing(std::move(onFinished)),
-                                       speed / distance));
+                                       normalizedSpeed));
 }
 
 void SimpleCoroutine::MoveTowards(const engine::Quat& start, const engine::Quat& end, RotationAction onFrame,
