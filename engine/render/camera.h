@@ -1,0 +1,47 @@
+#pragma once
+// A perspective camera placed by its transform: it looks along the transform's forward (+z) with
+// its right (+x) to the right of the screen and its up (+y) up, the left-handed view used by the
+// engine's y-up world. The frame is cleared to backgroundColor.
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Camera : public Component {
+public:
+    /// The main camera: the first enabled camera tagged "MainCamera", else the first enabled one;
+    /// nullptr when none.
+    static Camera* main();
+
+    /// Vertical field of view, degrees.
+    float fieldOfView() const { return fieldOfView_; }
+    void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+    Color backgroundColor() const { return backgroundColor_; }
+    void SetBackgroundColor(Color c) { backgroundColor_ = c; }
+    /// Clip distances, world units.
+    float nearClipPlane() const { return near_; }
+    void SetNearClipPlane(float d) { near_ = d; }
+    float farClipPlane() const { return far_; }
+    void SetFarClipPlane(float d) { far_ = d; }
+
+    /// World to GL eye space (which looks down -z).
+    Mat4 ViewMatrix() const;
+    /// Eye space to clip space for a viewport of width/height `aspect`.
+    Mat4 ProjectionMatrix(float aspect) const;
+    /// Where a world point lands in a viewport of `width` × `height` pixels (y down); z is the
+    /// distance in front of the camera (negative: behind it).
+    Vec3 WorldToScreenPoint(const Vec3& world, float width, float height) const;
+
+    bool WantsUpdates() const override { return false; }
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    float fieldOfView_ = 60.f;
+    float near_ = 0.3f;
+    float far_ = 1000.f;
+    Color backgroundColor_{0.19f, 0.30f, 0.47f, 1.f};
+};
+
+}  // namespace engine

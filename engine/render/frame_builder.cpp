@@ -1,0 +1,294 @@
+#include "engine/render/frame_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_registry.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_cache.h"
+#include "engine/render/trail_renderer.h"
+
+namespace engine {
+
+namespace {
+
+Vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+struct BatchKey {
+    const Mesh* mesh;
+    const Sprite* texture;
+    bool transparent;
+    bool operator==(const BatchKey&) const = default;
+};
+
+struct BatchKeyHash {
+    std::size_t operator()(const BatchKey& k) const {
+        const auto a = reinterpret_cast<std::uintptr_t>(k.mesh), b = reinterpret_cast<std::uintptr_t>(k.texture);
+        return std::hash<std::uintptr_t>()(a * 31u + b * 7u + (k.transparent ? 1u : 0u));
+    }
+};
+
+/// Appends `n` vertices drawn with `texture`, joining the previous range when it has the same one.
+void AddRange(std::vector<DrawRange>& ranges, const std::shared_ptr<Sprite>& texture, std::size_t first, std::size_t n) {
+    if (n == 0) return;
+    if (!ranges.empty() && ranges.back().texture == texture && ranges.back().first + ranges.back().count == first) {
+        ranges.back().count += static_cast<std::uint32_t>(n);
+        return;
+    }
+    ranges.push_back({texture, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(n)});
+}
+
+void AddQuad(std::vector<WorldVertex>& v, const Vec3 corners[4], const Vec2 uvs[4], const Vec4& color) {
+    static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : kOrder) v.push_back({corners[i], uvs[i], color});
+}
+
+}  // namespace
+
+void FrameBuilder::Build(int drawableWidth, int drawableHeight, int windowWidth, int windowHeight,
+                         const OverlayDrawer* overlay, TextCache* text, RenderFrame& out) {
+    out.drawableWidth = std::max(drawableWidth, 1);
+    out.drawableHeight = std::max(drawableHeight, 1);
+    out.windowWidth = std::max(windowWidth, 1);
+    out.windowHeight = std::max(windowHeight, 1);
+    out.batches.clear();
+    out.worldVertices.clear();
+    out.worldRanges.clear();
+    out.uiVertices.clear();
+    out.uiRanges.clear();
+    out.stats = {};
+
+    Camera* camera = Camera::main();
+    out.hasCamera = camera != nullptr;
+    if (camera) {
+        out.clearColor = camera->backgroundColor();
+        out.view = camera->ViewMatrix();
+        out.projection = camera->ProjectionMatrix(static_cast<float>(out.drawableWidth) / out.drawableHeight);
+        out.cameraPosition = camera->transform().position();
+        viewProjection_ = out.projection * out.view;
+        const Mat4& m = viewProjection_;
+        auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        const Vec4 planes[6] = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                                row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+        for (int i = 0; i < 6; ++i) planes_[i] = planes[i] / glm::length(Vec3(planes[i]));
+        BuildMeshes(out);
+        BuildWorldQuads(out);
+    } else {
+        out.clearColor = Color::Black();
+    }
+    BuildUi(overlay, text, out);
+
+    for (const MeshBatch& b : out.batches) {
+        out.stats.drawCalls += 1;
+        out.stats.triangles += static_cast<int>(b.mesh->triangleCount() * b.instances.size());
+        out.stats.meshInstances += static_cast<int>(b.instances.size());
+    }
+    for (const DrawRange& r : out.worldRanges) out.stats.triangles += static_cast<int>(r.count / 3);
+    for (const DrawRange& r : out.uiRanges) out.stats.triangles += static_cast<int>(r.count / 3);
+    out.stats.drawCalls += static_cast<int>(out.worldRanges.size() + out.uiRanges.size());
+}
+
+void FrameBuilder::BuildMeshes(RenderFrame& out) {
+    std::unordered_map<BatchKey, std::size_t, BatchKeyHash> index;
+    BatchKey lastKey{nullptr, nullptr, false};
+    std::size_t lastBatch = 0;
+    for (MeshRenderer* r : RenderRegistry::Get().meshRenderers.items()) {
+        const std::shared_ptr<Mesh>& mesh = r->mesh();
+        if (!mesh || mesh->indices.empty()) continue;
+        static const std::shared_ptr<Sprite> kNoTexture;
+        const Material* material = r->sharedMaterial().get();
+        const Color color = material ? material->color() : Color::White();
+        if (color.a <= 0.f) continue;
+        const Mat4& model = r->transform().localToWorldMatrix();
+
+        // Sphere culling against the view frustum.
+        const Vec3 center = Vec3(model * Vec4(mesh->boundsCenter(), 1.f));
+        const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+        const float radius = mesh->boundsRadius() * scale;
+        bool visible = true;
+        for (const Vec4& p : planes_) {
+            if (glm::dot(Vec3(p), center) + p.w < -radius) {
+                visible = false;
+                break;
+            }
+        }
+        if (!visible) {
+            ++out.stats.culled;
+            continue;
+        }
+
+        const std::shared_ptr<Sprite>& texture = material ? material->texture() : kNoTexture;
+        const BatchKey key{mesh.get(), texture.get(), color.a < 0.999f};
+        std::size_t batch;
+        if (key == lastKey && !out.batches.empty()) {
+            batch = lastBatch;
+        } else {
+            auto [it, added] = index.try_emplace(key, out.batches.size());
+            if (added) out.batches.push_back({mesh, texture, key.transparent, {}});
+            batch = it->second;
+            lastKey = key;
+            lastBatch = batch;
+        }
+        out.batches[batch].instances.push_back({model, ToVec4(color)});
+    }
+
+    // Opaque batches first; blended ones after, each drawing its instances far to near.
+    std::stable_partition(out.batches.begin(), out.batches.end(), [](const MeshBatch& b) { return !b.transparent; });
+    const Vec3 eye = out.cameraPosition;
+    for (MeshBatch& b : out.batches) {
+        if (!b.transparent) continue;
+        std::sort(b.instances.begin(), b.instances.end(), [&](const MeshInstance& x, const MeshInstance& y) {
+            return glm::distance(Vec3(x.model[3]), eye) > glm::distance(Vec3(y.model[3]), eye);
+        });
+    }
+}
+
+void FrameBuilder::BuildWorldQuads(RenderFrame& out) {
+    struct Item {
+        int order;
+        float distance;
+        int kind;  // 0 sprite, 1 trail, 2 particles
+        std::size_t index;
+    };
+    const RenderRegistry& reg = RenderRegistry::Get();
+    const Vec3 eye = out.cameraPosition;
+    std::vector<Item> items;
+    items.reserve(reg.spriteRenderers.items().size() + reg.trails.items().size() + reg.particleSystems.items().size());
+    for (std::size_t i = 0; i < reg.spriteRenderers.items().size(); ++i) {
+        const SpriteRenderer* s = reg.spriteRenderers.items()[i];
+        items.push_back({s->sortingOrder, glm::distance(s->transform().position(), eye), 0, i});
+    }
+    for (std::size_t i = 0; i < reg.trails.items().size(); ++i) {
+        const TrailRenderer* t = reg.trails.items()[i];
+        if (t->pointCount() < 2) continue;
+        items.push_back({0, glm::distance(t->points().back().position, eye), 1, i});
+    }
+    for (std::size_t i = 0; i < reg.particleSystems.items().size(); ++i) {
+        const ParticleSystem* p = reg.particleSystems.items()[i];
+        if (p->particleCount() == 0) continue;
+        items.push_back({0, glm::distance(p->transform().position(), eye), 2, i});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.order != b.order ? a.order < b.order : a.distance > b.distance;
+    });
+
+    Camera* camera = Camera::main();
+    const Vec3 camRight = camera->transform().right(), camUp = camera->transform().up();
+    const double now = Time::time();
+    std::vector<WorldVertex>& v = out.worldVertices;
+    static const std::shared_ptr<Sprite> kWhite;
+    static const std::shared_ptr<Sprite> kDisc = Sprite::Disc("Particle", 64, 0.6f);
+    for (const Item& item : items) {
+        const std::size_t first = v.size();
+        if (item.kind == 0) {
+            const SpriteRenderer* s = reg.spriteRenderers.items()[item.index];
+            const Mat4& m = s->transform().localToWorldMatrix();
+            const Vec2 h = s->size() * 0.5f;
+            const Vec3 corners[4] = {Vec3(m * Vec4(-h.x, h.y, 0, 1)), Vec3(m * Vec4(h.x, h.y, 0, 1)),
+                                     Vec3(m * Vec4(h.x, -h.y, 0, 1)), Vec3(m * Vec4(-h.x, -h.y, 0, 1))};
+            const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            AddQuad(v, corners, uvs, ToVec4(s->color()));
+            AddRange(out.worldRanges, s->sprite(), first, v.size() - first);
+        } else if (item.kind == 1) {
+            const TrailRenderer* t = reg.trails.items()[item.index];
+            const auto& pts = t->points();
+            const std::size_t n = pts.size();
+            Vec3 prevL{}, prevR{};
+            Vec4 prevC{};
+            for (std::size_t i = 0; i < n; ++i) {
+                const Vec3 p = pts[i].position;
+                const Vec3 tangent = pts[std::min(i + 1, n - 1)].position - pts[i > 0 ? i - 1 : 0].position;
+                Vec3 side = glm::cross(tangent, eye - p);
+                const float len = glm::length(side);
+                side = len > 1e-6f ? side / len : camRight;
+                // 0 at the object, 1 at the oldest point.
+                const float age = t->time() > 0.f ? static_cast<float>((now - pts[i].time) / t->time()) : 1.f;
+                const float u = std::clamp(age, 0.f, 1.f);
+                const float w = (t->width() + (t->endWidth() - t->width()) * u) * 0.5f;
+                const Vec4 c = ToVec4(Color::Lerp(t->startColor(), t->endColor(), u));
+                const Vec3 l = p - side * w, r = p + side * w;
+                if (i > 0) {
+                    const Vec3 corners[4] = {prevL, prevR, r, l};
+                    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                    static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
+                    const Vec4 colors[4] = {prevC, prevC, c, c};
+                    for (int k : kOrder) v.push_back({corners[k], uvs[k], colors[k]});
+                }
+                prevL = l;
+                prevR = r;
+                prevC = c;
+            }
+            AddRange(out.worldRanges, kWhite, first, v.size() - first);
+        } else {
+            const ParticleSystem* ps = reg.particleSystems.items()[item.index];
+            for (const ParticleSystem::Particle& p : ps->particles()) {
+                const Vec3 r = camRight * (p.size * 0.5f), u = camUp * (p.size * 0.5f);
+                const Vec3 corners[4] = {p.position - r + u, p.position + r + u, p.position + r - u, p.position - r - u};
+                const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                AddQuad(v, corners, uvs, ToVec4(p.color));
+            }
+            AddRange(out.worldRanges, ps->settings().sprite ? ps->settings().sprite : kDisc, first, v.size() - first);
+        }
+    }
+}
+
+void FrameBuilder::BuildUi(const OverlayDrawer* overlay, TextCache* text, RenderFrame& out) {
+    uiItems_.clear();
+    if (!overlay || !*overlay) return;
+    (*overlay)(out.windowWidth, out.windowHeight, uiItems_);
+    uiOrder_.resize(uiItems_.size());
+    std::iota(uiOrder_.begin(), uiOrder_.end(), std::size_t{0});
+    std::stable_sort(uiOrder_.begin(), uiOrder_.end(),
+                     [&](std::size_t a, std::size_t b) { return uiItems_[a].order < uiItems_[b].order; });
+
+    const float scale = static_cast<float>(out.drawableWidth) / static_cast<float>(out.windowWidth);
+    std::vector<UiVertex>& v = out.uiVertices;
+    auto quad = [&](Rect r, Vec2 uv0, Vec2 uv1, const Color& color, Vec2 fill, const std::shared_ptr<Sprite>& tex) {
+        const std::size_t first = v.size();
+        const Vec4 c = ToVec4(color);
+        const UiVertex corners[4] = {{{r.xMin(), r.yMin()}, {uv0.x, uv0.y}, c, {0, 0}, fill},
+                                     {{r.xMax(), r.yMin()}, {uv1.x, uv0.y}, c, {1, 0}, fill},
+                                     {{r.xMax(), r.yMax()}, {uv1.x, uv1.y}, c, {1, 1}, fill},
+                                     {{r.xMin(), r.yMax()}, {uv0.x, uv1.y}, c, {0, 1}, fill}};
+        static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
+        for (int k : kOrder) v.push_back(corners[k]);
+        AddRange(out.uiRanges, tex, first, 6);
+    };
+
+    for (std::size_t i : uiOrder_) {
+        const UiDrawItem& item = uiItems_[i];
+        if (item.color.a <= 0.f || item.rect.width <= 0.f || item.rect.height <= 0.f) continue;
+        if (item.kind == UiDrawItem::Quad) {
+            const float amount = std::clamp(item.fillAmount, 0.f, 1.f);
+            if (item.fillMethod != static_cast<int>(UiFillMethod::None) && amount <= 0.f) continue;
+            quad(item.rect, item.uvMin, item.uvMax, item.color, {static_cast<float>(item.fillMethod), amount}, item.sprite);
+            continue;
+        }
+        if (!text || item.text.empty()) continue;
+        const int a = std::clamp(item.alignment, 0, 8);
+        const int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
+        auto sprite = text->Get(item.text, static_cast<int>(std::lround(item.fontSizePx * scale)),
+                                static_cast<int>(std::floor(item.rect.width * scale)), column - 1);
+        if (!sprite) continue;
+        const float w = sprite->width() / scale, h = sprite->height() / scale;
+        float x = item.rect.x + (item.rect.width - w) * 0.5f * static_cast<float>(column);
+        float y = item.rect.y + (item.rect.height - h) * 0.5f * static_cast<float>(row);
+        // Whole drawable pixels keep glyphs sharp.
+        x = std::round(x * scale) / scale;
+        y = std::round(y * scale) / scale;
+        quad(Rect(x, y, w, h), {0, 0}, {1, 1}, item.color, {0.f, 1.f}, sprite);
+    }
+}
+
+}  // namespace engine

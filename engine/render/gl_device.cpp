@@ -1,0 +1,517 @@
+#include "engine/render/gl_device.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/render/mesh.h"
+#include "engine/render/sprite.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec4 iColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = transpose(inverse(mat3(iModel))) * aNormal;
+    vUv = aUv;
+    vColor = iColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Hemisphere ambient, a wrapped (soft) directional light, a faint highlight and a rim that lifts
+// silhouettes off the background.
+constexpr const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec3 uEye;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform vec3 uRimColor;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uEye - vWorld);
+    vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));  // mesh v runs up the image
+    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    float diffuse = max((dot(n, uToLight) + 0.35) / 1.35, 0.0);
+    vec3 h = normalize(uToLight + v);
+    float highlight = pow(max(dot(n, h), 0.0), 40.0) * 0.18;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    vec3 color = base.rgb * (ambient + uLightColor * diffuse) + uLightColor * highlight + uRimColor * rim;
+    fragColor = vec4(min(color, vec3(1.0)), base.a);
+}
+)";
+
+constexpr const char* kUnlitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kUnlitFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor * texture(uTexture, vUv);
+    if (fragColor.a <= 0.002) discard;
+}
+)";
+
+constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec2 aFill;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+flat out vec2 vFill;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vFill = aFill;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+// Fill methods: 1 horizontal from the left edge, 2 radial clockwise from 12 o'clock.
+constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+flat in vec2 vFill;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    int method = int(vFill.x + 0.5);
+    if (method == 1 && vLocal.x > vFill.y) discard;
+    if (method == 2) {
+        vec2 d = vLocal - vec2(0.5);
+        float a = atan(d.x, -d.y);
+        if (a < 0.0) a += 6.28318530718;
+        if (a > vFill.y * 6.28318530718) discard;
+    }
+    fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+unsigned Compile(GLenum type, const char* source) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        glDeleteShader(shader);
+        throw std::runtime_error(std::string("Shader compilation failed: ") + log);
+    }
+    return shader;
+}
+
+unsigned Link(const char* vertex, const char* fragment) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex), fs = Compile(GL_FRAGMENT_SHADER, fragment);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        glDeleteProgram(program);
+        throw std::runtime_error(std::string("Shader linking failed: ") + log);
+    }
+    return program;
+}
+
+void Attribute(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+}
+
+void SetVec3(GLuint program, const char* name, const Vec3& v) { glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z); }
+void SetColor(GLuint program, const char* name, const Color& c) { glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b); }
+
+}  // namespace
+
+GlDevice::GlDevice(int msaaSamples) {
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples_ = std::clamp(msaaSamples, 0, static_cast<int>(maxSamples));
+
+    litProgram_ = Link(kLitVertex, kLitFragment);
+    unlitProgram_ = Link(kUnlitVertex, kUnlitFragment);
+    uiProgram_ = Link(kUiVertex, kUiFragment);
+    for (GLuint p : {litProgram_, unlitProgram_, uiProgram_}) {
+        glUseProgram(p);
+        glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
+    }
+
+    glGenBuffers(1, &instanceVbo_);
+
+    glGenVertexArrays(1, &worldVao_);
+    glGenBuffers(1, &worldVbo_);
+    glBindVertexArray(worldVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
+    Attribute(0, 3, sizeof(WorldVertex), offsetof(WorldVertex, position));
+    Attribute(1, 2, sizeof(WorldVertex), offsetof(WorldVertex, uv));
+    Attribute(2, 4, sizeof(WorldVertex), offsetof(WorldVertex, color));
+
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    Attribute(0, 2, sizeof(UiVertex), offsetof(UiVertex, position));
+    Attribute(1, 2, sizeof(UiVertex), offsetof(UiVertex, uv));
+    Attribute(2, 4, sizeof(UiVertex), offsetof(UiVertex, color));
+    Attribute(3, 2, sizeof(UiVertex), offsetof(UiVertex, local));
+    Attribute(4, 2, sizeof(UiVertex), offsetof(UiVertex, fill));
+    glBindVertexArray(0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+GlDevice::~GlDevice() {
+    for (auto& [key, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.texture);
+    ReleaseTargets();
+    glDeleteTextures(1, &whiteTexture_);
+    glDeleteVertexArrays(1, &worldVao_);
+    glDeleteVertexArrays(1, &uiVao_);
+    glDeleteBuffers(1, &worldVbo_);
+    glDeleteBuffers(1, &uiVbo_);
+    glDeleteBuffers(1, &instanceVbo_);
+    glDeleteProgram(litProgram_);
+    glDeleteProgram(unlitProgram_);
+    glDeleteProgram(uiProgram_);
+}
+
+void GlDevice::ReleaseTargets() {
+    glDeleteFramebuffers(1, &msaaFbo_);
+    glDeleteFramebuffers(1, &resolveFbo_);
+    glDeleteRenderbuffers(1, &msaaColor_);
+    glDeleteRenderbuffers(1, &msaaDepth_);
+    glDeleteRenderbuffers(1, &resolveColor_);
+    glDeleteRenderbuffers(1, &resolveDepth_);
+    msaaFbo_ = resolveFbo_ = msaaColor_ = msaaDepth_ = resolveColor_ = resolveDepth_ = 0;
+    width_ = height_ = 0;
+}
+
+void GlDevice::EnsureTargets(int width, int height) {
+    if (width == width_ && height == height_ && resolveFbo_) return;
+    ReleaseTargets();
+    width_ = width;
+    height_ = height;
+    auto renderbuffer = [&](GLuint& rb, int samples, GLenum format) {
+        glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        if (samples > 0) {
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+        } else {
+            glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+        }
+    };
+    glGenFramebuffers(1, &resolveFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    renderbuffer(resolveColor_, 0, GL_RGBA8);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+    if (samples_ == 0) {
+        renderbuffer(resolveDepth_, 0, GL_DEPTH_COMPONENT24);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth_);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        throw std::runtime_error("The off-screen frame buffer is not complete.");
+    }
+    if (samples_ > 0) {
+        glGenFramebuffers(1, &msaaFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+        renderbuffer(msaaColor_, samples_, GL_RGBA8);
+        renderbuffer(msaaDepth_, samples_, GL_DEPTH_COMPONENT24);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Warning("Multisampling is not available; drawing without it.");
+            glDeleteFramebuffers(1, &msaaFbo_);
+            msaaFbo_ = 0;
+            samples_ = 0;
+            ReleaseTargets();
+            EnsureTargets(width, height);
+        }
+    }
+}
+
+GlDevice::GpuMesh& GlDevice::MeshFor(const std::shared_ptr<Mesh>& mesh) {
+    GpuMesh& g = meshes_[mesh.get()];
+    if (g.owner.lock() == mesh && g.version == mesh->version()) return g;
+    // New, changed, or a new mesh at the address of a dead one.
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    g.owner = mesh;
+    g.version = mesh->version();
+    struct Vertex {
+        Vec3 position, normal;
+        Vec2 uv;
+    };
+    std::vector<Vertex> vertices(mesh->positions.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        vertices[i].position = mesh->positions[i];
+        vertices[i].normal = i < mesh->normals.size() ? mesh->normals[i] : Vec3(0, 1, 0);
+        vertices[i].uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2(0);
+    }
+    // Indices past the vertex array would read out of bounds on the GPU: drop such triangles.
+    std::vector<std::uint32_t> indices;
+    indices.reserve(mesh->indices.size());
+    for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+        const auto n = static_cast<std::uint32_t>(vertices.size());
+        if (mesh->indices[i] < n && mesh->indices[i + 1] < n && mesh->indices[i + 2] < n) {
+            indices.insert(indices.end(), mesh->indices.begin() + static_cast<std::ptrdiff_t>(i),
+                           mesh->indices.begin() + static_cast<std::ptrdiff_t>(i + 3));
+        }
+    }
+    g.indexCount = static_cast<int>(indices.size());
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+    Attribute(0, 3, sizeof(Vertex), offsetof(Vertex, position));
+    Attribute(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
+    Attribute(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint i = 0; i < 5; ++i) {
+        glEnableVertexAttribArray(3 + i);
+        glVertexAttribDivisor(3 + i, 1);
+    }
+    glBindVertexArray(0);
+    return g;
+}
+
+unsigned GlDevice::TextureFor(const std::shared_ptr<Sprite>& sprite) {
+    if (!sprite) return whiteTexture_;
+    GpuTexture& t = textures_[sprite.get()];
+    if (t.owner.lock() == sprite && t.version == sprite->version()) return t.texture;
+    if (!t.texture) glGenTextures(1, &t.texture);
+    t.owner = sprite;
+    t.version = sprite->version();
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width(), sprite->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 sprite->pixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t.texture;
+}
+
+void GlDevice::CollectGarbage() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlDevice::Submit(const RenderFrame& frame) {
+    const int w = frame.drawableWidth, h = frame.drawableHeight;
+    EnsureTargets(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : resolveFbo_);
+    glViewport(0, 0, w, h);
+    glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.f);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0);
+    // Colour blends with straight alpha; the frame's own alpha stays opaque for screenshots.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    if (frame.hasCamera) {
+        const Mat4 viewProjection = frame.projection * frame.view;
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        // The view mirrors z (left-handed world), so outward faces reach the screen clockwise.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+
+        glUseProgram(litProgram_);
+        glUniformMatrix4fv(glGetUniformLocation(litProgram_, "uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+        SetVec3(litProgram_, "uEye", frame.cameraPosition);
+        SetVec3(litProgram_, "uToLight", -glm::normalize(lighting.lightDirection));
+        SetColor(litProgram_, "uLightColor", lighting.lightColor);
+        SetColor(litProgram_, "uSkyColor", lighting.skyColor);
+        SetColor(litProgram_, "uGroundColor", lighting.groundColor);
+        SetColor(litProgram_, "uRimColor", lighting.rimColor);
+
+        instanceScratch_.clear();
+        for (const MeshBatch& b : frame.batches) instanceScratch_.insert(instanceScratch_.end(), b.instances.begin(), b.instances.end());
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(MeshInstance)), nullptr,
+                     GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(MeshInstance)),
+                        instanceScratch_.data());
+
+        std::size_t offset = 0;
+        bool blending = false;
+        for (const MeshBatch& b : frame.batches) {
+            if (b.transparent && !blending) {
+                glEnable(GL_BLEND);
+                glDepthMask(GL_FALSE);
+                blending = true;
+            }
+            GpuMesh& g = MeshFor(b.mesh);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            const std::size_t base = offset * sizeof(MeshInstance);
+            for (GLuint c = 0; c < 4; ++c) {
+                glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                      reinterpret_cast<const void*>(base + offsetof(MeshInstance, model) + c * sizeof(Vec4)));
+            }
+            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                  reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+            glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instances.size()));
+            offset += b.instances.size();
+        }
+
+        // Sprites, trails and particles: blended, depth-tested against the meshes, both sides.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        if (!frame.worldVertices.empty()) {
+            glUseProgram(unlitProgram_);
+            glUniformMatrix4fv(glGetUniformLocation(unlitProgram_, "uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+            glBindVertexArray(worldVao_);
+            glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.worldVertices.size() * sizeof(WorldVertex)),
+                         frame.worldVertices.data(), GL_STREAM_DRAW);
+            for (const DrawRange& r : frame.worldRanges) {
+                glBindTexture(GL_TEXTURE_2D, TextureFor(r.texture));
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
+            }
+        }
+    }
+
+    if (!frame.uiVertices.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glUseProgram(uiProgram_);
+        glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(frame.windowWidth),
+                    static_cast<float>(frame.windowHeight));
+        glBindVertexArray(uiVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.uiVertices.size() * sizeof(UiVertex)),
+                     frame.uiVertices.data(), GL_STREAM_DRAW);
+        for (const DrawRange& r : frame.uiRanges) {
+            glBindTexture(GL_TEXTURE_2D, TextureFor(r.texture));
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
+        }
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+
+    if (samples_ > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawn_ = true;
+
+    if (++frames_ % 120 == 0) CollectGarbage();
+}
+
+bool GlDevice::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const {
+    if (!drawn_ || !resolveFbo_) return false;
+    width = width_;
+    height = height_;
+    std::vector<std::uint8_t> flipped(static_cast<std::size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    rgba.resize(flipped.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(flipped.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row), row,
+                    rgba.begin() + static_cast<std::ptrdiff_t>(y * row));
+    }
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// The OpenGL 3.3 core side of the renderer: shaders, GPU copies of meshes and sprites (made on
+// first use, refreshed when their version moves on, released once the CPU object is gone), the
+// off-screen multisampled frame the scene is drawn into, and its read-back for screenshots.
+// Needs a current GL context for its whole life.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/frame_builder.h"
+
+namespace engine {
+
+class Mesh;
+class Sprite;
+
+/// Lighting of lit meshes: sky/ground ambient, one directional light and a rim.
+struct LightingSettings {
+    Vec3 lightDirection = glm::normalize(Vec3(-0.45f, -0.8f, 0.5f));  ///< Direction the light travels.
+    Color lightColor{0.62f, 0.60f, 0.56f, 1.f};
+    Color skyColor{0.62f, 0.66f, 0.76f, 1.f};
+    Color groundColor{0.36f, 0.33f, 0.38f, 1.f};
+    Color rimColor{0.30f, 0.30f, 0.34f, 1.f};
+};
+
+class GlDevice {
+public:
+    explicit GlDevice(int msaaSamples);
+    ~GlDevice();
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    /// Draws `frame` into the off-screen target and copies it to the window's framebuffer.
+    void Submit(const RenderFrame& frame);
+    /// RGBA8 pixels of the last submitted frame, top row first; false when none was drawn yet.
+    bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const;
+
+    LightingSettings lighting;
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<Mesh> owner;
+        std::uint64_t version = 0;
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    struct GpuTexture {
+        std::weak_ptr<Sprite> owner;
+        std::uint64_t version = 0;
+        unsigned texture = 0;
+    };
+
+    void EnsureTargets(int width, int height);
+    void ReleaseTargets();
+    GpuMesh& MeshFor(const std::shared_ptr<Mesh>& mesh);
+    unsigned TextureFor(const std::shared_ptr<Sprite>& sprite);
+    void CollectGarbage();
+
+    int samples_;
+    int width_ = 0, height_ = 0;
+    unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    unsigned resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
+    unsigned litProgram_ = 0, unlitProgram_ = 0, uiProgram_ = 0;
+    unsigned instanceVbo_ = 0;
+    unsigned worldVao_ = 0, worldVbo_ = 0;
+    unsigned uiVao_ = 0, uiVbo_ = 0;
+    unsigned whiteTexture_ = 0;
+    bool drawn_ = false;
+    std::uint64_t frames_ = 0;
+    std::vector<MeshInstance> instanceScratch_;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Sprite*, GpuTexture> textures_;
+};
+
+}  // namespace engine

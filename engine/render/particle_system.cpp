@@ -1,0 +1,109 @@
+#include "engine/render/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/render/render_registry.h"
+
+namespace engine {
+
+namespace {
+constexpr float kGravity = 9.81f;  // units per second squared, straight down
+}
+
+void ParticleSystem::OnEnable() { RenderRegistry::Get().particleSystems.Add(this, slot_); }
+
+void ParticleSystem::OnDisable() {
+    RenderRegistry::Get().particleSystems.Remove(slot_);
+    // A disabled system shows nothing; its particles do not wait for it.
+    particles_.clear();
+    playing_ = emitting_ = false;
+}
+
+void ParticleSystem::Play() {
+    // Visual randomness has its own generator so that effects never shift the game's draws.
+    if (rng_ == 0) rng_ = static_cast<std::uint32_t>(id() * 2654435761u) | 1u;
+    playing_ = emitting_ = true;
+    cycleTime_ = 0.f;
+    emissionDebt_ = 0.f;
+    Emit(settings_.burstCount);
+}
+
+void ParticleSystem::Stop() { playing_ = emitting_ = false; }
+
+void ParticleSystem::Clear() {
+    Stop();
+    particles_.clear();
+}
+
+void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+
+float ParticleSystem::NextRandom() {
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ >> 8) / 16777216.f;
+}
+
+void ParticleSystem::Emit(int count) {
+    if (count <= 0 || !gameObject().activeInHierarchy()) return;
+    const auto room = static_cast<std::size_t>(std::max(settings_.maxParticles, 0));
+    const Vec3 origin = transform().position();
+    const Quat rotation = transform().rotation();
+    const float spread = glm::radians(std::clamp(settings_.spreadDegrees, 0.f, 180.f));
+    for (int i = 0; i < count && particles_.size() < room; ++i) {
+        // Uniform direction inside the cone around local up.
+        const float cosMax = std::cos(spread);
+        const float z = 1.f - NextRandom() * (1.f - cosMax);
+        const float phi = NextRandom() * 6.2831853f;
+        const float s = std::sqrt(std::max(0.f, 1.f - z * z));
+        const Vec3 dir = rotation * Vec3(s * std::cos(phi), z, s * std::sin(phi));
+        Particle p;
+        p.position = origin;
+        p.velocity = dir * settings_.startSpeed * (1.f + settings_.speedVariation * (NextRandom() * 2.f - 1.f));
+        p.lifetime = std::max(0.01f, settings_.lifetime * (1.f + settings_.lifetimeVariation * (NextRandom() * 2.f - 1.f)));
+        p.size = settings_.startSize;
+        p.color = settings_.startColor;
+        particles_.push_back(p);
+    }
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (dt < 0.f) dt = 0.f;
+    const Vec3 gravity(0.f, -kGravity * settings_.gravityModifier, 0.f);
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+        const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
+        p.size = settings_.startSize * (1.f + (settings_.endSizeScale - 1.f) * t);
+        p.color = settings_.startColor;
+        if (settings_.fadeOut) p.color.a *= 1.f - t;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+
+    if (!emitting_) {
+        if (playing_ && particles_.empty()) playing_ = false;
+        return;
+    }
+    cycleTime_ += dt;
+    if (settings_.emissionRate > 0.f) {
+        emissionDebt_ += settings_.emissionRate * dt;
+        const int n = static_cast<int>(emissionDebt_);
+        emissionDebt_ -= static_cast<float>(n);
+        Emit(n);
+    }
+    if (cycleTime_ >= settings_.duration) {
+        if (settings_.loop) {
+            cycleTime_ = 0.f;
+            Emit(settings_.burstCount);
+        } else {
+            emitting_ = false;
+            if (particles_.empty()) playing_ = false;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+#include "engine/render/render_system.h"
+
+#include <SDL.h>
+#include <stb/stb_image_write.h>
+
+#include <chrono>
+#include <ctime>
+#include <system_error>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/render/gl_device.h"
+#include "engine/render/screen.h"
+#include "engine/render/text_cache.h"
+#include "engine/store/key_value_store.h"
+
+namespace engine {
+
+namespace {
+OverlayDrawer& Drawer() {
+    static OverlayDrawer drawer;
+    return drawer;
+}
+}  // namespace
+
+RenderSystem::RenderSystem(Engine& engine, const WindowSettings& settings) : engine_(engine) {
+    window_ = std::make_unique<Window>(settings);
+    device_ = std::make_unique<GlDevice>(settings.msaaSamples);
+    text_ = std::make_unique<TextCache>();
+    const IVec2 size = window_->size(), drawable = window_->drawableSize();
+    Screen::SetSize(size.x, size.y, size.x > 0 ? static_cast<float>(drawable.x) / size.x : 1.f);
+}
+
+RenderSystem::~RenderSystem() {
+    if (paused_) Screen::SetPaused(false);
+    // GL objects go while the context still exists.
+    device_.reset();
+    text_.reset();
+    window_.reset();
+}
+
+void RenderSystem::SetOverlayDrawer(OverlayDrawer drawer) { Drawer() = std::move(drawer); }
+
+const OverlayDrawer& RenderSystem::overlayDrawer() { return Drawer(); }
+
+LightingSettings& RenderSystem::lighting() { return device_->lighting; }
+
+void RenderSystem::BeginFrame() {
+    SDL_PumpEvents();
+    // Window events are the renderer's own; keys and quit are only peeked at, so the input
+    // system still receives them when it polls the queue later in the frame.
+    SDL_Event events[32];
+    int n;
+    while ((n = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT)) > 0) {
+        for (int i = 0; i < n; ++i) HandleEvent(events[i]);
+    }
+    n = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    std::uint32_t newest = lastKeyTimestamp_;
+    for (int i = 0; i < n; ++i) {
+        if (events[i].key.timestamp <= lastKeyTimestamp_) continue;  // seen in an earlier frame
+        newest = std::max(newest, events[i].key.timestamp);
+        HandleEvent(events[i]);
+    }
+    lastKeyTimestamp_ = newest;
+    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) engine_.RequestQuit();
+}
+
+void RenderSystem::HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+        if (event.key.keysym.sym == SDLK_F11) window_->ToggleFullscreen();
+        if (event.key.keysym.sym == SDLK_F12) SaveScreenshotToDataDir();
+        return;
+    }
+    if (event.type != SDL_WINDOWEVENT) return;
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            hadFocus_ = true;
+            Resume();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A window that never had focus (a test under Xvfb) keeps running.
+            if (hadFocus_) Pause();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            Pause();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (!(SDL_GetWindowFlags(window_->handle()) & SDL_WINDOW_INPUT_FOCUS) && hadFocus_) break;
+            Resume();
+            break;
+        default:
+            break;
+    }
+}
+
+void RenderSystem::Pause() {
+    if (paused_) return;
+    paused_ = true;
+    scaleBeforePause_ = Time::timeScale();
+    Time::SetTimeScale(0.f);
+    Screen::SetPaused(true);
+}
+
+void RenderSystem::Resume() {
+    if (!paused_) return;
+    paused_ = false;
+    // Someone may have changed the time scale meanwhile; only undo our own zero.
+    if (Time::timeScale() == 0.f) Time::SetTimeScale(scaleBeforePause_);
+    Screen::SetPaused(false);
+}
+
+void RenderSystem::Render() {
+    const IVec2 size = window_->size(), drawable = window_->drawableSize();
+    Screen::SetSize(size.x, size.y, size.x > 0 ? static_cast<float>(drawable.x) / size.x : 1.f);
+    builder_.Build(drawable.x, drawable.y, size.x, size.y, &Drawer(), text_.get(), frame_);
+    device_->Submit(frame_);
+    window_->Present();
+    stats_ = frame_.stats;
+    ++framesDrawn_;
+}
+
+void RenderSystem::EndFrame() { text_->EndFrame(); }
+
+bool RenderSystem::SaveScreenshot(const std::filesystem::path& file) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> pixels;
+    if (!device_->ReadPixels(w, h, pixels)) {
+        Log::Error("Cannot save a screenshot to '" + file.string() + "': no frame has been drawn yet.");
+        return false;
+    }
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (!stbi_write_png(file.string().c_str(), w, h, 4, pixels.data(), w * 4)) {
+        Log::Error("Cannot write the screenshot '" + file.string() + "'.");
+        return false;
+    }
+    Log::Info("Screenshot written to " + file.string());
+    return true;
+}
+
+std::filesystem::path RenderSystem::SaveScreenshotToDataDir() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "ringfall-%Y%m%d-%H%M%S", &local);
+    const auto dir = ResolveDataDir(engine_.config().dataDir) / "screenshots";
+    std::filesystem::path file = dir / (std::string(name) + ".png");
+    for (int i = 2; std::filesystem::exists(file); ++i) file = dir / (std::string(name) + "-" + std::to_string(i) + ".png");
+    return SaveScreenshot(file) ? file : std::filesystem::path{};
+}
+
+RenderSystem& InstallWindowAndRenderer(Engine& engine, const WindowSettings& settings) {
+    return engine.AddService<RenderSystem>(engine, settings);
+}
+
+RenderSystem* CurrentRenderer() {
+    Engine* e = Engine::Current();
+    return e ? e->TryService<RenderSystem>() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// The windowed renderer: owns the window and the GL device and, in the render phase of every
+// frame, builds the frame from the enabled render components and the interface overlay, draws
+// it and shows it. It also handles the window's own events: focus lost or minimised pauses the
+// game (time scale 0 and Screen::pauseChanged, which sound follows) until focus or the window
+// comes back; F11 toggles desktop fullscreen; F12 writes a screenshot into the data folder.
+// Headless engines have no RenderSystem: render components still run, nothing is drawn.
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/subsystem.h"
+#include "engine/render/frame_builder.h"
+#include "engine/render/window.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class Engine;
+class GlDevice;
+class TextCache;
+struct LightingSettings;
+
+class RenderSystem : public Subsystem {
+public:
+    /// Opens the window and the GL context; throws std::runtime_error with the reason on failure.
+    RenderSystem(Engine& engine, const WindowSettings& settings);
+    ~RenderSystem() override;
+
+    void BeginFrame() override;
+    void Render() override;
+    void EndFrame() override;
+
+    /// Draw calls and triangles of the last drawn frame.
+    const FrameStats& lastFrameStats() const { return stats_; }
+    /// Writes the last drawn frame (scene and interface, drawable pixels) as a PNG, creating
+    /// missing folders; false and an error line when nothing was drawn yet or writing failed.
+    bool SaveScreenshot(const std::filesystem::path& file);
+    /// Writes a screenshot named by date and time into "<data dir>/screenshots"; its path, or empty.
+    std::filesystem::path SaveScreenshotToDataDir();
+
+    /// Reacts to one window event (focus, minimise, restore, resize, F11, F12); BeginFrame feeds
+    /// it from SDL's queue, tests may call it directly.
+    void HandleEvent(const SDL_Event& event);
+
+    /// Sets what draws the interface over the scene (the interface library registers itself);
+    /// an empty function draws none. Kept for every later RenderSystem too.
+    static void SetOverlayDrawer(OverlayDrawer drawer);
+    static const OverlayDrawer& overlayDrawer();
+
+    Window& window() { return *window_; }
+    LightingSettings& lighting();
+    /// Frames drawn so far.
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
+
+private:
+    void Pause();
+    void Resume();
+
+    Engine& engine_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlDevice> device_;
+    std::unique_ptr<TextCache> text_;
+    FrameBuilder builder_;
+    RenderFrame frame_;
+    FrameStats stats_;
+    std::uint64_t framesDrawn_ = 0;
+    std::uint32_t lastKeyTimestamp_ = 0;
+    float scaleBeforePause_ = 1.f;
+    bool hadFocus_ = false;
+    bool paused_ = false;
+};
+
+/// Opens the window and adds the RenderSystem to `engine`; throws std::runtime_error with a clear
+/// reason when no window or GL 3.3 context can be had.
+RenderSystem& InstallWindowAndRenderer(Engine& engine, const WindowSettings& settings = {});
+
+/// The running engine's renderer, or nullptr (headless).
+RenderSystem* CurrentRenderer();
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+#include "engine/render/sprite.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+std::uint8_t ToByte(float channel) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.f, 1.f) * 255.f));
+}
+
+void CheckSize(int w, int h, std::size_t bytes) {
+    if (w <= 0 || h <= 0 || bytes != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u) {
+        throw std::invalid_argument("Sprite pixels must hold width x height x 4 bytes (" + std::to_string(w) + "x" +
+                                    std::to_string(h) + ", got " + std::to_string(bytes) + ").");
+    }
+}
+
+std::unordered_map<std::string, std::shared_ptr<Sprite>>& Cache() {
+    static std::unordered_map<std::string, std::shared_ptr<Sprite>> cache;
+    return cache;
+}
+
+}  // namespace
+
+Sprite::Sprite(std::string name, int width, int height, std::vector<std::uint8_t> rgba)
+    : Object(std::move(name)), width_(width), height_(height), pixels_(std::move(rgba)) {
+    CheckSize(width_, height_, pixels_.size());
+}
+
+void Sprite::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
+    CheckSize(width, height, rgba.size());
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(rgba);
+    ++version_;
+}
+
+Color Sprite::GetPixel(int x, int y) const {
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+    return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+}
+
+std::shared_ptr<Sprite> Sprite::FromPixels(std::string name, int w, int h, std::vector<std::uint8_t> rgba) {
+    return std::make_shared<Sprite>(std::move(name), w, h, std::move(rgba));
+}
+
+std::shared_ptr<Sprite> Sprite::VerticalGradient(std::string name, Color top, Color bottom, int w, int h) {
+    w = std::max(w, 1);
+    h = std::max(h, 2);
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const Color c = Color::Lerp(top, bottom, static_cast<float>(y) / static_cast<float>(h - 1));
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = ToByte(c.r);
+            p[1] = ToByte(c.g);
+            p[2] = ToByte(c.b);
+            p[3] = ToByte(c.a);
+        }
+    }
+    return FromPixels(std::move(name), w, h, std::move(px));
+}
+
+std::shared_ptr<Sprite> Sprite::Solid(std::string name, Color color, int w, int h) {
+    return VerticalGradient(std::move(name), color, color, w, std::max(h, 2));
+}
+
+std::shared_ptr<Sprite> Sprite::Disc(std::string name, int size, float softness) {
+    size = std::max(size, 2);
+    softness = std::clamp(softness, 0.001f, 1.f);
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * size * 4);
+    const float r = size * 0.5f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = (x + 0.5f - r) / r;
+            const float dy = (y + 0.5f - r) / r;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float a = std::clamp((1.f - d) / softness, 0.f, 1.f);
+            std::uint8_t* p = &px[(static_cast<std::size_t>(y) * size + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = ToByte(a);
+        }
+    }
+    return FromPixels(std::move(name), size, size, std::move(px));
+}
+
+std::shared_ptr<Sprite> Sprite::LoadFile(const std::filesystem::path& file, std::string name) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    if (!data) {
+        const char* why = stbi_failure_reason();
+        Log::Error("Cannot load sprite '" + file.string() + "': " + (why ? why : "unknown error") + ".");
+        return nullptr;
+    }
+    std::vector<std::uint8_t> px(data, data + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(data);
+    if (name.empty()) name = file.stem().string();
+    return FromPixels(std::move(name), w, h, std::move(px));
+}
+
+std::shared_ptr<Sprite> Sprite::Load(const std::string& name) {
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    if (name.empty() || name.find("..") != std::string::npos) {
+        Log::Error("Cannot load sprite '" + name + "': not a sprite name.");
+        return nullptr;
+    }
+    auto sprite = LoadFile(ResolveAssetsDir() / "sprites" / (name + ".png"), name);
+    if (sprite) cache.emplace(name, sprite);
+    return sprite;
+}
+
+void Sprite::ClearCache() { Cache().clear(); }
+
+std::filesystem::path ResolveAssetsDir() {
+    if (const Engine* e = Engine::Current(); e && !e->config().assetsDir.empty()) return e->config().assetsDir;
+    if (const char* env = std::getenv("RINGFALL_ASSETS"); env && *env) return env;
+    return std::filesystem::path("assets") / "resources";
+}
+
+}  // namespace engine

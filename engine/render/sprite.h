@@ -1,0 +1,58 @@
+#pragma once
+// A picture: RGBA8 pixels kept on the CPU (so sprites exist and can be inspected headless) and
+// uploaded to a GL texture by the renderer the first time they are drawn, again after a change.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Sprite : public Object {
+public:
+    Sprite(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    /// Row-major RGBA8, top row first; width × height × 4 bytes.
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    /// Replaces the pixels (same size rules as FromPixels); the texture is re-uploaded.
+    void SetPixels(int width, int height, std::vector<std::uint8_t> rgba);
+    /// Increases whenever the pixels change; the renderer re-uploads when it moves on.
+    std::uint64_t version() const { return version_; }
+    /// The pixel at (x, y), top-left origin, as a colour.
+    Color GetPixel(int x, int y) const;
+
+    /// A sprite over `rgba`; throws std::invalid_argument when the size does not match w × h × 4.
+    static std::shared_ptr<Sprite> FromPixels(std::string name, int w, int h, std::vector<std::uint8_t> rgba);
+    /// A top-to-bottom colour gradient (backgrounds).
+    static std::shared_ptr<Sprite> VerticalGradient(std::string name, Color top, Color bottom, int w = 4, int h = 256);
+    /// A one-colour picture.
+    static std::shared_ptr<Sprite> Solid(std::string name, Color color, int w = 4, int h = 4);
+    /// A white disc on transparent ground whose outer `softness` fraction of the radius fades out
+    /// (particles, paint marks); tint it with the renderer's colour.
+    static std::shared_ptr<Sprite> Disc(std::string name, int size = 64, float softness = 0.15f);
+    /// The PNG "<assets>/sprites/<name>.png", decoded once and cached by name; nullptr and an error
+    /// line when the file is missing or not a readable image.
+    static std::shared_ptr<Sprite> Load(const std::string& name);
+    /// Decodes a PNG (or any format stb_image reads) from a file; nullptr and an error line on failure.
+    static std::shared_ptr<Sprite> LoadFile(const std::filesystem::path& file, std::string name = {});
+    /// Forgets the sprites cached by Load.
+    static void ClearCache();
+
+private:
+    int width_;
+    int height_;
+    std::vector<std::uint8_t> pixels_;
+    std::uint64_t version_ = 1;
+};
+
+/// The folder holding settings assets and content data: the engine's configured assets folder,
+/// else $RINGFALL_ASSETS, else "assets/resources" next to the working directory.
+std::filesystem::path ResolveAssetsDir();
+
+}  // namespace engine

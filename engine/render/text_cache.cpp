@@ -1,0 +1,90 @@
+#include "engine/render/text_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/sprite.h"
+
+namespace engine {
+
+TextCache::TextCache(std::filesystem::path fontFile) : fontFile_(std::move(fontFile)) {}
+
+TextCache::~TextCache() {
+    entries_.clear();
+    for (auto& [size, font] : fonts_) TTF_CloseFont(static_cast<TTF_Font*>(font));
+    fonts_.clear();
+    if (ttfReady_) TTF_Quit();
+}
+
+std::filesystem::path TextCache::DefaultFontFile() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+
+void* TextCache::Font(int sizePx) {
+    if (failed_) return nullptr;
+    if (!ttfReady_) {
+        if (TTF_Init() != 0) {
+            failed_ = true;
+            Log::Error(std::string("Cannot start text rendering: ") + TTF_GetError());
+            return nullptr;
+        }
+        ttfReady_ = true;
+    }
+    if (auto it = fonts_.find(sizePx); it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(fontFile_.string().c_str(), sizePx);
+    if (!font) {
+        failed_ = true;
+        Log::Error("Cannot open the font '" + fontFile_.string() + "': " + TTF_GetError() + "; texts are not drawn.");
+        return nullptr;
+    }
+    fonts_.emplace(sizePx, font);
+    return font;
+}
+
+std::shared_ptr<Sprite> TextCache::Get(const std::string& text, int sizePx, int wrapWidthPx, int horizontalAlign) {
+    if (text.empty()) return nullptr;
+    sizePx = std::clamp(sizePx, 4, 512);
+    wrapWidthPx = std::max(wrapWidthPx, 0);
+    horizontalAlign = std::clamp(horizontalAlign, -1, 1);
+    std::string key = std::to_string(sizePx) + '|' + std::to_string(wrapWidthPx) + '|' + std::to_string(horizontalAlign) + '|';
+    key += text;
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.sprite;
+    }
+    auto* font = static_cast<TTF_Font*>(Font(sizePx));
+    if (!font) return nullptr;
+
+    TTF_SetFontWrappedAlign(font, horizontalAlign < 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                  : horizontalAlign > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                        : TTF_WRAPPED_ALIGN_CENTER);
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidthPx));
+    if (!rendered) {
+        Log::Warning("Cannot render the text '" + text + "': " + TTF_GetError());
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (!rgba) return nullptr;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        std::copy(row, row + rgba->w * 4, px.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    auto sprite = Sprite::FromPixels("Text", rgba->w, rgba->h, std::move(px));
+    SDL_FreeSurface(rgba);
+    entries_.emplace(std::move(key), Entry{sprite, frame_});
+    return sprite;
+}
+
+void TextCache::EndFrame() {
+    ++frame_;
+    std::erase_if(entries_, [this](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepFrames; });
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// Text rasterised with SDL2_ttf (DejaVu Sans) into white-on-transparent sprites that the renderer
+// tints, cached by (text, pixel size, wrap width) and forgotten after a few hundred unused frames.
+// Needs no window: TTF works on the CPU alone.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+
+class Sprite;
+
+class TextCache {
+public:
+    /// Opens the font lazily from `fontFile`; an unreadable font logs one error and draws no text.
+    explicit TextCache(std::filesystem::path fontFile = DefaultFontFile());
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    /// The rendered text (lines wrapped at `wrapWidthPx` when above 0, aligned left, centred or
+    /// right by `horizontalAlign` -1, 0, 1); nullptr for empty text or when no font is available.
+    std::shared_ptr<Sprite> Get(const std::string& text, int sizePx, int wrapWidthPx, int horizontalAlign);
+    /// Marks the end of a frame: entries unused for kKeepFrames frames are dropped.
+    void EndFrame();
+    std::size_t size() const { return entries_.size(); }
+
+    static constexpr std::uint64_t kKeepFrames = 300;
+    /// /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf (fonts-dejavu-core).
+    static std::filesystem::path DefaultFontFile();
+
+private:
+    struct Entry {
+        std::shared_ptr<Sprite> sprite;
+        std::uint64_t lastUsed = 0;
+    };
+    void* Font(int sizePx);
+
+    std::filesystem::path fontFile_;
+    std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<int, void*> fonts_;  ///< TTF_Font* by pixel size.
+    std::uint64_t frame_ = 0;
+    bool ttfReady_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace engine

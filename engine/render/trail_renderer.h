@@ -1,0 +1,67 @@
+#pragma once
+// A ribbon behind a moving object: the object's recent world positions (one kept every
+// minVertexDistance of travel, each forgotten `time` seconds of game time after it was laid), drawn
+// as a camera-facing strip that narrows from `width` at the object to `endWidth` and blends from
+// startColor to endColor. Points are recorded in LateUpdate, so headless runs keep the same state.
+#include <cstddef>
+#include <deque>
+
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class TrailRenderer : public Component {
+public:
+    struct Point {
+        Vec3 position;
+        double time;  ///< Game time when laid, seconds.
+    };
+
+    /// Most points kept; when full the oldest is dropped.
+    static constexpr std::size_t kMaxPoints = 512;
+
+    Color startColor() const { return startColor_; }
+    void SetStartColor(Color c) { startColor_ = c; }
+    Color endColor() const { return endColor_; }
+    void SetEndColor(Color c) { endColor_ = c; }
+    /// Lifetime of a point, seconds of game time.
+    float time() const { return time_; }
+    void SetTime(float seconds) { time_ = seconds < 0.f ? 0.f : seconds; }
+    /// Width at the object, world units.
+    float width() const { return width_; }
+    void SetWidth(float w) { width_ = w; }
+    /// Width at the tail, world units.
+    float endWidth() const { return endWidth_; }
+    void SetEndWidth(float w) { endWidth_ = w; }
+    /// Travel between two kept points, world units.
+    float minVertexDistance() const { return minVertexDistance_; }
+    void SetMinVertexDistance(float d) { minVertexDistance_ = d; }
+    /// While false no new points are laid; the old ones still fade.
+    bool emitting() const { return emitting_; }
+    void SetEmitting(bool e) { emitting_ = e; }
+    /// Forgets every point (after a teleport).
+    void Clear() { points_.clear(); }
+
+    std::size_t pointCount() const { return points_.size(); }
+    /// Oldest first; the last is the object's latest position.
+    const std::deque<Point>& points() const { return points_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+private:
+    std::deque<Point> points_;
+    Color startColor_ = Color::White();
+    Color endColor_{1.f, 1.f, 1.f, 0.f};
+    float time_ = 0.5f;
+    float width_ = 0.3f;
+    float endWidth_ = 0.f;
+    float minVertexDistance_ = 0.05f;
+    bool emitting_ = true;
+    std::ptrdiff_t slot_ = -1;
+};
+
+}  // namespace engine
