@@ -23,6 +23,7 @@ void Transform::MarkWorldDirty() {
 
 void Transform::MarkChanged() {
     changeStamp_ = NextStamp();
+    for (Transform* t = parent_; t; t = t->parent_) t->descendantStamp_ = changeStamp_;
     worldDirty_ = false;  // force the walk below even when already dirty
     MarkWorldDirty();
 }
@@ -145,6 +146,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     World& world = gameObject().world();
     const bool wasRoot = parent_ == nullptr;
+    Transform* const oldParent = parent_;
     DetachFromParent();
     if (wasRoot) world.RemoveRoot(gameObject());
     parent_ = newParent;
@@ -167,6 +169,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     }
     MarkChanged();
+    for (Transform* t = oldParent; t; t = t->parent_) t->descendantStamp_ = changeStamp_;
     world.RefreshActive(gameObject());
 }
 

@@ -80,6 +80,9 @@ public:
     /// Latest change stamp of this transform and its ancestors: when it moves on, the world
     /// placement may have changed.
     std::uint64_t worldChangeStamp() const;
+    /// Latest change stamp of any descendant, including descendants that have since moved away:
+    /// lets a physics body skip its colliders when nothing below it moved.
+    std::uint64_t descendantChangeStamp() const { return descendantStamp_; }
 
 private:
     friend class GameObject;
@@ -94,6 +97,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     std::uint64_t changeStamp_ = 0;
+    std::uint64_t descendantStamp_ = 0;
     mutable Mat4 localToWorld_{1.f};
     mutable bool worldDirty_ = true;
 };

@@ -1,0 +1,45 @@
+#pragma once
+// Base of every collider. The component's enabled flag and its object's active state decide whether
+// it exists in the physics world; the object's layer (0-31) is what ray masks filter on. A collider
+// belongs to the nearest enabled Rigidbody on its object or above it (one compound body per rigid
+// body); without one it is a static collider, re-placed only when its transform moved.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/physics/collider_part.h"
+
+namespace engine {
+
+class Rigidbody;
+namespace physics_detail {
+struct ColliderRecord;
+}
+
+class Collider : public Component {
+public:
+    ~Collider() override;
+    bool WantsUpdates() const override { return false; }
+
+    /// Whether this collider is a trigger volume: it reports overlaps and stops nothing.
+    bool isTrigger() const { return isTrigger_; }
+    /// Makes this collider a trigger volume or a solid one.
+    void SetTrigger(bool trigger);
+    /// The nearest enabled Rigidbody on this object or its ancestors, or nullptr (static).
+    Rigidbody* attachedRigidbody() const;
+
+    /// Appends this collider's convex pieces, in local space, to `out`.
+    virtual void AppendParts(std::vector<ColliderPart>& out) const = 0;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    /// Tells the physics world that the geometry changed (subclass setters call this).
+    void GeometryChanged();
+
+private:
+    friend class PhysicsWorld;
+    bool isTrigger_ = false;
+    physics_detail::ColliderRecord* record_ = nullptr;  ///< Owned by the physics world while registered.
+};
+
+}  // namespace engine

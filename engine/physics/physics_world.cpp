@@ -1,0 +1,816 @@
+#include "engine/physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+namespace physics_detail {
+
+// Broadphase groups: which kinds of objects test against each other (see physics_world.h).
+constexpr int kGroupDynamic = 1 << 0;
+constexpr int kGroupSolid = 1 << 1;  // static colliders and kinematic bodies
+constexpr int kGroupTrigger = 1 << 2;
+constexpr int kMaskDynamic = kGroupDynamic | kGroupSolid | kGroupTrigger;
+constexpr int kMaskSolid = kGroupDynamic | kGroupTrigger;
+constexpr int kMaskTrigger = kGroupDynamic | kGroupSolid | kGroupTrigger;
+
+enum class OwnerKind { Body, Collider };
+
+struct BodyRecord;
+
+/// What a Bullet collision object's user pointer points at.
+struct ObjectOwner {
+    OwnerKind kind = OwnerKind::Collider;
+    BodyRecord* body = nullptr;  ///< The body of the object (for a trigger: the body it is placed on).
+};
+
+/// A compound whose local bounds are recomputed once per sync instead of after every removal:
+/// taking a stage's tiles out of a level-sized compound would otherwise rescan it per tile.
+class BatchedCompound final : public btCompoundShape {
+public:
+    BatchedCompound() : btCompoundShape(true, 0) {}
+    void recalculateLocalAabb() override { stale_ = true; }
+    /// Recomputes the bounds if a removal left them stale; true when it did.
+    bool Refresh() {
+        if (!stale_) return false;
+        stale_ = false;
+        btCompoundShape::recalculateLocalAabb();
+        return true;
+    }
+
+private:
+    bool stale_ = false;
+};
+
+struct ColliderRecord {
+    Collider* collider = nullptr;
+    BodyRecord* body = nullptr;  ///< Attached body, or nullptr for a static collider.
+    bool trigger = false;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;  ///< One per part; user pointer = collider.
+    std::vector<btTransform> partOffsets;                  ///< Part placement in the collider frame.
+    btTransform frame = btTransform::getIdentity();  ///< Collider frame in body space (attached) or world.
+    // Own Bullet object: static colliders and triggers.
+    std::unique_ptr<btCollisionObject> object;
+    std::unique_ptr<btCompoundShape> ownCompound;
+    ObjectOwner owner;
+    Vec3 bakedScale{1.f};           ///< Scale the shapes were built with.
+    std::uint64_t placedStamp = 0;  ///< Transform stamp the Bullet placement was taken from.
+    std::size_t listIndex = 0;      ///< Index in statics, body->solids or body->triggers.
+};
+
+struct BodyRecord {
+    Rigidbody* rb = nullptr;
+    std::unique_ptr<BatchedCompound> compound;
+    std::unique_ptr<btRigidBody> body;
+    ObjectOwner owner;
+    std::vector<ColliderRecord*> solids;
+    std::vector<ColliderRecord*> triggers;
+    std::uint64_t placedStamp = 0;
+    std::uint64_t descendantSeen = 0;
+    int group = 0;
+    int mask = 0;
+    bool massDirty = true;
+    std::size_t listIndex = 0;
+};
+
+namespace {
+
+btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+btTransform RigidOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+
+Mat4 RigidMatrix(const Transform& t) {
+    return glm::translate(Mat4(1.f), t.position()) * glm::mat4_cast(t.rotation());
+}
+
+/// Splits a placement matrix into a rigid frame and a per-axis scale (skew is dropped; a mirror
+/// goes into the x scale).
+void Decompose(const Mat4& m, btTransform& frame, Vec3& scale) {
+    Vec3 cols[3] = {Vec3(m[0]), Vec3(m[1]), Vec3(m[2])};
+    for (int i = 0; i < 3; ++i) {
+        scale[i] = glm::length(cols[i]);
+        cols[i] = scale[i] > 1e-12f ? cols[i] / scale[i] : Vec3(i == 0, i == 1, i == 2);
+    }
+    glm::mat3 r(cols[0], cols[1], cols[2]);
+    if (glm::determinant(r) < 0.f) {
+        scale.x = -scale.x;
+        r[0] = -r[0];
+    }
+    const Quat q = glm::normalize(glm::quat_cast(r));
+    frame = btTransform(ToBt(q), ToBt(Vec3(m[3])));
+}
+
+std::unique_ptr<btCollisionShape> BuildShape(const ColliderPart& part, const Vec3& scale, btTransform& offset) {
+    const Vec3 absScale = glm::abs(scale);
+    offset = btTransform::getIdentity();
+    std::unique_ptr<btCollisionShape> shape;
+    switch (part.kind) {
+        case ColliderPart::Kind::Box: {
+            offset.setOrigin(ToBt(part.center * scale));
+            auto box = std::make_unique<btBoxShape>(ToBt(glm::abs(part.halfExtents) * absScale));
+            box->setMargin(0.f);  // exact surfaces: Bullet's default margin lifts hits by 0.04
+            shape = std::move(box);
+            break;
+        }
+        case ColliderPart::Kind::Sphere: {
+            offset.setOrigin(ToBt(part.center * scale));
+            const float s = std::max(absScale.x, std::max(absScale.y, absScale.z));
+            shape = std::make_unique<btSphereShape>(std::abs(part.radius) * s);
+            break;
+        }
+        case ColliderPart::Kind::Hull: {
+            if (part.points.empty()) return nullptr;
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (const Vec3& p : part.points) hull->addPoint(ToBt(p * scale), false);
+            hull->recalcLocalAabb();
+            hull->setMargin(0.f);
+            shape = std::move(hull);
+            break;
+        }
+    }
+    return shape;
+}
+
+template <class T>
+void SwapRemove(std::vector<T*>& list, std::size_t index) {
+    if (index + 1 < list.size()) {
+        list[index] = list.back();
+        list[index]->listIndex = index;
+    }
+    list.pop_back();
+}
+
+/// The collider a contact or ray touched: a compound's child (by index) or the object's own shape.
+Collider* ColliderOfShape(const btCollisionObject* object, int childIndex) {
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) {
+            // A compound collider's own object with a single contact source: any piece names it.
+            if (compound->getNumChildShapes() == 0) return nullptr;
+            childIndex = 0;
+        }
+        shape = compound->getChildShape(childIndex);
+    }
+    return static_cast<Collider*>(shape->getUserPointer());
+}
+
+/// Keeps pairs of the same body apart on top of the group/mask test.
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask)) {
+            return false;
+        }
+        const auto* oa = static_cast<const ObjectOwner*>(static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
+        const auto* ob = static_cast<const ObjectOwner*>(static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
+        return !oa || !ob || !oa->body || oa->body != ob->body;
+    }
+};
+
+/// Nearest hit admitted by the layer mask of the child collider that was hit.
+class LayerRayCallback final : public btCollisionWorld::RayResultCallback {
+public:
+    LayerRayCallback(int layerMask, bool hitTriggers) : layerMask_(layerMask), hitTriggers_(hitTriggers) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const int group = proxy->m_collisionFilterGroup;
+        return group != 0 && (hitTriggers_ || !(group & kGroupTrigger));
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = ColliderOfShape(r.m_collisionObject, child);
+        if (!c || !(layerMask_ & (1 << c->gameObject().layer()))) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        collider = c;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+
+    Collider* collider = nullptr;
+    btVector3 normal{0, 1, 0};
+
+private:
+    int layerMask_;
+    bool hitTriggers_;
+};
+
+struct TriggerPair {
+    std::uint64_t first;  ///< Collider ids, trigger (or lower id) first.
+    std::uint64_t second;
+    Collider* a;
+    Collider* b;
+    bool operator<(const TriggerPair& o) const { return first != o.first ? first < o.first : second < o.second; }
+    bool operator==(const TriggerPair& o) const { return first == o.first && second == o.second; }
+};
+
+}  // namespace
+}  // namespace physics_detail
+
+using namespace physics_detail;
+
+struct PhysicsWorld::Impl {
+    Impl()
+        : dispatcher(&config),
+          world(&dispatcher, &broadphase, &solver, &config) {
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Static objects are re-bounded by the sync when they move, not by Bullet every step.
+        world.setForceUpdateAllAabbs(false);
+        world.setGravity(ToBt(kDefaultGravity));
+    }
+
+    ~Impl() {
+        // Normally empty by now: the world's objects are destroyed before the services.
+        while (!statics.empty()) Unregister(*statics.back());
+        while (!bodies.empty()) DestroyBody(*bodies.back(), false);
+    }
+
+    // --- bodies ---------------------------------------------------------------------------
+
+    BodyRecord& CreateBody(Rigidbody& rb) {
+        auto* rec = new BodyRecord();
+        rec->rb = &rb;
+        rb.record_ = rec;
+        rec->owner.kind = OwnerKind::Body;
+        rec->owner.body = rec;
+        rec->compound = std::make_unique<BatchedCompound>();
+        btRigidBody::btRigidBodyConstructionInfo info(rb.isKinematic() ? 0.f : rb.mass(), nullptr, rec->compound.get());
+        rec->body = std::make_unique<btRigidBody>(info);
+        rec->body->setUserPointer(&rec->owner);
+        rec->body->setWorldTransform(RigidOf(rb.transform()));
+        rec->body->setInterpolationWorldTransform(rec->body->getWorldTransform());
+        rec->placedStamp = rb.transform().worldChangeStamp();
+        rec->descendantSeen = rb.transform().descendantChangeStamp();
+        rec->listIndex = bodies.size();
+        bodies.push_back(rec);
+        ApplyBodySettings(*rec, false);
+        rec->body->setLinearVelocity(ToBt(rb.velocity_));
+        rec->body->setAngularVelocity(ToBt(rb.angularVelocity_));
+        return *rec;
+    }
+
+    /// Removes the body; its colliders are queued to find their new owner at the next sync.
+    void DestroyBody(BodyRecord& rec, bool requeue) {
+        rec.rb->velocity_ = FromBt(rec.body->getLinearVelocity());
+        rec.rb->angularVelocity_ = FromBt(rec.body->getAngularVelocity());
+        for (auto* list : {&rec.solids, &rec.triggers}) {
+            while (!list->empty()) {
+                Collider* c = list->back()->collider;
+                Unregister(*list->back());
+                if (requeue) pendingColliders.emplace_back(c);
+            }
+        }
+        world.removeRigidBody(rec.body.get());
+        std::erase(dirtyBounds, &rec);
+        rec.rb->record_ = nullptr;
+        SwapRemove(bodies, rec.listIndex);
+        delete &rec;
+    }
+
+    void BodyFilter(const BodyRecord& rec, int& group, int& mask) const {
+        if (!rec.rb->detectCollisions() || rec.compound->getNumChildShapes() == 0) {
+            group = mask = 0;  // simulated, touching nothing
+        } else if (rec.rb->isKinematic()) {
+            group = kGroupSolid;
+            mask = kMaskSolid;
+        } else {
+            group = kGroupDynamic;
+            mask = kMaskDynamic;
+        }
+    }
+
+    /// Puts the body's flags, mass and filter in line with its component; re-inserts it into the
+    /// Bullet world when something Bullet only reads on insertion changed.
+    void ApplyBodySettings(BodyRecord& rec, bool inWorld) {
+        Rigidbody& rb = *rec.rb;
+        btRigidBody& body = *rec.body;
+        if (inWorld) world.removeRigidBody(&body);
+        int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        if (rb.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        body.setCollisionFlags(flags);
+        body.setFlags(rb.useGravity() ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        UpdateMass(rec);
+        if (rb.isKinematic()) {
+            body.setActivationState(DISABLE_DEACTIVATION);
+        } else {
+            body.forceActivationState(ACTIVE_TAG);
+            body.activate(true);
+        }
+        BodyFilter(rec, rec.group, rec.mask);
+        world.addRigidBody(&body, rec.group, rec.mask);
+        if (!rb.useGravity()) body.setGravity(btVector3(0, 0, 0));
+        for (ColliderRecord* t : rec.triggers) RefreshTriggerFilter(*t);
+    }
+
+    void UpdateMass(BodyRecord& rec) {
+        rec.massDirty = false;
+        btRigidBody& body = *rec.body;
+        if (rec.rb->isKinematic()) {
+            body.setMassProps(0.f, btVector3(0, 0, 0));
+        } else {
+            const float mass = rec.rb->mass();
+            btVector3 inertia(mass, mass, mass);  // no collider: a unit sphere-ish tensor, never pushed
+            if (rec.compound->getNumChildShapes() > 0) {
+                rec.compound->Refresh();
+                rec.compound->calculateLocalInertia(mass, inertia);
+            }
+            body.setMassProps(mass, inertia);
+        }
+        body.updateInertiaTensor();
+    }
+
+    void RefreshBodyFilter(BodyRecord& rec) {
+        int group = 0, mask = 0;
+        BodyFilter(rec, group, mask);
+        if (group == rec.group && mask == rec.mask) return;
+        const btVector3 v = rec.body->getLinearVelocity();
+        const btVector3 w = rec.body->getAngularVelocity();
+        world.removeRigidBody(rec.body.get());
+        rec.group = group;
+        rec.mask = mask;
+        world.addRigidBody(rec.body.get(), group, mask);
+        if (!rec.rb->useGravity()) rec.body->setGravity(btVector3(0, 0, 0));
+        rec.body->setLinearVelocity(v);
+        rec.body->setAngularVelocity(w);
+    }
+
+    void PlaceBody(BodyRecord& rec) {
+        const btTransform t = RigidOf(rec.rb->transform());
+        rec.body->setWorldTransform(t);
+        if (!rec.rb->isKinematic()) {
+            // A teleport: no swept motion between the old and the new placement.
+            rec.body->setInterpolationWorldTransform(t);
+            rec.body->activate(true);
+        }
+        world.updateSingleAabb(rec.body.get());
+        rec.placedStamp = rec.rb->transform().worldChangeStamp();
+        for (ColliderRecord* trig : rec.triggers) PlaceOwnObject(*trig, t);
+    }
+
+    // --- colliders ------------------------------------------------------------------------
+
+    /// The record of the nearest enabled, awake Rigidbody on `c`'s object or above it.
+    BodyRecord* ResolveBody(Collider& c) {
+        for (Transform* t = &c.transform(); t; t = t->parent()) {
+            for (const auto& comp : t->gameObject().components()) {
+                auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+                if (!rb || !rb->isActiveAndEnabled()) continue;
+                return rb->record_ ? rb->record_ : &CreateBody(*rb);
+            }
+        }
+        return nullptr;
+    }
+
+    /// Highest local stamp on the path from `c` up to (not including) `stop`; `reached` tells
+    /// whether `stop` is still an ancestor.
+    static std::uint64_t ChainStamp(const Transform& from, const Transform* stop, bool& reached) {
+        std::uint64_t stamp = 0;
+        const Transform* t = &from;
+        for (; t && t != stop; t = t->parent()) stamp = std::max(stamp, t->localChangeStamp());
+        reached = t == stop;
+        return stamp;
+    }
+
+    void Register(Collider& c) {
+        auto* rec = new ColliderRecord();
+        rec->collider = &c;
+        rec->trigger = c.isTrigger();
+        c.record_ = rec;
+        rec->body = ResolveBody(c);
+
+        parts.clear();
+        c.AppendParts(parts);
+        const Transform& t = c.transform();
+        Mat4 placement = t.localToWorldMatrix();
+        if (rec->body) placement = glm::inverse(RigidMatrix(rec->body->rb->transform())) * placement;
+        Vec3 scale;
+        Decompose(placement, rec->frame, scale);
+        rec->bakedScale = glm::abs(scale);
+        for (const ColliderPart& part : parts) {
+            btTransform offset;
+            auto shape = BuildShape(part, scale, offset);
+            if (!shape) continue;
+            shape->setUserPointer(&c);
+            rec->shapes.push_back(std::move(shape));
+            rec->partOffsets.push_back(offset);
+        }
+
+        if (rec->body && !rec->trigger) {
+            BodyRecord& body = *rec->body;
+            const bool wasEmpty = body.compound->getNumChildShapes() == 0;
+            for (std::size_t i = 0; i < rec->shapes.size(); ++i) {
+                rec->shapes[i]->setUserIndex(body.compound->getNumChildShapes());
+                body.compound->addChildShape(rec->frame * rec->partOffsets[i], rec->shapes[i].get());
+            }
+            rec->listIndex = body.solids.size();
+            body.solids.push_back(rec);
+            rec->placedStamp = ChainStampOf(*rec);
+            body.massDirty = true;
+            dirtyBounds.push_back(&body);
+            if (wasEmpty && !rec->shapes.empty()) RefreshBodyFilter(body);
+            return;
+        }
+
+        // Own object: a static collider, or a trigger placed relative to its body.
+        rec->owner.kind = OwnerKind::Collider;
+        rec->owner.body = rec->body;
+        rec->object = std::make_unique<btCollisionObject>();
+        rec->object->setUserPointer(&rec->owner);
+        if (rec->shapes.size() == 1) {
+            rec->object->setCollisionShape(rec->shapes.front().get());
+        } else {
+            rec->ownCompound = std::make_unique<btCompoundShape>(rec->shapes.size() > 4, static_cast<int>(rec->shapes.size()));
+            for (std::size_t i = 0; i < rec->shapes.size(); ++i) {
+                rec->ownCompound->addChildShape(rec->partOffsets[i], rec->shapes[i].get());
+            }
+            rec->object->setCollisionShape(rec->ownCompound.get());
+        }
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (rec->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        rec->object->setCollisionFlags(flags);
+        // Triggers stay awake so that they test against sleeping statics; solid statics sleep and
+        // are re-bounded only when moved.
+        rec->object->forceActivationState(rec->trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        int group = 0, mask = 0;
+        ObjectFilter(*rec, group, mask);
+        if (rec->body) {
+            PlaceOwnObject(*rec, rec->body->body->getWorldTransform());
+            rec->listIndex = rec->body->triggers.size();
+            rec->body->triggers.push_back(rec);
+            rec->placedStamp = ChainStampOf(*rec);
+        } else {
+            PlaceOwnObject(*rec, btTransform::getIdentity());
+            rec->listIndex = statics.size();
+            statics.push_back(rec);
+            rec->placedStamp = t.worldChangeStamp();
+        }
+        world.addCollisionObject(rec->object.get(), group, mask);
+    }
+
+    std::uint64_t ChainStampOf(const ColliderRecord& rec) const {
+        bool reached = false;
+        return ChainStamp(rec.collider->transform(), rec.body ? &rec.body->rb->transform() : nullptr, reached);
+    }
+
+    void ObjectFilter(const ColliderRecord& rec, int& group, int& mask) const {
+        if (rec.shapes.empty() || (rec.body && !rec.body->rb->detectCollisions())) {
+            group = mask = 0;
+        } else if (rec.trigger) {
+            group = kGroupTrigger;
+            mask = kMaskTrigger;
+        } else {
+            group = kGroupSolid;
+            mask = kMaskSolid;
+        }
+    }
+
+    void RefreshTriggerFilter(ColliderRecord& rec) {
+        int group = 0, mask = 0;
+        ObjectFilter(rec, group, mask);
+        btBroadphaseProxy* proxy = rec.object->getBroadphaseHandle();
+        if (proxy && proxy->m_collisionFilterGroup == group && proxy->m_collisionFilterMask == mask) return;
+        world.removeCollisionObject(rec.object.get());
+        world.addCollisionObject(rec.object.get(), group, mask);
+    }
+
+    void PlaceOwnObject(ColliderRecord& rec, const btTransform& base) {
+        btTransform t = base * rec.frame;
+        if (rec.shapes.size() == 1) t = t * rec.partOffsets.front();
+        rec.object->setWorldTransform(t);
+        if (rec.object->getBroadphaseHandle()) world.updateSingleAabb(rec.object.get());
+    }
+
+    void Unregister(ColliderRecord& rec) {
+        if (rec.body && !rec.trigger) {
+            BodyRecord& body = *rec.body;
+            for (auto& shape : rec.shapes) {
+                const int index = shape->getUserIndex();
+                body.compound->removeChildShapeByIndex(index);
+                // The last child moved into the freed slot.
+                if (index < body.compound->getNumChildShapes()) body.compound->getChildShape(index)->setUserIndex(index);
+            }
+            SwapRemove(body.solids, rec.listIndex);
+            body.massDirty = true;
+            dirtyBounds.push_back(&body);
+            if (body.compound->getNumChildShapes() == 0) RefreshBodyFilter(body);
+        } else {
+            world.removeCollisionObject(rec.object.get());
+            SwapRemove(rec.body ? rec.body->triggers : statics, rec.listIndex);
+        }
+        rec.collider->record_ = nullptr;
+        delete &rec;
+    }
+
+    void Reregister(ColliderRecord& rec) {
+        Collider& c = *rec.collider;
+        Unregister(rec);
+        Register(c);
+    }
+
+    // --- sync -----------------------------------------------------------------------------
+
+    void Sync() {
+        if (!pendingBodies.empty()) {
+            auto pending = std::move(pendingBodies);
+            pendingBodies.clear();
+            for (const Ref<Rigidbody>& ref : pending) {
+                Rigidbody* rb = ref.get();
+                if (!rb || !rb->isActiveAndEnabled() || rb->record_) continue;
+                CreateBody(*rb);
+                // Colliders below that belonged to an outer body (or to none) now belong to this one.
+                for (Collider* c : rb->GetComponentsInChildren<Collider>()) {
+                    if (c->record_ && ResolveBody(*c) != c->record_->body) Reregister(*c->record_);
+                }
+            }
+        }
+        if (!pendingColliders.empty()) {
+            auto pending = std::move(pendingColliders);
+            pendingColliders.clear();
+            for (const Ref<Collider>& ref : pending) {
+                Collider* c = ref.get();
+                if (c && !c->record_ && c->isActiveAndEnabled()) Register(*c);
+            }
+        }
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            BodyRecord& body = *bodies[i];
+            const Transform& t = body.rb->transform();
+            if (t.worldChangeStamp() != body.placedStamp) PlaceBody(body);
+            if (t.descendantChangeStamp() != body.descendantSeen) {
+                body.descendantSeen = t.descendantChangeStamp();
+                CheckAttached(body);
+            }
+        }
+        for (std::size_t i = 0; i < statics.size();) {
+            ColliderRecord& rec = *statics[i];
+            const Transform& t = rec.collider->transform();
+            if (t.worldChangeStamp() == rec.placedStamp) {
+                ++i;
+                continue;
+            }
+            if (ResolveBody(*rec.collider) != nullptr) {
+                Reregister(rec);  // moved under a body; the swap brought another record to slot i
+                continue;
+            }
+            Mat4 m = t.localToWorldMatrix();
+            Vec3 scale;
+            btTransform frame;
+            Decompose(m, frame, scale);
+            if (glm::any(glm::greaterThan(glm::abs(glm::abs(scale) - rec.bakedScale), Vec3(1e-6f)))) {
+                Reregister(rec);  // shapes are baked with the scale
+                continue;
+            }
+            rec.frame = frame;
+            PlaceOwnObject(rec, btTransform::getIdentity());
+            rec.placedStamp = t.worldChangeStamp();
+            ++i;
+        }
+        for (BodyRecord* body : dirtyBounds) {
+            if (body->compound->Refresh()) world.updateSingleAabb(body->body.get());
+            if (body->massDirty && !body->rb->isKinematic()) UpdateMass(*body);
+        }
+        dirtyBounds.clear();
+    }
+
+    /// Re-registers the attached colliders whose placement under the body changed or that left it.
+    void CheckAttached(BodyRecord& body) {
+        const Transform* stop = &body.rb->transform();
+        changed.clear();
+        for (auto* list : {&body.solids, &body.triggers}) {
+            for (ColliderRecord* rec : *list) {
+                bool reached = false;
+                const std::uint64_t stamp = ChainStamp(rec->collider->transform(), stop, reached);
+                if (!reached || stamp != rec->placedStamp) changed.push_back(rec->collider);
+            }
+        }
+        for (Collider* c : changed) {
+            if (c->record_) Reregister(*c->record_);
+        }
+    }
+
+    void WriteBack() {
+        for (BodyRecord* rec : bodies) {
+            if (rec->rb->isKinematic() || !rec->body->isActive()) continue;
+            const btTransform& t = rec->body->getWorldTransform();
+            Transform& tr = rec->rb->transform();
+            tr.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+            rec->placedStamp = tr.worldChangeStamp();
+            for (ColliderRecord* trig : rec->triggers) PlaceOwnObject(*trig, t);
+        }
+    }
+
+    // --- triggers -------------------------------------------------------------------------
+
+    void CollectOverlaps(std::vector<TriggerPair>& out) {
+        out.clear();
+        const int count = dispatcher.getNumManifolds();
+        for (int i = 0; i < count; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const btCollisionObject* a = m->getBody0();
+            const btCollisionObject* b = m->getBody1();
+            const bool triggerA = a->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            const bool triggerB = b->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            if (!triggerA && !triggerB) continue;
+            for (int p = 0; p < m->getNumContacts(); ++p) {
+                const btManifoldPoint& pt = m->getContactPoint(p);
+                if (pt.getDistance() > 0.f) continue;
+                Collider* ca = ColliderOfShape(a, pt.m_index0);
+                Collider* cb = ColliderOfShape(b, pt.m_index1);
+                if (!ca || !cb || &ca->gameObject() == &cb->gameObject()) break;
+                // The trigger side first; between two triggers the older collider first.
+                if ((!triggerA && triggerB) || (triggerA && triggerB && cb->id() < ca->id())) std::swap(ca, cb);
+                out.push_back(TriggerPair{ca->id(), cb->id(), ca, cb});
+                break;
+            }
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+
+    void RaiseTriggerEnters() {
+        CollectOverlaps(current);
+        entered.clear();
+        for (const TriggerPair& p : current) {
+            if (!std::binary_search(previous.begin(), previous.end(), p)) entered.push_back(p);
+        }
+        std::swap(previous, current);
+        if (entered.empty()) return;
+        // Handles first: a receiver's callback may destroy or switch off anything, including the
+        // other side of a later pair.
+        std::vector<std::pair<Ref<Collider>, Ref<Collider>>> deliveries;
+        deliveries.reserve(entered.size());
+        for (const TriggerPair& p : entered) deliveries.emplace_back(p.a, p.b);
+        World& w = Engine::Get().world();
+        auto deliver = [&](const Ref<Collider>& receiver, const Ref<Collider>& other) {
+            Collider* r = receiver.get();
+            Collider* o = other.get();
+            if (!r || !o || !r->isActiveAndEnabled() || r->gameObject().destroying() || o->gameObject().destroying()) return;
+            w.DeliverTriggerEnter(r->gameObject(), *o);
+        };
+        for (const auto& [a, b] : deliveries) {
+            deliver(a, b);
+            deliver(b, a);
+        }
+    }
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    PairFilter filter;
+    Vec3 gravity = kDefaultGravity;
+
+    std::vector<BodyRecord*> bodies;
+    std::vector<ColliderRecord*> statics;
+    std::vector<Ref<Collider>> pendingColliders;
+    std::vector<Ref<Rigidbody>> pendingBodies;
+    std::vector<BodyRecord*> dirtyBounds;
+    std::vector<TriggerPair> previous, current, entered;
+    // Scratch buffers kept to avoid allocations per sync.
+    std::vector<ColliderPart> parts;
+    std::vector<Collider*> changed;
+};
+
+}  // namespace engine
+
+namespace engine {
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::FixedStep(float fixedDeltaTime) {
+    impl_->Sync();
+    if (fixedDeltaTime > 0.f) impl_->world.stepSimulation(fixedDeltaTime, 0);
+    impl_->WriteBack();
+    impl_->RaiseTriggerEnters();
+}
+
+void PhysicsWorld::SceneUnloading() { SetGravity(kDefaultGravity); }
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
+                                                QueryTriggerInteraction triggers) {
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(maxDistance > 0.f) || !std::isfinite(length) || std::isnan(maxDistance) ||
+        !std::isfinite(origin.x + origin.y + origin.z)) {
+        return std::nullopt;
+    }
+    // Far enough for any scene, near enough for single-precision fractions to stay meaningful.
+    constexpr float kLongestRay = 1e5f;
+    maxDistance = std::min(maxDistance, kLongestRay);
+    impl_->Sync();
+    const Vec3 dir = direction / length;
+    // Cast a little further than asked so that a surface exactly at maxDistance is found, then
+    // judge the distance ourselves.
+    const float slack = 1e-4f * std::max(1.f, maxDistance);
+    const float castLength = maxDistance + slack;
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + dir * castLength);
+    LayerRayCallback cb(layerMask, triggers == QueryTriggerInteraction::Collide);
+    impl_->world.rayTest(from, to, cb);
+    if (!cb.collider) return std::nullopt;
+    const float distance = cb.m_closestHitFraction * castLength;
+    if (distance > maxDistance + slack * 0.5f) return std::nullopt;
+    RaycastHit hit;
+    hit.distance = std::min(distance, maxDistance);
+    hit.point = origin + dir * distance;
+    hit.normal = NormalizeOrZero(FromBt(cb.normal));
+    hit.collider = cb.collider;
+    hit.transform = &cb.collider->transform();
+    return hit;
+}
+
+Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SetGravity(Vec3 gravity) {
+    impl_->gravity = gravity;
+    impl_->world.setGravity(ToBt(gravity));
+    for (BodyRecord* rec : impl_->bodies) {
+        if (!rec->rb->useGravity()) rec->body->setGravity(btVector3(0, 0, 0));
+        rec->body->activate(true);
+    }
+}
+
+void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
+
+std::size_t PhysicsWorld::bulletObjectCount() const {
+    return static_cast<std::size_t>(impl_->world.getNumCollisionObjects());
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->world; }
+
+void PhysicsWorld::ColliderEnabled(Collider& collider) { impl_->pendingColliders.emplace_back(&collider); }
+
+void PhysicsWorld::ColliderDisabled(Collider& collider) {
+    if (collider.record_) impl_->Unregister(*collider.record_);
+}
+
+void PhysicsWorld::ColliderChanged(Collider& collider) {
+    if (!collider.record_) return;  // not simulated (or already queued): picked up when registered
+    impl_->Unregister(*collider.record_);
+    impl_->pendingColliders.emplace_back(&collider);
+}
+
+void PhysicsWorld::RigidbodyEnabled(Rigidbody& body) { impl_->pendingBodies.emplace_back(&body); }
+
+void PhysicsWorld::RigidbodyDisabled(Rigidbody& body) {
+    if (body.record_) impl_->DestroyBody(*body.record_, true);
+}
+
+void PhysicsWorld::RigidbodyChanged(Rigidbody& body) {
+    if (!body.record_) return;
+    const btVector3 v = body.record_->body->getLinearVelocity();
+    const btVector3 w = body.record_->body->getAngularVelocity();
+    impl_->ApplyBodySettings(*body.record_, true);
+    body.record_->body->setLinearVelocity(body.isKinematic() ? btVector3(0, 0, 0) : v);
+    body.record_->body->setAngularVelocity(body.isKinematic() ? btVector3(0, 0, 0) : w);
+}
+
+Vec3 PhysicsWorld::BodyVelocity(const Rigidbody& body) const {
+    return body.record_ ? FromBt(body.record_->body->getLinearVelocity()) : body.velocity_;
+}
+
+Vec3 PhysicsWorld::BodyAngularVelocity(const Rigidbody& body) const {
+    return body.record_ ? FromBt(body.record_->body->getAngularVelocity()) : body.angularVelocity_;
+}
+
+void PhysicsWorld::SetBodyVelocity(Rigidbody& body, Vec3 velocity) {
+    if (!body.record_) return;
+    body.record_->body->setLinearVelocity(ToBt(velocity));
+    body.record_->body->activate(true);
+}
+
+void PhysicsWorld::SetBodyAngularVelocity(Rigidbody& body, Vec3 angularVelocity) {
+    if (!body.record_) return;
+    body.record_->body->setAngularVelocity(ToBt(angularVelocity));
+    body.record_->body->activate(true);
+}
+
+void InstallPhysics(Engine& engine) {
+    if (engine.TryService<PhysicsWorld>()) return;
+    engine.AddService<PhysicsWorld>();
+}
+
+PhysicsWorld* CurrentPhysics() {
+    Engine* e = Engine::Current();
+    return e ? e->TryService<PhysicsWorld>() : nullptr;
+}
+
+}  // namespace engine

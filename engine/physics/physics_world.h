@@ -1,0 +1,82 @@
+#pragma once
+// The physics world of the running engine, on Bullet. A service added by InstallPhysics.
+//
+// Bodies: every enabled Rigidbody is one Bullet rigid body whose shape is a compound of the solid
+// colliders attached to it; every static collider (no Rigidbody above it) is its own Bullet object.
+// Trigger colliders are separate no-response objects (placed relative to their body), so a body's
+// solid children never push anything through a trigger.
+//
+// Sync: before a step or a query, what changed since the last sync is pushed to Bullet. A body is
+// re-placed when its transform's world stamp moved on; its colliders are looked at only when the
+// body's descendant stamp moved on; static colliders are re-placed when their own world stamp did.
+// Additions (colliders and bodies switched on) are applied at the next sync, so that objects built
+// in one go find their bodies; removals apply at once (the collider may be freed next).
+//
+// Pairs that are tested for contacts: a dynamic body with anything solid or trigger, and a trigger
+// with anything (not its own body). Static and kinematic solids never test against each other.
+// Trigger enter is raised after the step, once per overlap begin, on both objects.
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+#include "engine/core/math.h"
+#include "engine/core/subsystem.h"
+#include "engine/physics/physics.h"
+
+class btDiscreteDynamicsWorld;
+
+namespace engine {
+
+class Engine;
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld : public Subsystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// Sync, one Bullet step of `fixedDeltaTime`, write-back of dynamic bodies, trigger enters.
+    void FixedStep(float fixedDeltaTime) override;
+    /// Restores the default gravity for the next scene.
+    void SceneUnloading() override;
+
+    /// See Physics::Raycast.
+    std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
+                                      QueryTriggerInteraction triggers);
+    Vec3 gravity() const;
+    void SetGravity(Vec3 gravity);
+    /// Pushes every pending addition and every moved transform to Bullet.
+    void SyncTransforms();
+
+    /// Number of Bullet collision objects (bodies, static colliders, triggers) in the world.
+    std::size_t bulletObjectCount() const;
+    /// The Bullet world, for benchmarks comparing against raw Bullet calls.
+    btDiscreteDynamicsWorld& bulletWorld();
+
+    // Used by the components.
+    void ColliderEnabled(Collider& collider);
+    void ColliderDisabled(Collider& collider);
+    void ColliderChanged(Collider& collider);
+    void RigidbodyEnabled(Rigidbody& body);
+    void RigidbodyDisabled(Rigidbody& body);
+    void RigidbodyChanged(Rigidbody& body);
+    Vec3 BodyVelocity(const Rigidbody& body) const;
+    Vec3 BodyAngularVelocity(const Rigidbody& body) const;
+    void SetBodyVelocity(Rigidbody& body, Vec3 velocity);
+    void SetBodyAngularVelocity(Rigidbody& body, Vec3 angularVelocity);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Adds the physics world to `engine` (call once, before building scenes).
+void InstallPhysics(Engine& engine);
+/// The running engine's physics world, or nullptr when none is installed.
+PhysicsWorld* CurrentPhysics();
+
+}  // namespace engine
