@@ -1,0 +1,44 @@
+#include "engine/input/synthetic_input.h"
+
+namespace engine {
+
+namespace {
+InputEvent Pointer(InputEvent::Type type, float x, float y) {
+    InputEvent e;
+    e.type = type;
+    e.x = x;
+    e.y = y;
+    return e;
+}
+InputEvent KeyEvent(InputEvent::Type type, Key key) {
+    InputEvent e;
+    e.type = type;
+    e.key = key;
+    return e;
+}
+}  // namespace
+
+void SyntheticInput::PointerDown(float x, float y) { queue_.push_back(Pointer(InputEvent::Type::PointerDown, x, y)); }
+void SyntheticInput::PointerMove(float x, float y) { queue_.push_back(Pointer(InputEvent::Type::PointerMove, x, y)); }
+
+void SyntheticInput::PointerUp() {
+    InputEvent e;
+    e.type = InputEvent::Type::PointerUp;
+    queue_.push_back(e);
+}
+
+void SyntheticInput::KeyDown(Key key) { queue_.push_back(KeyEvent(InputEvent::Type::KeyDown, key)); }
+void SyntheticInput::KeyUp(Key key) { queue_.push_back(KeyEvent(InputEvent::Type::KeyUp, key)); }
+
+void SyntheticInput::Tap(Key key) {
+    KeyDown(key);
+    KeyUp(key);
+}
+
+std::vector<InputEvent> SyntheticInput::TakeEvents() {
+    std::vector<InputEvent> out;
+    out.swap(queue_);
+    return out;
+}
+
+}  // namespace engine
