@@ -1,0 +1,31 @@
+#include "objectessentials/register_asset_types.h"
+
+#include "engine/assets/assets.h"
+#include "objectessentials/command.h"
+#include "objectessentials/event.h"
+#include "objectessentials/query.h"
+#include "objectessentials/typed_values.h"
+#include "objectessentials/values.h"
+
+namespace quillo::objectessentials {
+
+void RegisterAssetTypes() {
+    using namespace scriptable;
+    using engine::Assets;
+    Assets::RegisterType<BoolValue>("BoolValue");
+    Assets::RegisterType<IntValue>("IntValue");
+    Assets::RegisterType<FloatValue>("FloatValue");
+    Assets::RegisterType<StringValue>("StringValue");
+    Assets::RegisterType<LongValue>("LongValue");
+    Assets::RegisterType<DoubleValue>("DoubleValue");
+    Assets::RegisterType<Vector2Value>("Vector2Value");
+    Assets::RegisterType<Vector2IntValue>("Vector2IntValue");
+    Assets::RegisterType<Vector3Value>("Vector3Value");
+    Assets::RegisterType<Vector3IntValue>("Vector3IntValue");
+    Assets::RegisterType<utils::Values>("Values");
+    Assets::RegisterType<Event>("Event");
+    Assets::RegisterType<Command>("Command");
+    Assets::RegisterType<Query>("Query");
+}
+
+}  // namespace quillo::objectessentials
