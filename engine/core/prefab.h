@@ -58,9 +58,12 @@ private:
         if (!data_) throw InvalidOperationError("An empty prefab cannot be used.");
         return data_.get();
     }
+    // The root's own T, else the first T below it: a template whose root picks one of several
+    // variants (all inactive in the template, one active in a copy) is used through that variant.
     T& Root(GameObject& root) const {
         T* t = root.GetComponent<T>();
-        if (!t) throw InvalidOperationError("Prefab '" + data_->name + "' has no component of the expected type on its root.");
+        if (!t) t = root.GetComponentInChildren<T>(!root.activeInHierarchy());
+        if (!t) throw InvalidOperationError("Prefab '" + data_->name + "' has no component of the expected type.");
         return *t;
     }
     std::shared_ptr<detail::PrefabData> data_;

@@ -1,0 +1,25 @@
+#pragma once
+// Plays the game by itself through the synthetic pointer, as a person would: it looks at the
+// column under the ball with ray casts, picks the nearest gap and drags the level towards it.
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+class Autopilot : public engine::Component {
+public:
+    /// `ballRadius`: distance of the ball's line from the rod axis; `lookDepth`: how far below the
+    /// ball the column is inspected, world units.
+    Autopilot(float ballRadius, float lookDepth) : ballRadius_(ballRadius), lookDepth_(lookDepth) {}
+
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    /// Signed turn in degrees that brings the best spot of the next stage under the ball, or 0.
+    float ChooseTurn(const engine::Vec3& ball) const;
+
+    float ballRadius_;
+    float lookDepth_;
+    engine::Ref<engine::Transform> ball_;
+    bool pressed_ = false;
+    float x_ = 270.f;  ///< Finger position, window pixels.
+};

@@ -1,0 +1,248 @@
+#include "app/content/game_content.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/assets/assets.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/errors.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/ring_segment_collider.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/gameplay/jump_boost.h"
+#include "game/gameplay/layers.h"
+#include "game/skins/player_skins.h"
+#include "game/skins/theme.h"
+
+namespace {
+
+// The asset wrappers of the two content files that are not settings assets of the game itself.
+struct TuningAsset : engine::SettingsAsset {
+    MainSceneTuning tuning;
+    static std::unique_ptr<TuningAsset> FromAsset(const engine::AssetReader& reader) {
+        auto asset = std::make_unique<TuningAsset>();
+        asset->tuning = MainSceneTuning::FromAsset(reader);
+        return asset;
+    }
+};
+
+struct StageTemplatesAsset : engine::SettingsAsset {
+    std::string start;
+    std::vector<StageTemplate> templates;
+    static std::unique_ptr<StageTemplatesAsset> FromAsset(const engine::AssetReader& reader) {
+        auto asset = std::make_unique<StageTemplatesAsset>();
+        asset->start = reader.Get<std::string>("start");
+        for (const engine::AssetReader& t : reader.Array("templates")) {
+            StageTemplate tmpl;
+            tmpl.name = t.Get<std::string>("name");
+            tmpl.data.minAndMaxLevel = engine::IVec2(t.Get<int>("minLevel", -1), t.Get<int>("maxLevel", -1));
+            tmpl.data.probability = t.Get<float>("probability", 1.f);
+            if (tmpl.data.probability < 0.f) t.Fail("probability", "a weight cannot be negative");
+            for (const auto& v : t.json().at("variants")) {
+                if (!v.is_string()) t.Fail("variants", "expected slot patterns as strings");
+                tmpl.variants.push_back(v.get<std::string>());
+            }
+            if (tmpl.variants.empty()) t.Fail("variants", "a template needs at least one pattern");
+            tmpl.boostSlot = t.Get<int>("boost", -1);
+            asset->templates.push_back(std::move(tmpl));
+        }
+        return asset;
+    }
+};
+
+template <class T>
+const T& LoadRequired(const std::string& name) {
+    const T* asset = engine::Resources::Load<T>(name);
+    if (!asset) throw engine::AssetError("The game cannot start without the asset '" + name + "' (see the log above).");
+    return *asset;
+}
+
+// A soft round paint blot with a few droplets around it, white so that it takes any colour.
+std::shared_ptr<engine::Sprite> MakeSpatterSprite(int variant, int size = 96) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size * size * 4), 0);
+    std::uint32_t seed = 0x9E3779B9u * static_cast<std::uint32_t>(variant + 1);
+    auto rnd = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return (seed & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+    };
+    struct Blob {
+        float x, y, r;
+    };
+    std::vector<Blob> blobs{{0.f, 0.f, 0.42f}};
+    const int drops = 5 + variant % 3;
+    for (int i = 0; i < drops; ++i) {
+        const float a = rnd() * 6.2831853f, d = 0.45f + rnd() * 0.4f;
+        blobs.push_back({std::cos(a) * d, std::sin(a) * d, 0.05f + rnd() * 0.1f});
+    }
+    for (int i = 0; i < 6; ++i) {
+        const float a = rnd() * 6.2831853f;
+        blobs.push_back({std::cos(a) * 0.3f, std::sin(a) * 0.3f, 0.2f + rnd() * 0.08f});
+    }
+    for (int py = 0; py < size; ++py) {
+        for (int px = 0; px < size; ++px) {
+            const float x = (px + 0.5f) / size * 2.f - 1.f, y = (py + 0.5f) / size * 2.f - 1.f;
+            float d = 10.f;
+            for (const Blob& b : blobs) d = std::min(d, std::hypot(x - b.x, y - b.y) - b.r);
+            const float alpha = std::clamp(0.5f - d * size * 0.5f, 0.f, 1.f);
+            std::uint8_t* p = &rgba[static_cast<std::size_t>((py * size + px) * 4)];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(alpha * 235.f);
+        }
+    }
+    return engine::Sprite::FromPixels("Spatter " + std::to_string(variant), size, size, std::move(rgba));
+}
+
+std::shared_ptr<engine::AudioClip> LoadClip(const std::string& name) {
+    auto clip = engine::AudioClip::Load(name);
+    if (!clip) engine::Log::Warning("Sound '" + name + "' is missing; that effect stays silent.");
+    return clip;
+}
+
+}  // namespace
+
+MainSceneTuning MainSceneTuning::FromAsset(const engine::AssetReader& reader) {
+    MainSceneTuning t;
+    t.fixedDeltaTime = reader.Get<float>("fixedDeltaTime", t.fixedDeltaTime);
+    t.gravity = reader.GetVec3("gravity", t.gravity);
+    const engine::AssetReader ring = reader.Child("ring");
+    t.ring.innerRadius = ring.Get<float>("innerRadius");
+    t.ring.outerRadius = ring.Get<float>("outerRadius");
+    t.ring.height = ring.Get<float>("height");
+    t.slots = ring.Get<int>("slots", 16);
+    if (t.slots < 4 || t.slots > 64) ring.Fail("slots", "expected between 4 and 64 slots");
+    t.ring.angleDegrees = 360.f / static_cast<float>(t.slots);
+    t.rodRadius = reader.Get<float>("rodRadius", t.rodRadius);
+    const engine::AssetReader ball = reader.Child("ball");
+    t.ball.size = ball.Get<float>("size");
+    t.ball.maxVel = ball.Get<float>("maxVel");
+    t.ball.minAndMaxAngularVel = ball.GetVec2("minAndMaxAngularVel");
+    t.ball.jumpSpeed = ball.Get<float>("jumpSpeed");
+    t.ball.smoothingFactor = ball.Get<float>("smoothingFactor");
+    t.ball.maxSweep = ball.Get<float>("maxSweep", 1.f);
+    t.ball.boostedColor = ball.GetColor("boostedColor", engine::Color::Red());
+    t.ballStartHeightAboveStage = ball.Get<float>("startHeightAboveStage", t.ballStartHeightAboveStage);
+    t.trailTime = ball.Get<float>("trailTime", t.trailTime);
+    t.trailWidth = ball.Get<float>("trailWidth", t.trailWidth);
+    const engine::AssetReader cam = reader.Child("camera");
+    t.cameraFieldOfView = cam.Get<float>("fieldOfView", t.cameraFieldOfView);
+    t.cameraDistance = cam.Get<float>("distance", t.cameraDistance);
+    t.cameraHeight = cam.Get<float>("height", t.cameraHeight);
+    t.cameraPitchDegrees = cam.Get<float>("pitchDegrees", t.cameraPitchDegrees);
+    t.cameraYBound = cam.Get<float>("yBound", t.cameraYBound);
+    t.cameraOffset = cam.Get<float>("offset", t.cameraOffset);
+    t.cameraLerbStrength = cam.Get<float>("lerbStrength", t.cameraLerbStrength);
+    const engine::AssetReader level = reader.Child("level");
+    t.startOffset = level.Get<float>("startOffset", 5.f);
+    t.endOffset = level.Get<float>("endOffset", 0.f);
+    t.space = level.Get<float>("space", 3.f);
+    t.spatterImages = reader.Get<int>("spatterImages", t.spatterImages);
+    if (reader.Has("sounds")) {
+        const engine::AssetReader sounds = reader.Child("sounds");
+        t.jumpClip = sounds.Get<std::string>("jump", t.jumpClip);
+        t.dieClip = sounds.Get<std::string>("die", t.dieClip);
+        t.gotPointClip = sounds.Get<std::string>("gotPoint", t.gotPointClip);
+    }
+    return t;
+}
+
+void RegisterGameAssetTypes() {
+    engine::Assets::RegisterType<PlayerSkins>("PlayerSkins");
+    engine::Assets::RegisterType<ThemeGroup>("ThemeGroup");
+    engine::Assets::RegisterType<TuningAsset>("MainSceneTuning");
+    engine::Assets::RegisterType<StageTemplatesAsset>("StageTemplates");
+}
+
+GameContent::GameContent() {
+    RegisterGameAssetTypes();
+    tuning_ = LoadRequired<TuningAsset>("Scenes/Main").tuning;
+    skins_ = &LoadRequired<PlayerSkins>("PlayerSkins");
+    themes_ = &LoadRequired<ThemeGroup>("Themes");
+    const auto& stages = LoadRequired<StageTemplatesAsset>("Stages");
+    templates_ = stages.templates;
+    startPattern_ = stages.start;
+
+    platformMaterial = engine::Material::Create("Platform", engine::Color::White());
+    enemyMaterial = engine::Material::Create("Enemy", engine::Color::Black());
+    rodMaterial = engine::Material::Create("Rod", engine::Color::White());
+    endPointMaterial = engine::Material::Create("EndPoint", engine::Color::White());
+    boostMaterial = engine::Material::Create("JumpBoost", engine::Color(1.f, 0.85f, 0.2f, 0.85f));
+    tileMesh_ = engine::Mesh::RingSegment(tuning_.ring);
+    boostMesh_ = engine::Mesh::Star(5, 0.35f);
+
+    jumpClip = LoadClip(tuning_.jumpClip);
+    dieClip = LoadClip(tuning_.dieClip);
+    gotPointClip = LoadClip(tuning_.gotPointClip);
+
+    for (int i = 0; i < std::max(1, tuning_.spatterImages); ++i) spatterImages_.push_back(MakeSpatterSprite(i));
+    const float markSize = tuning_.ball.size * 2.6f;
+    spatter_ = engine::Prefab<SpatterTile>("Spatter", [markSize](engine::GameObject& root) {
+        root.SetLayer(Layer::IgnoredByBall);
+        auto& renderer = root.AddComponent<engine::SpriteRenderer>();
+        renderer.SetSize(engine::Vec2(markSize));
+        renderer.sortingOrder = 5;
+        root.AddComponent<SpatterTile>();
+    });
+
+    for (const StageTemplate& t : templates_) stagePrefabs_.push_back(MakeStagePrefab(t));
+    StageTemplate start{"Start", StageGenerateData{}, {startPattern_}, -1};
+    startStage_ = MakeStagePrefab(start);
+}
+
+void GameContent::BuildStageTiles(engine::GameObject& root, const std::string& pattern, int boostSlot) const {
+    const float slotDegrees = tuning_.ring.angleDegrees;
+    const int slots = tuning_.slots;
+    // One tile per slot, each turned so that its forward axis points outward through its middle.
+    const int n = std::min(static_cast<int>(pattern.size()), slots);
+    for (int i = 0; i < n; ++i) {
+        const char kind = pattern[static_cast<std::size_t>(i)];
+        if (kind != 'P' && kind != 'E') continue;
+        engine::GameObject& tile = engine::GameObject::Create(kind == 'P' ? "Platform" : "Enemy", &root.transform());
+        tile.SetLayer(kind == 'P' ? Layer::Platform : Layer::Enemy);
+        tile.transform().SetLocalRotation(engine::AngleAxis(slotDegrees * (static_cast<float>(i) + 0.5f), engine::kUp));
+        auto& renderer = tile.AddComponent<engine::MeshRenderer>();
+        renderer.SetMesh(tileMesh_);
+        renderer.SetSharedMaterial(kind == 'P' ? platformMaterial : enemyMaterial);
+        engine::AddRingSegmentCollider(tile, tuning_.ring);
+    }
+    if (boostSlot >= 0 && boostSlot < slots) {
+        engine::GameObject& boost = engine::GameObject::Create("JumpBoost", &root.transform());
+        boost.SetLayer(Layer::IgnoredByBall);
+        const float angle = slotDegrees * (static_cast<float>(boostSlot) + 0.5f);
+        boost.transform().SetLocalPosition(engine::RingSegmentPoint(angle, tuning_.BallRadius(), tuning_.space * 0.35f));
+        boost.transform().SetLocalScale(engine::Vec3(0.55f));
+        auto& trigger = boost.AddComponent<engine::SphereCollider>();
+        trigger.SetRadius(0.6f);
+        trigger.SetTrigger(true);
+        auto& renderer = boost.AddComponent<engine::MeshRenderer>();
+        renderer.SetMesh(boostMesh_);
+        renderer.SetSharedMaterial(boostMaterial);
+        boost.AddComponent<JumpBoost>();
+    }
+}
+
+engine::Prefab<Stage> GameContent::MakeStagePrefab(const StageTemplate& t) const {
+    const GameContent* self = this;
+    if (t.variants.size() == 1) {
+        return engine::Prefab<Stage>(t.name, [self, t](engine::GameObject& root) {
+            root.AddComponent<Stage>(t.data);
+            self->BuildStageTiles(root, t.variants.front(), t.boostSlot);
+        });
+    }
+    return engine::Prefab<Stage>(t.name, [self, t](engine::GameObject& root) {
+        for (std::size_t v = 0; v < t.variants.size(); ++v) {
+            engine::GameObject& variant = engine::GameObject::Create(t.name + " " + std::to_string(v + 1), &root.transform());
+            variant.AddComponent<Stage>(t.data);
+            self->BuildStageTiles(variant, t.variants[v], t.boostSlot);
+        }
+        root.AddComponent<StageCreator>();
+    });
+}

@@ -1,0 +1,63 @@
+#include "app/content/trace.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "game/gameplay/level_manager.h"
+#include "game/gameplay/player.h"
+
+Trace::Trace(const std::filesystem::path& file) {
+    file_ = std::fopen(file.string().c_str(), "wb");
+    if (!file_) throw std::runtime_error("cannot write the trace file " + file.string());
+    engine::Engine& engine = engine::Engine::Get();
+    game_ += engine.scenes().sceneLoaded.Subscribe([this](const engine::Scene& scene) {
+        Write("scene_loaded", fmt::format(",\"scene\":\"{}\"", scene.name));
+        WatchBall();
+    });
+    game_ += LevelManager::LevelStarted.Subscribe([this] {
+        LevelManager* level = LevelManager::Instance();
+        Write("level_started", fmt::format(",\"level\":{},\"stages\":{},\"game_type\":\"{}\",\"score\":{}", level->Level(),
+                                           level->TotalStageCount(),
+                                           level->GameType() == GameType::New ? "New" : "ContinuesLevel", level->Score()));
+    });
+    game_ += LevelManager::GotScore.Subscribe([this](int points, const ScoringDetails& details) {
+        Write("got_score", fmt::format(",\"points\":{},\"combo\":{},\"score\":{}", points, details.Combo,
+                                       LevelManager::Instance()->Score()));
+    });
+    game_ += LevelManager::LevelOver.Subscribe([this](bool won) {
+        LevelManager* level = LevelManager::Instance();
+        Write("level_over", fmt::format(",\"won\":{},\"score\":{},\"progress\":{:.4f}", won ? "true" : "false", level->Score(),
+                                        level->Progress()));
+    });
+    game_ += LevelManager::LevelContinued.Subscribe([this] { Write("level_continued"); });
+}
+
+Trace::~Trace() {
+    if (file_) std::fclose(file_);
+}
+
+void Trace::WatchBall() {
+    ball_.Clear();
+    Player* player = engine::Engine::Get().world().FindObjectOfType<Player>();
+    if (!player) return;
+    boosted_ = player->Boosted();
+    // Subscribed while the scene is being set up, before the level flow wires itself to the ball, so
+    // a bounce is seen with the boost it had before the level flow reacts to it.
+    ball_ += player->Bounced.Subscribe([this, player](engine::Collider& collider) {
+        Write("bounced", fmt::format(",\"layer\":{},\"boosted\":{}", collider.gameObject().layer(), player->Boosted() ? "true" : "false"));
+    });
+    ball_ += player->BoostedStageChanged.Subscribe([this](bool value) {
+        Write("boosted_changed", fmt::format(",\"value\":{}", value ? "true" : "false"));
+    });
+    ball_ += player->Died.Subscribe([this] { Write("died"); });
+}
+
+void Trace::Write(const char* event, const std::string& fields) {
+    fmt::print(file_, "{{\"frame\":{},\"time\":{:.4f},\"event\":\"{}\"{}}}\n", engine::Time::frameCount(), engine::Time::time(), event, fields);
+    std::fflush(file_);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Writes what happens in the game as JSON Lines, one object per event, each with "frame", "time"
+// (game seconds) and "event". Same seed and flags: byte-identical file.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/event.h"
+#include "engine/core/subsystem.h"
+
+class Trace : public engine::Subsystem {
+public:
+    /// Opens `file` for writing; throws std::runtime_error when it cannot be created.
+    explicit Trace(const std::filesystem::path& file);
+    ~Trace() override;
+
+    /// Writes one event; `fields` is the text of the extra members (",\"a\":1") or empty.
+    void Write(const char* event, const std::string& fields = {});
+
+private:
+    void WatchBall();
+    std::FILE* file_ = nullptr;
+    engine::SubscriptionSet game_;
+    engine::SubscriptionSet ball_;
+    bool boosted_ = false;
+};

@@ -1,0 +1,103 @@
+#pragma once
+// Runs one level: theme, level number and carried score, generation, the ball's events, combos
+// and points, breaking stages under a boosted ball, winning and losing, and continuing a lost run.
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/prefab.h"
+#include "engine/core/ref.h"
+#include "game/gameplay/scoring_details.h"
+#include "game/progress/level_start_data.h"
+#include "game/skins/theme.h"
+
+namespace engine {
+class AudioClip;
+class Collider;
+class Material;
+class SpriteRenderer;
+}  // namespace engine
+class CameraFollower;
+class LevelCreator;
+class Player;
+class Stage;
+
+class LevelManager : public engine::Component {
+public:
+    enum class State { WaitingForStart = 0, Playing = 1, Over = 2 };
+
+    // Scene settings.
+    engine::Ref<::Player> _player;
+    std::shared_ptr<engine::AudioClip> _gotPointClip;
+    engine::Prefab<Stage> _startStage;
+    engine::Ref<CameraFollower> _cameraFollower;
+    std::shared_ptr<engine::Material> _enemyMaterial, _platformMaterial, _rodMaterial;
+    engine::Ref<engine::SpriteRenderer> _bgRenderer;
+    const ThemeGroup* _themeGroup = nullptr;
+
+    /// The most recently created level flow (never cleared).
+    static LevelManager* Instance() { return instance_.get(); }
+
+    static inline engine::Event<int, const ScoringDetails&> GotScore;
+    static inline engine::Event<int> ScoreChanged;
+    static inline engine::Event<> LevelStarted;
+    static inline engine::Event<bool> LevelOver;
+    static inline engine::Event<> LevelContinued;
+
+    /// Wires the ball and the stages and starts play.
+    void StartTheGame();
+    /// Resumes a lost level (only while Over).
+    void ContinueTheGame();
+
+    ::Player* Player() const { return _player.get(); }
+    int Score() const { return _score; }
+    ::GameType GameType() const { return gameType_; }
+    Stage* CurrentStage() const;
+    Stage* NextStage() const;
+    int Level() const { return level_; }
+    int TotalStageCount() const { return totalStageCount_; }
+    State CurrentState() const { return state_; }
+    int PlayCount() const { return playCount_; }
+    /// Share of the level's stages taken or broken; 0 before the stages are counted.
+    float Progress() const;
+    engine::Color BallNormalColor() const;
+    /// A copy of the applied theme.
+    ::Theme Theme() const { return _theme; }
+    /// Applies a theme: shared materials, background, ball colour.
+    void SetTheme(const ::Theme& theme);
+    int ComboCount() const { return _comboCount; }
+    LevelCreator* Creator() const { return _levelCreator.get(); }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void SetScore(int value);
+    void TakeCurrentStage();
+    void GetScore(bool enemyHit);
+    void OverTheGame(bool won);
+    void SetPlayerAndRodForContinue();
+    void Subscribe(Stage& stage);
+    void PlayerOnBounced(engine::Collider& collider);
+    void PlayerOnCollisionEntered(engine::Collider& collider, bool bottom);
+    void PlayerOnDied();
+    void PlayerOnBoostedStageChanged(bool boosted);
+    void StageOnBroke(Stage& stage);
+
+    static inline engine::Ref<LevelManager> instance_;
+
+    engine::Ref<LevelCreator> _levelCreator;
+    ::GameType gameType_ = ::GameType::New;
+    std::vector<engine::Ref<Stage>> _stages;
+    int level_ = 1;
+    int totalStageCount_ = 0;
+    State state_ = State::WaitingForStart;
+    int playCount_ = 1;
+    int _comboCount = 0;
+    int _score = 0;
+    ::Theme _theme;
+    engine::SubscriptionSet subscriptions_;
+};

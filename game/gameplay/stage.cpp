@@ -1,0 +1,96 @@
+#include "game/gameplay/stage.h"
+
+#include <algorithm>
+
+#include "engine/core/errors.h"
+#include "engine/core/lifetime.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/renderer.h"
+#include "game/gameplay/level_manager.h"
+
+namespace {
+
+engine::Color BallColorOrRed() {
+    LevelManager* level = LevelManager::Instance();
+    return level ? level->BallNormalColor() : engine::Color::Red();
+}
+
+}  // namespace
+
+void Stage::Take() {
+    if (_isBroke) throw engine::InvalidOperationError();
+    Throw();
+    if (!_isTaken) {
+        _isTaken = true;
+        Taken.Raise(*this);
+    }
+}
+
+void Stage::Break() {
+    const engine::Color color = BallColorOrRed();
+    for (engine::MeshRenderer* renderer : gameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
+        renderer->material().SetColor(color);
+    }
+    Throw();
+    if (!_isBroke) {
+        _isBroke = true;
+        Broke.Raise(*this);
+    }
+}
+
+void Stage::Throw() {
+    // All colliders go first, so the ball's next ray passes through the stage before anything flies.
+    for (engine::Collider* collider : gameObject().GetComponentsInChildren<engine::Collider>()) collider->SetEnabled(false);
+    const std::vector<engine::Transform*> children = transform().children();
+    for (engine::Transform* child : children) {
+        child->SetParent(nullptr, true);
+        auto& body = child->gameObject().AddComponent<engine::Rigidbody>();
+        const engine::Vec3 forward = child->forward();
+        body.SetVelocity(forward * 10.f + engine::kUp * -3.f);
+        body.SetAngularVelocity(2.f * glm::cross(engine::kDown, forward));
+        engine::Destroy(child->gameObject(), 1.5f);
+    }
+}
+
+void Stage::Damage() { StartRoutine(DamageRoutine()); }
+
+engine::Routine Stage::DamageRoutine() {
+    std::vector<engine::Ref<engine::MeshRenderer>> renderers;
+    std::vector<engine::Color> original;
+    for (engine::MeshRenderer* renderer : gameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
+        renderers.emplace_back(renderer);
+        original.push_back(renderer->material().color());
+    }
+    const engine::Color flash = engine::Color::Lerp(engine::Color::White(), BallColorOrRed(), 0.9f);
+    for (auto& r : renderers) {
+        if (r) r->material().SetColor(flash);
+    }
+    co_await engine::WaitSeconds(0.17f);
+    float n = 0.f;
+    while (n < 1.f) {
+        n = std::min(n + 3.f * engine::Time::deltaTime(), 1.f);
+        for (std::size_t i = 0; i < renderers.size(); ++i) {
+            if (renderers[i]) renderers[i]->material().SetColor(engine::Color::Lerp(flash, original[i], n));
+        }
+        if (n >= 1.f) break;
+        co_await engine::NextFrame();
+    }
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        if (renderers[i]) renderers[i]->material().SetColor(original[i]);
+    }
+}
+
+Stage* Stage::GetStage(engine::Collider& collider) { return collider.gameObject().GetComponentInParent<Stage>(); }
+
+Stage* StageCreator::GetStage() const { return gameObject().GetComponentInChildren<Stage>(); }
+
+void StageCreator::GenerateOrRefresh() {
+    const std::vector<Stage*> variants = gameObject().GetComponentsInChildren<Stage>(true);
+    if (variants.empty()) return;
+    const int k = engine::Random::Range(0, static_cast<int>(variants.size()));
+    for (int i = 0; i < static_cast<int>(variants.size()); ++i) variants[static_cast<std::size_t>(i)]->gameObject().SetActive(i == k);
+    variants[static_cast<std::size_t>(k)]->transform().SetLocalPosition(engine::Vec3(0.f));
+}
