@@ -31,7 +31,9 @@ std::string ReadableName(const char* mangled) {
     char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string full = status == 0 && demangled ? demangled : mangled;
     std::free(demangled);
-    return full;
+    // Without its namespace, as Object::TypeName shows types.
+    const auto pos = full.find('<') == std::string::npos ? full.rfind("::") : std::string::npos;
+    return pos == std::string::npos ? full : full.substr(pos + 2);
 }
 
 /// Names stay inside the root: relative, no "..", no empty parts.

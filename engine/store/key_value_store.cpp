@@ -107,10 +107,7 @@ void KeyValueStore::OpenAt(const std::string& location) {
     }
     // A second copy of the game may hold the write lock for a moment.
     sqlite3_busy_timeout(db_, 2000);
-    Execute("PRAGMA journal_mode=WAL");
-    // NORMAL: a commit is in the WAL file when the call returns, which survives a killed
-    // process; only a power cut can lose the last commits.
-    Execute("PRAGMA synchronous=NORMAL");
+    // Checks only read, so a file that fails them is moved aside exactly as it was found.
     sqlite3_stmt* check = Prepare("PRAGMA quick_check");
     const int step = sqlite3_step(check);
     const char* verdict =
@@ -119,6 +116,19 @@ void KeyValueStore::OpenAt(const std::string& location) {
     sqlite3_finalize(check);
     if (result != "ok")
         throw OpenError(step == SQLITE_ROW ? SQLITE_CORRUPT : step, "integrity check: " + result);
+    sqlite3_stmt* columns = Prepare("SELECT group_concat(name, ',') FROM pragma_table_info('kv')");
+    const int columnsStep = sqlite3_step(columns);
+    const char* names =
+        columnsStep == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(columns, 0)) : nullptr;
+    const std::string layout = names ? names : "";
+    sqlite3_finalize(columns);
+    if (!layout.empty() && layout != "key,type,value") {
+        throw OpenError(SQLITE_ERROR, "not a key-value store: its table kv has the columns " + layout);
+    }
+    Execute("PRAGMA journal_mode=WAL");
+    // NORMAL: a commit is in the WAL file when the call returns, which survives a killed
+    // process; only a power cut can lose the last commits.
+    Execute("PRAGMA synchronous=NORMAL");
     Execute("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
     select_ = Prepare("SELECT type, value FROM kv WHERE key = ?1");
     upsert_ = Prepare(
