@@ -6,6 +6,7 @@
 #include <map>
 #include <system_error>
 
+#include "engine/assets/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -31,15 +32,15 @@ AudioClip::AudioClip(std::string name, std::vector<std::uint8_t> wavBytes, const
 
 std::vector<std::filesystem::path> AudioClip::SearchDirs() {
     std::vector<std::filesystem::path> dirs;
-    if (const Engine* engine = Engine::Current()) AddDir(dirs, engine->config().assetsDir);
-    if (const char* env = std::getenv("RINGFALL_ASSETS")) AddDir(dirs, env);
-    if (const char* env = std::getenv("RINGFALL_GENERATED_ASSETS")) AddDir(dirs, env);
+    const Engine* engine = Engine::Current();
+    AddDir(dirs, ResolveAssetsDir(engine ? engine->config().assetsDir : std::filesystem::path()));
+    if (const char* env = std::getenv("RINGFALL_GENERATED_ASSETS"); env && *env) AddDir(dirs, env);
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) AddDir(dirs, exe.parent_path() / "assets" / "generated");
 #ifdef RINGFALL_GENERATED_ASSETS_DIR
     AddDir(dirs, RINGFALL_GENERATED_ASSETS_DIR);
 #endif
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) AddDir(dirs, exe.parent_path() / "assets" / "resources");
     return dirs;
 }
 

@@ -33,9 +33,9 @@ class AudioClip : public Object {
     /// Builds a clip from mono samples in [-1, 1] (tests, procedural sounds).
     static std::shared_ptr<AudioClip> FromSamples(std::string name, std::span<const float> samples,
                                                   int sampleRate = 44100);
-    /// Directories searched for sounds/<name>.wav, in order: the engine's assets directory,
-    /// $RINGFALL_ASSETS, $RINGFALL_GENERATED_ASSETS, the build's generated assets, and
-    /// assets/resources next to the executable.
+    /// Directories searched for sounds/<name>.wav, in order: the assets folder (ResolveAssetsDir),
+    /// $RINGFALL_GENERATED_ASSETS, assets/generated next to the executable, and the generated
+    /// assets of the build this library came from.
     static std::vector<std::filesystem::path> SearchDirs();
     /// Forgets every cached clip (clips still held elsewhere stay valid).
     static void ClearCache();

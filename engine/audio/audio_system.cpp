@@ -10,6 +10,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/screen.h"
 
 namespace engine {
 
@@ -30,6 +31,8 @@ AudioSystem::AudioSystem(AudioBackend requested) : voices_(kVoiceCount) {
             Log::Warning("No sound device could be opened; sound is silent.");
         backend_ = AudioBackend::Silent;
     }
+    pauseSubscription_ = Screen::pauseChanged.Subscribe([this](bool paused) { SetPaused(paused); });
+    SetPaused(Screen::paused());
 }
 
 AudioSystem::~AudioSystem() {

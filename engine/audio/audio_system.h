@@ -9,11 +9,13 @@
 //
 // Pool policy: when every voice is busy, the oldest one-shot is cut to make room; when every
 // voice belongs to a playing audio source, the new sound is dropped (one warning per system).
+// The window's pause (Screen::pauseChanged) pauses every voice.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/subsystem.h"
 
 struct Mix_Chunk;
@@ -60,7 +62,7 @@ class AudioSystem : public Subsystem {
     /// Stops every voice.
     void StopAll();
 
-    /// Pauses or resumes every voice (the window losing focus, the app being minimised).
+    /// Pauses or resumes every voice; follows Screen::pauseChanged (focus lost, minimised).
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
     /// Voices playing right now.
@@ -95,6 +97,7 @@ class AudioSystem : public Subsystem {
     bool paused_ = false;
     bool warnedFull_ = false;
     bool mixerOpen_ = false;
+    Subscription pauseSubscription_;
 };
 
 /// Adds the audio service: the mixer when the engine has a window, else the silent backend.

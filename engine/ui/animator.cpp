@@ -1,0 +1,237 @@
+#include "engine/ui/animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine::ui {
+
+namespace {
+constexpr int kPropertyCount = 3;
+
+float TrackEnd(const AnimationTrack& t) {
+    return t.start + std::max(t.duration, 0.f);
+}
+
+float Sanitize(float v) {
+    return std::isfinite(v) ? v : 0.f;
+}
+}  // namespace
+
+float Evaluate(Ease ease, float t) {
+    t = std::clamp(t, 0.f, 1.f);
+    constexpr float kBack = 1.70158f;  // the classic overshoot constant (about 10%)
+    switch (ease) {
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1.f - (1.f - t) * (1.f - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2.f * t * t : 1.f - 2.f * (1.f - t) * (1.f - t);
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1.f - std::pow(1.f - t, 3.f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4.f * t * t * t : 1.f - 4.f * std::pow(1.f - t, 3.f);
+        case Ease::InBack:
+            return t * t * ((kBack + 1.f) * t - kBack);
+        case Ease::OutBack: {
+            const float u = t - 1.f;
+            return 1.f + u * u * ((kBack + 1.f) * u + kBack);
+        }
+    }
+    return t;
+}
+
+AnimationTrack AnimationTrack::Scale(float from, float to, float duration, Ease ease, float start) {
+    return {TrackProperty::Scale, {from, from}, {to, to}, start, duration, ease};
+}
+AnimationTrack AnimationTrack::Alpha(float from, float to, float duration, Ease ease, float start) {
+    return {TrackProperty::Alpha, {from, from}, {to, to}, start, duration, ease};
+}
+AnimationTrack AnimationTrack::Offset(Vec2 from, Vec2 to, float duration, Ease ease, float start) {
+    return {TrackProperty::PositionOffset, from, to, start, duration, ease};
+}
+
+bool AnimatorStateInfo::IsName(std::string_view name) const {
+    return Animator::StringToHash(name) == shortNameHash;
+}
+
+int Animator::StringToHash(std::string_view name) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name) {
+        hash ^= static_cast<std::uint8_t>(c);
+        hash *= 16777619u;
+    }
+    return static_cast<int>(hash);
+}
+
+void Animator::AddState(AnimationState state) {
+    Stored stored;
+    stored.hash = StringToHash(state.name);
+    stored.length = state.length;
+    if (stored.length <= 0.f || !std::isfinite(stored.length)) {
+        stored.length = 0.f;
+        for (const auto& t : state.tracks)
+            stored.length = std::max(stored.length, TrackEnd(t));
+    }
+    stored.state = std::move(state);
+    for (auto& existing : states_) {
+        if (existing.hash == stored.hash) {
+            existing = std::move(stored);
+            return;
+        }
+    }
+    states_.push_back(std::move(stored));
+}
+
+const Animator::Stored* Animator::Find(int hash) const {
+    for (const auto& s : states_) {
+        if (s.hash == hash) return &s;
+    }
+    return nullptr;
+}
+
+bool Animator::HasState(int stateHash, int layer) const {
+    return layer == 0 && Find(stateHash) != nullptr;
+}
+
+void Animator::SetDefaultState(std::string_view name) {
+    defaultHash_ = StringToHash(name);
+}
+
+void Animator::Play(std::string_view name, int layer, float normalizedTime) {
+    if (!Find(StringToHash(name))) {
+        Log::Warning("Animator has no state \"" + std::string(name) + "\".", &gameObject());
+        return;
+    }
+    Play(StringToHash(name), layer, normalizedTime);
+}
+
+void Animator::Play(int stateHash, int layer, float normalizedTime) {
+    if (layer != 0) {
+        Log::Warning("Animator has only layer 0; layer " + std::to_string(layer) + " was asked for.",
+                     &gameObject());
+        return;
+    }
+    const Stored* s = Find(stateHash);
+    if (!s) {
+        Log::Warning("Animator has no state with hash " + std::to_string(stateHash) + ".", &gameObject());
+        return;
+    }
+    current_ = static_cast<int>(s - states_.data());
+    float start = std::max(Sanitize(normalizedTime), 0.f);
+    if (!s->state.loop) start = std::min(start, 1.f);
+    time_ = start * s->length;
+    Apply();
+}
+
+float Animator::normalizedTime() const {
+    if (current_ < 0) return 0.f;
+    const Stored& s = states_[static_cast<std::size_t>(current_)];
+    if (s.length <= 0.f) return 1.f;
+    const float n = time_ / s.length;
+    return s.state.loop ? n : std::min(n, 1.f);
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    if (layer != 0 || current_ < 0) return {};
+    const Stored& s = states_[static_cast<std::size_t>(current_)];
+    return {s.hash, normalizedTime(), s.length, s.state.loop};
+}
+
+void Animator::Advance(float seconds) {
+    if (current_ < 0) return;
+    const Stored& s = states_[static_cast<std::size_t>(current_)];
+    time_ += std::max(Sanitize(seconds), 0.f);
+    if (!s.state.loop) time_ = std::min(time_, s.length);
+    Apply();
+}
+
+void Animator::Update() {
+    Advance(Time::deltaTime() * speed);
+}
+
+void Animator::OnEnable() {
+    if (current_ < 0 && defaultHash_ != 0 && Find(defaultHash_)) Play(defaultHash_);
+}
+
+void Animator::OnDisable() {
+    RestoreRest();
+    current_ = -1;
+    time_ = 0.f;
+}
+
+void Animator::CaptureRest() {
+    if (rest_.captured) return;
+    rest_.captured = true;
+    rest_.scale = transform().localScale();
+    const auto* group = GetComponent<CanvasGroup>();
+    rest_.groupAlpha = group ? group->alpha() : 1.f;
+    const auto* rt = GetComponent<RectTransform>();
+    rest_.offset = rt ? rt->animatedOffset() : Vec2(0.f);
+}
+
+void Animator::RestoreRest() {
+    if (!rest_.captured) return;
+    rest_.captured = false;
+    transform().SetLocalScale(rest_.scale);
+    if (auto* group = GetComponent<CanvasGroup>()) group->SetAlpha(rest_.groupAlpha);
+    for (Graphic* g : gameObject().GetComponents<Graphic>())
+        g->SetAnimatedAlpha(1.f);
+    if (auto* rt = GetComponent<RectTransform>()) rt->SetAnimatedOffset(rest_.offset);
+}
+
+void Animator::Apply() {
+    if (current_ < 0) return;
+    const Stored& s = states_[static_cast<std::size_t>(current_)];
+    const float t = s.state.loop && s.length > 0.f ? std::fmod(time_, s.length) : time_;
+    CaptureRest();
+    for (int p = 0; p < kPropertyCount; ++p) {
+        const auto property = static_cast<TrackProperty>(p);
+        // The track that started last (list order breaks ties) owns the property; before any has
+        // started, the earliest one's start value holds.
+        const AnimationTrack* active = nullptr;
+        const AnimationTrack* earliest = nullptr;
+        for (const auto& track : s.state.tracks) {
+            if (track.property != property) continue;
+            if (!earliest || track.start < earliest->start) earliest = &track;
+            if (track.start <= t && (!active || track.start >= active->start)) active = &track;
+        }
+        if (!earliest) continue;
+        Vec2 value = earliest->from;
+        if (active) {
+            const float f = active->duration > 0.f ? (t - active->start) / active->duration : 1.f;
+            const float e = Evaluate(active->ease, f);
+            value = active->from + (active->to - active->from) * e;
+        }
+        switch (property) {
+            case TrackProperty::Scale:
+                transform().SetLocalScale({value.x, value.y, rest_.scale.z});
+                break;
+            case TrackProperty::Alpha:
+                if (auto* group = GetComponent<CanvasGroup>()) {
+                    group->SetAlpha(value.x);
+                } else {
+                    for (Graphic* g : gameObject().GetComponents<Graphic>())
+                        g->SetAnimatedAlpha(value.x);
+                }
+                break;
+            case TrackProperty::PositionOffset:
+                if (auto* rt = GetComponent<RectTransform>()) rt->SetAnimatedOffset(rest_.offset + value);
+                break;
+        }
+    }
+}
+
+}  // namespace engine::ui

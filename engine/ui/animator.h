@@ -1,0 +1,81 @@
+#pragma once
+// Plays named animation states on a widget and reports, on layer 0 (the only layer), the current
+// state's short-name hash and normalized time — the way panels find out that "Show" or "Hide"
+// has finished. The animator advances with scaled game time in Update; Play takes effect at once
+// (the state info reflects it in the same call). Normalized time of a state that plays once runs
+// from 0 to exactly 1 and stays at 1; a looping state's keeps growing (its whole part counts the
+// loops). Disabling the animator puts the animated properties back to their rest values and
+// forgets the current state; enabling it plays the default state, if one is set.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/ui/animation_state.h"
+
+namespace engine::ui {
+
+struct AnimatorStateInfo {
+    int shortNameHash = 0;
+    float normalizedTime = 0.f;
+    float length = 0.f;  ///< Seconds.
+    bool loop = false;
+    /// Whether the state has this name.
+    bool IsName(std::string_view name) const;
+};
+
+class Animator : public Component {
+  public:
+    /// Playback speed factor.
+    float speed = 1.f;
+
+    /// The 32-bit FNV-1a hash of the UTF-8 name as an int: the same on every run and machine.
+    static int StringToHash(std::string_view name);
+
+    /// Adds a state (replacing one with the same name).
+    void AddState(AnimationState state);
+    bool HasState(int stateHash, int layer = 0) const;
+    /// The state played whenever the animator becomes enabled (none by default).
+    void SetDefaultState(std::string_view name);
+
+    /// Plays the named state from `normalizedTime` (0 = its start); an unknown state or layer is
+    /// reported as a warning and changes nothing.
+    void Play(std::string_view name, int layer = 0, float normalizedTime = 0.f);
+    void Play(int stateHash, int layer = 0, float normalizedTime = 0.f);
+    /// The current state on `layer`; an empty info (hash 0) when nothing plays.
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+
+    /// Advances the current state by `seconds` and applies it (Update does this with the frame time).
+    void Advance(float seconds);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+  private:
+    struct Stored {
+        AnimationState state;
+        int hash = 0;
+        float length = 0.f;
+    };
+    struct Rest {
+        bool captured = false;
+        Vec3 scale{1.f};
+        float groupAlpha = 1.f;
+        Vec2 offset{0.f};
+    };
+    const Stored* Find(int hash) const;
+    void Apply();
+    void CaptureRest();
+    void RestoreRest();
+    float normalizedTime() const;
+
+    std::vector<Stored> states_;
+    int current_ = -1;
+    float time_ = 0.f;  ///< Seconds into the current state.
+    int defaultHash_ = 0;
+    Rest rest_;
+};
+
+}  // namespace engine::ui

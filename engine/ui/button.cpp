@@ -1,0 +1,58 @@
+#include "engine/ui/button.h"
+
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+
+namespace engine::ui {
+
+void Button::AddListener(std::function<void()> listener) {
+    if (!listener) return;
+    listeners_.push_back(std::make_shared<Listener>(Listener{std::move(listener), true}));
+}
+
+void Button::RemoveAllListeners() {
+    for (auto& l : listeners_)
+        l->alive = false;
+    listeners_.clear();
+}
+
+int Button::listenerCount() const {
+    return static_cast<int>(listeners_.size());
+}
+
+void Button::Click() {
+    // Over a snapshot: a listener added by a listener waits for the next click, and one removed
+    // meanwhile is skipped.
+    const auto snapshot = listeners_;
+    for (const auto& l : snapshot) {
+        if (l->alive) l->callback();
+    }
+}
+
+Graphic* Button::targetGraphic() const {
+    if (Graphic* g = targetGraphic_.get()) return g;
+    return GetComponent<Graphic>();
+}
+
+bool Button::IsInteractable() const {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    for (const Transform* t = &transform(); t; t = t->parent()) {
+        for (const CanvasGroup* group : t->gameObject().GetComponents<CanvasGroup>()) {
+            if (group->enabled() && !group->interactable) return false;
+        }
+    }
+    return true;
+}
+
+void Button::LateUpdate() {
+    if (Graphic* g = targetGraphic()) {
+        g->SetTint(!IsInteractable() ? disabledColor : pressed_ ? pressedColor : normalColor);
+    }
+}
+
+void Button::OnDisable() {
+    pressed_ = false;
+    if (Graphic* g = targetGraphic()) g->SetTint(normalColor);
+}
+
+}  // namespace engine::ui

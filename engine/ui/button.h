@@ -1,0 +1,56 @@
+#pragma once
+// A pressable widget: click listeners, a target graphic tinted while pressed or disabled, and a
+// click when the primary pointer is released over the button it went down on (hit-testing finds
+// the topmost pointer-catching widget, so a panel in front blocks the buttons behind it).
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace engine::ui {
+
+class Graphic;
+
+class Button : public Component {
+  public:
+    /// Whether the button takes clicks (a disabled button is drawn with the disabled tint).
+    bool interactable = true;
+    Color normalColor = Color::White();
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1.f};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+    /// Adds a click listener; listeners run in the order they were added.
+    void AddListener(std::function<void()> listener);
+    /// Removes every click listener (a click in progress skips the ones not yet called).
+    void RemoveAllListeners();
+    int listenerCount() const;
+    /// Delivers a click to the listeners now, as a pointer release over the button does
+    /// (whether or not the button is interactable: callers of Click decide that).
+    void Click();
+
+    /// The widget tinted by the button's state: the first Graphic on the object unless set.
+    Graphic* targetGraphic() const;
+    void SetTargetGraphic(Graphic* graphic) { targetGraphic_ = graphic; }
+    /// Whether the pointer went down on this button and is still held.
+    bool pressed() const { return pressed_; }
+    /// Whether a pointer can click it now: interactable, enabled and in no non-interactable group.
+    bool IsInteractable() const;
+
+    void LateUpdate() override;
+    void OnDisable() override;
+
+  private:
+    friend class UiEvents;
+    struct Listener {
+        std::function<void()> callback;
+        bool alive = true;
+    };
+    std::vector<std::shared_ptr<Listener>> listeners_;
+    Ref<Graphic> targetGraphic_;
+    bool pressed_ = false;
+};
+
+}  // namespace engine::ui

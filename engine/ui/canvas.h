@@ -1,0 +1,42 @@
+#pragma once
+// The root of an interface: widgets on rect transforms below it are laid out in canvas units on a
+// reference resolution (a portrait phone, 1080×1920) that is scaled to the window. Canvas units
+// have their origin at the bottom-left corner and y pointing up; window pixels have y down.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine::ui {
+
+class Canvas : public Component {
+  public:
+    /// Canvases are drawn in ascending order (later ones on top) and hit-tested the other way.
+    int sortingOrder = 0;
+
+    Vec2 referenceResolution() const { return referenceResolution_; }
+    /// Sets the layout resolution, canvas units; non-positive sizes are refused with a warning.
+    void SetReferenceResolution(Vec2 size);
+    /// 0 scales to the window width, 1 to its height, in between blends the two (logarithmically).
+    float matchWidthOrHeight() const { return match_; }
+    void SetMatchWidthOrHeight(float match);
+
+    /// Window pixels per canvas unit for a window of that size.
+    float ScaleFactor(int windowWidth, int windowHeight) const;
+    /// The canvas size in canvas units for a window of that size.
+    Vec2 SizeFor(int windowWidth, int windowHeight) const;
+    /// The canvas size in canvas units for the current window (Screen).
+    Vec2 size() const;
+    /// A point in window pixels (y down) as canvas units (y up), for the current window.
+    Vec2 WindowToCanvas(Vec2 windowPoint) const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    /// Runs the frame's pointer pass over every canvas (once per frame, whichever canvas is first).
+    void Update() override;
+
+  private:
+    Vec2 referenceResolution_{1080.f, 1920.f};
+    float match_ = 0.5f;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,25 @@
+#pragma once
+// Fades and locks a whole panel: its alpha multiplies into every widget below it, and it can
+// stop the panel's buttons from taking the pointer.
+#include "engine/core/component.h"
+
+namespace engine::ui {
+
+class CanvasGroup : public Component {
+  public:
+    /// Whether buttons below take clicks.
+    bool interactable = true;
+    /// Whether widgets below catch the pointer at all (false lets it through to what lies beneath).
+    bool blocksRaycasts = true;
+
+    bool WantsUpdates() const override { return false; }
+
+    float alpha() const { return alpha_; }
+    /// Sets the alpha, clamped to 0..1 (a NaN counts as 0).
+    void SetAlpha(float alpha);
+
+  private:
+    float alpha_ = 1.f;
+};
+
+}  // namespace engine::ui

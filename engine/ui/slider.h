@@ -1,0 +1,40 @@
+#pragma once
+// A read-out bar: a normalized value shown by a fill image (its fill amount) and/or a fill
+// rectangle (its right anchor). The game uses sliders for progress only, so they do not take
+// the pointer.
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/ref.h"
+
+namespace engine::ui {
+
+class Image;
+class RectTransform;
+
+class Slider : public Component {
+  public:
+    /// Raised with the new value whenever it changes.
+    Event<float> onValueChanged;
+
+    bool WantsUpdates() const override { return false; }
+
+    float value() const { return value_; }
+    /// Sets the value, clamped to 0..1 (a NaN is refused with a warning), and updates the fill.
+    void SetValue(float normalized);
+
+    /// The image whose fill amount shows the value (its fill method becomes Horizontal).
+    void SetFillImage(Image* image);
+    Image* fillImage() const { return fillImage_.get(); }
+    /// The rectangle stretched from the left edge to the value.
+    void SetFillRect(RectTransform* rect);
+    RectTransform* fillRect() const { return fillRect_.get(); }
+
+  private:
+    void UpdateFill();
+
+    float value_ = 0.f;
+    Ref<Image> fillImage_;
+    Ref<RectTransform> fillRect_;
+};
+
+}  // namespace engine::ui

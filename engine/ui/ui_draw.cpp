@@ -1,0 +1,53 @@
+#include "engine/ui/ui_draw.h"
+
+#include "engine/core/engine.h"
+#include "engine/render/screen.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_traversal.h"
+
+#if __has_include("engine/render/render_system.h")
+#include "engine/render/render_system.h"
+#define RINGFALL_UI_HAS_RENDER_SYSTEM 1
+#endif
+
+namespace engine::ui {
+
+void CollectDrawItems(int windowW, int windowH, std::vector<UiDrawItem>& out) {
+    // Layout and hit-testing read the window size through Screen; keep it in step with the
+    // window being drawn.
+    if (windowW != Screen::width() || windowH != Screen::height())
+        Screen::SetSize(windowW, windowH, Screen::pixelScale());
+    int order = 0;
+    for (Canvas* canvas : SortedCanvases()) {
+        const float scale = canvas->ScaleFactor(windowW, windowH);
+        VisitGraphics(*canvas, [&](const VisitedGraphic& v) {
+            const auto* rt = v.graphic->GetComponent<RectTransform>();
+            if (!rt) return;
+            const Color own = v.graphic->color();
+            const Color tint = v.graphic->tint();
+            const float alpha = own.a * tint.a * v.groupAlpha * v.graphic->animatedAlpha();
+            if (alpha <= 0.f) return;
+            const Rect r = rt->worldRect();
+            if (r.width <= 0.f || r.height <= 0.f) return;
+            UiDrawItem base;
+            base.rect = {r.x * scale, static_cast<float>(windowH) - (r.y + r.height) * scale, r.width * scale,
+                         r.height * scale};
+            base.color = {own.r * tint.r, own.g * tint.g, own.b * tint.b, alpha};
+            base.order = order++;
+            v.graphic->AppendDrawItems(base, scale, out);
+        });
+    }
+}
+
+void InstallUi([[maybe_unused]] Engine& engine) {
+#ifdef RINGFALL_UI_HAS_RENDER_SYSTEM
+    static const Engine* installedOn = nullptr;
+    if (installedOn == &engine) return;
+    if (auto* render = engine.TryService<RenderSystem>()) {
+        render->SetOverlayDrawer(CollectDrawItems);
+        installedOn = &engine;
+    }
+#endif
+}
+
+}  // namespace engine::ui

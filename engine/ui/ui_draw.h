@@ -1,0 +1,22 @@
+#pragma once
+// The bridge from widgets to the renderer: every frame the renderer asks for the interface as a
+// flat list of draw items in window pixels (see engine/render/ui_draw_item.h).
+#include <vector>
+
+#include "engine/render/ui_draw_item.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::ui {
+
+/// Appends the draw items of every enabled canvas for a window of `windowW` × `windowH` pixels,
+/// canvases in sorting order, widgets in hierarchy order (later on top).
+void CollectDrawItems(int windowW, int windowH, std::vector<UiDrawItem>& out);
+
+/// Registers CollectDrawItems as the renderer's overlay drawer when the engine has a renderer
+/// (done by the first Canvas; calling it again does nothing).
+void InstallUi(Engine& engine);
+
+}  // namespace engine::ui

@@ -1,0 +1,84 @@
+#include "engine/ui/ui_events.h"
+
+#include <exception>
+
+#include "engine/core/engine.h"
+#include "engine/core/ref.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_pointer.h"
+#include "engine/ui/ui_traversal.h"
+
+namespace engine::ui {
+
+namespace {
+struct PointerPassState {
+    const Engine* engine = nullptr;
+    std::uint64_t lastFrame = 0;
+    Ref<Button> pressed;
+};
+PointerPassState& State() {
+    static PointerPassState state;
+    return state;
+}
+}  // namespace
+
+Button* UiEvents::ButtonAt(Vec2 windowPoint) {
+    const auto canvases = SortedCanvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        Canvas& canvas = **it;
+        const Vec2 point = canvas.WindowToCanvas(windowPoint);
+        Graphic* top = nullptr;
+        VisitGraphics(canvas, [&](const VisitedGraphic& v) {
+            if (!v.graphic->raycastTarget || !v.blocksRaycasts) return;
+            const auto* rt = v.graphic->GetComponent<RectTransform>();
+            if (rt && rt->Contains(point)) top = v.graphic;
+        });
+        if (!top) continue;
+        Button* button = top->GetComponentInParent<Button>();
+        return button && button->IsInteractable() ? button : nullptr;
+    }
+    return nullptr;
+}
+
+void UiEvents::ProcessFrame() {
+    PointerPassState& state = State();
+    const Engine* engine = Engine::Current();
+    const std::uint64_t frame = Time::frameCount();
+    if (state.engine == engine && state.lastFrame == frame) return;
+    if (state.engine != engine) state.pressed.reset();
+    state.engine = engine;
+    state.lastFrame = frame;
+    const UiPointer pointer = ReadPointer();
+    Process(pointer.began, pointer.ended, pointer.position);
+}
+
+void UiEvents::Process(bool began, bool ended, Vec2 windowPoint) {
+    PointerPassState& state = State();
+    if (began) {
+        if (Button* previous = state.pressed.get()) previous->pressed_ = false;
+        Button* hit = ButtonAt(windowPoint);
+        state.pressed = hit;
+        if (hit) hit->pressed_ = true;
+    }
+    if (!ended) return;
+    Button* pressed = state.pressed.get();
+    state.pressed.reset();
+    if (!pressed) return;
+    pressed->pressed_ = false;
+    if (ButtonAt(windowPoint) != pressed) return;
+    // A throwing listener is logged against the button and ends this click only.
+    try {
+        pressed->Click();
+    } catch (const std::exception& e) {
+        if (Engine* engine = Engine::Current())
+            engine->world().ReportException(*pressed, "onClick", e.what());
+    } catch (...) {
+        if (Engine* engine = Engine::Current())
+            engine->world().ReportException(*pressed, "onClick", "unknown exception");
+    }
+}
+
+}  // namespace engine::ui

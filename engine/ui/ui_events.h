@@ -1,0 +1,22 @@
+#pragma once
+// The interface's pointer pass, once per frame in the Update phase: the pointer going down on a
+// button presses it; going up over the same button clicks it. Hit-testing takes the topmost
+// widget that catches the pointer (canvases by sorting order, widgets by drawing order), then the
+// nearest button on it or above it in the hierarchy.
+#include "engine/core/math.h"
+
+namespace engine::ui {
+
+class Button;
+
+class UiEvents {
+  public:
+    /// Runs the pointer pass unless it already ran in this frame.
+    static void ProcessFrame();
+    /// Runs one pointer pass with an explicit pointer state (tests, tools).
+    static void Process(bool began, bool ended, Vec2 windowPoint);
+    /// The button under a window point (the topmost widget there decides), or nullptr.
+    static Button* ButtonAt(Vec2 windowPoint);
+};
+
+}  // namespace engine::ui

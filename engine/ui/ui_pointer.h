@@ -1,0 +1,17 @@
+#pragma once
+// The one place the interface reads the pointer: the primary pointer of the input service.
+#include "engine/core/math.h"
+
+namespace engine::ui {
+
+struct UiPointer {
+    bool began = false;  ///< Went down this frame.
+    bool held = false;   ///< Down now (also in the frame it went down).
+    bool ended = false;  ///< Went up this frame.
+    Vec2 position{0.f};  ///< Window pixels, y down.
+};
+
+/// The primary pointer this frame (all false when there is no input service).
+UiPointer ReadPointer();
+
+}  // namespace engine::ui

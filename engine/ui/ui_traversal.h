@@ -1,0 +1,24 @@
+#pragma once
+// Walks the widgets of the enabled canvases in drawing order; shared by drawing and hit-testing
+// so that what is drawn on top is what takes the pointer.
+#include <functional>
+#include <vector>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+
+namespace engine::ui {
+
+struct VisitedGraphic {
+    Graphic* graphic = nullptr;
+    Canvas* canvas = nullptr;
+    float groupAlpha = 1.f;      ///< Product of the enclosing alpha groups.
+    bool blocksRaycasts = true;  ///< False when an enclosing group lets the pointer through.
+};
+
+/// Root canvases that are active and enabled, sorted by sorting order then creation.
+std::vector<Canvas*> SortedCanvases();
+/// Calls `visit` for each enabled graphic of `canvas`, in drawing order.
+void VisitGraphics(Canvas& canvas, const std::function<void(const VisitedGraphic&)>& visit);
+
+}  // namespace engine::ui
