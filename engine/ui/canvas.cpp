@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/screen.h"
 #include "engine/ui/rect_transform.h"
@@ -54,9 +53,10 @@ Vec2 Canvas::WindowToCanvas(Vec2 windowPoint) const {
     return {windowPoint.x / scale, (static_cast<float>(Screen::height()) - windowPoint.y) / scale};
 }
 
+// A canvas needs no RectTransform of its own: widgets without a parent rectangle lay out on the
+// whole canvas.
 void Canvas::Awake() {
-    EnsureRectTransform(gameObject());
-    if (Engine* engine = Engine::Current()) InstallUi(*engine);
+    InstallUi();
 }
 
 void Canvas::OnEnable() {

@@ -1,14 +1,10 @@
 #include "engine/ui/ui_draw.h"
 
-#include "engine/core/engine.h"
 #include "engine/render/screen.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_traversal.h"
 
-#if __has_include("engine/render/render_system.h")
 #include "engine/render/render_system.h"
-#define RINGFALL_UI_HAS_RENDER_SYSTEM 1
-#endif
 
 namespace engine::ui {
 
@@ -39,15 +35,13 @@ void CollectDrawItems(int windowW, int windowH, std::vector<UiDrawItem>& out) {
     }
 }
 
-void InstallUi([[maybe_unused]] Engine& engine) {
-#ifdef RINGFALL_UI_HAS_RENDER_SYSTEM
-    static const Engine* installedOn = nullptr;
-    if (installedOn == &engine) return;
-    if (auto* render = engine.TryService<RenderSystem>()) {
-        render->SetOverlayDrawer(CollectDrawItems);
-        installedOn = &engine;
-    }
-#endif
+void InstallUi() {
+    // The drawer is kept by the renderer class for every later window too, so once is enough.
+    static const bool installed = [] {
+        RenderSystem::SetOverlayDrawer(CollectDrawItems);
+        return true;
+    }();
+    (void)installed;
 }
 
 }  // namespace engine::ui

@@ -5,18 +5,14 @@
 
 #include "engine/render/ui_draw_item.h"
 
-namespace engine {
-class Engine;
-}
-
 namespace engine::ui {
 
 /// Appends the draw items of every enabled canvas for a window of `windowW` × `windowH` pixels,
 /// canvases in sorting order, widgets in hierarchy order (later on top).
 void CollectDrawItems(int windowW, int windowH, std::vector<UiDrawItem>& out);
 
-/// Registers CollectDrawItems as the renderer's overlay drawer when the engine has a renderer
-/// (done by the first Canvas; calling it again does nothing).
-void InstallUi(Engine& engine);
+/// Registers CollectDrawItems as the renderer's overlay drawer (the first Canvas does it; calling
+/// it again does nothing).
+void InstallUi();
 
 }  // namespace engine::ui

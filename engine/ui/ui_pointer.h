@@ -11,7 +11,7 @@ struct UiPointer {
     Vec2 position{0.f};  ///< Window pixels, y down.
 };
 
-/// The primary pointer this frame (all false when there is no input service).
+/// The primary pointer this frame (idle when there is no input service).
 UiPointer ReadPointer();
 
 }  // namespace engine::ui

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/input/input_system.h"
 #include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -13,6 +14,11 @@ namespace ui_test {
 
 class UiTest : public testing_support::HeadlessTest {
   protected:
+    void InstallServices(engine::Engine& e) override {
+        HeadlessTest::InstallServices(e);
+        engine::InstallInput(e);
+    }
+    engine::SyntheticInput& pointer() { return engine::CurrentInput().synthetic(); }
     void SetUp() override {
         HeadlessTest::SetUp();
         engine::Screen::SetSize(540, 960);

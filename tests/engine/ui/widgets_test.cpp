@@ -97,6 +97,23 @@ TEST_F(WidgetTest, APointerReleasedOverThePressedButtonClicksIt) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(WidgetTest, TheInputPointerClicksButtonsThroughTheFrameLoop) {
+    Button& button = MakeButton("Play");
+    engine::GameObject::Create("SecondCanvas").AddComponent<engine::ui::Canvas>();
+    int clicks = 0;
+    button.AddListener([&] { ++clicks; });
+    pointer().PointerDown(kCentre.x, kCentre.y);
+    RunFrames(1);
+    EXPECT_TRUE(button.pressed());
+    EXPECT_EQ(clicks, 0);
+    pointer().PointerMove(kCentre.x + 40, kCentre.y);
+    pointer().PointerUp();
+    RunFrames(1);
+    EXPECT_EQ(clicks, 1);
+    RunFrames(3);
+    EXPECT_EQ(clicks, 1);  // one release, one click, whatever the number of canvases
+}
+
 TEST_F(WidgetTest, OnlyTheTopmostWidgetUnderThePointerTakesIt) {
     Button& back = MakeButton("Back");
     int backClicks = 0;
