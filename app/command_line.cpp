@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <limits>
 
 #include "engine/platform/platform.h"
 
@@ -17,7 +18,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     app.add_flag("--headless", options.headless, "Run without a window or sound, on a virtual clock");
     CLI::Option* framesOption =
         app.add_option("--frames", frames, "Frames to run, then exit (headless default: 600)")
-            ->check(CLI::NonNegativeNumber);
+            ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     CLI::Option* seedOption =
         app.add_option("--seed", seed, "Seed of the random source (default: a fresh one)");
     app.add_option("--data-dir", dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/ringfall)");
