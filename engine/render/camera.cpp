@@ -18,9 +18,13 @@ Camera* Camera::main() {
     return cameras.empty() ? nullptr : cameras.front();
 }
 
-void Camera::OnEnable() { RenderRegistry::Get().cameras.push_back(this); }
+void Camera::OnEnable() {
+    RenderRegistry::Get().cameras.push_back(this);
+}
 
-void Camera::OnDisable() { std::erase(RenderRegistry::Get().cameras, this); }
+void Camera::OnDisable() {
+    std::erase(RenderRegistry::Get().cameras, this);
+}
 
 Mat4 Camera::ViewMatrix() const {
     const Transform& t = transform();

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Camera : public Component {
-public:
+  public:
     /// The main camera: the first enabled camera tagged "MainCamera", else the first enabled one;
     /// nullptr when none.
     static Camera* main();
@@ -37,7 +37,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     float fieldOfView_ = 60.f;
     float near_ = 0.3f;
     float far_ = 1000.f;

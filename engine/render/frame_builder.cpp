@@ -23,7 +23,9 @@ namespace engine {
 
 namespace {
 
-Vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+Vec4 ToVec4(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 struct BatchKey {
     const Mesh* mesh;
@@ -34,15 +36,18 @@ struct BatchKey {
 
 struct BatchKeyHash {
     std::size_t operator()(const BatchKey& k) const {
-        const auto a = reinterpret_cast<std::uintptr_t>(k.mesh), b = reinterpret_cast<std::uintptr_t>(k.texture);
+        const auto a = reinterpret_cast<std::uintptr_t>(k.mesh),
+                   b = reinterpret_cast<std::uintptr_t>(k.texture);
         return std::hash<std::uintptr_t>()(a * 31u + b * 7u + (k.transparent ? 1u : 0u));
     }
 };
 
 /// Appends `n` vertices drawn with `texture`, joining the previous range when it has the same one.
-void AddRange(std::vector<DrawRange>& ranges, const std::shared_ptr<Sprite>& texture, std::size_t first, std::size_t n) {
+void AddRange(std::vector<DrawRange>& ranges, const std::shared_ptr<Sprite>& texture, std::size_t first,
+              std::size_t n) {
     if (n == 0) return;
-    if (!ranges.empty() && ranges.back().texture == texture && ranges.back().first + ranges.back().count == first) {
+    if (!ranges.empty() && ranges.back().texture == texture &&
+        ranges.back().first + ranges.back().count == first) {
         ranges.back().count += static_cast<std::uint32_t>(n);
         return;
     }
@@ -51,7 +56,8 @@ void AddRange(std::vector<DrawRange>& ranges, const std::shared_ptr<Sprite>& tex
 
 void AddQuad(std::vector<WorldVertex>& v, const Vec3 corners[4], const Vec2 uvs[4], const Vec4& color) {
     static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : kOrder) v.push_back({corners[i], uvs[i], color});
+    for (int i : kOrder)
+        v.push_back({corners[i], uvs[i], color});
 }
 
 }  // namespace
@@ -81,7 +87,8 @@ void FrameBuilder::Build(int drawableWidth, int drawableHeight, int windowWidth,
         auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
         const Vec4 planes[6] = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
                                 row(3) - row(1), row(3) + row(2), row(3) - row(2)};
-        for (int i = 0; i < 6; ++i) planes_[i] = planes[i] / glm::length(Vec3(planes[i]));
+        for (int i = 0; i < 6; ++i)
+            planes_[i] = planes[i] / glm::length(Vec3(planes[i]));
         BuildMeshes(out);
         BuildWorldQuads(out);
     } else {
@@ -94,8 +101,10 @@ void FrameBuilder::Build(int drawableWidth, int drawableHeight, int windowWidth,
         out.stats.triangles += static_cast<int>(b.mesh->triangleCount() * b.instances.size());
         out.stats.meshInstances += static_cast<int>(b.instances.size());
     }
-    for (const DrawRange& r : out.worldRanges) out.stats.triangles += static_cast<int>(r.count / 3);
-    for (const DrawRange& r : out.uiRanges) out.stats.triangles += static_cast<int>(r.count / 3);
+    for (const DrawRange& r : out.worldRanges)
+        out.stats.triangles += static_cast<int>(r.count / 3);
+    for (const DrawRange& r : out.uiRanges)
+        out.stats.triangles += static_cast<int>(r.count / 3);
     out.stats.drawCalls += static_cast<int>(out.worldRanges.size() + out.uiRanges.size());
 }
 
@@ -114,7 +123,8 @@ void FrameBuilder::BuildMeshes(RenderFrame& out) {
 
         // Sphere culling against the view frustum.
         const Vec3 center = Vec3(model * Vec4(mesh->boundsCenter(), 1.f));
-        const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+        const float scale =
+            std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
         const float radius = mesh->boundsRadius() * scale;
         bool visible = true;
         for (const Vec4& p : planes_) {
@@ -144,7 +154,8 @@ void FrameBuilder::BuildMeshes(RenderFrame& out) {
     }
 
     // Opaque batches first; blended ones after, each drawing its instances far to near.
-    std::stable_partition(out.batches.begin(), out.batches.end(), [](const MeshBatch& b) { return !b.transparent; });
+    std::stable_partition(out.batches.begin(), out.batches.end(),
+                          [](const MeshBatch& b) { return !b.transparent; });
     const Vec3 eye = out.cameraPosition;
     for (MeshBatch& b : out.batches) {
         if (!b.transparent) continue;
@@ -164,7 +175,8 @@ void FrameBuilder::BuildWorldQuads(RenderFrame& out) {
     const RenderRegistry& reg = RenderRegistry::Get();
     const Vec3 eye = out.cameraPosition;
     std::vector<Item> items;
-    items.reserve(reg.spriteRenderers.items().size() + reg.trails.items().size() + reg.particleSystems.items().size());
+    items.reserve(reg.spriteRenderers.items().size() + reg.trails.items().size() +
+                  reg.particleSystems.items().size());
     for (std::size_t i = 0; i < reg.spriteRenderers.items().size(); ++i) {
         const SpriteRenderer* s = reg.spriteRenderers.items()[i];
         items.push_back({s->sortingOrder, glm::distance(s->transform().position(), eye), 0, i});
@@ -223,7 +235,8 @@ void FrameBuilder::BuildWorldQuads(RenderFrame& out) {
                     const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
                     static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
                     const Vec4 colors[4] = {prevC, prevC, c, c};
-                    for (int k : kOrder) v.push_back({corners[k], uvs[k], colors[k]});
+                    for (int k : kOrder)
+                        v.push_back({corners[k], uvs[k], colors[k]});
                 }
                 prevL = l;
                 prevR = r;
@@ -234,11 +247,13 @@ void FrameBuilder::BuildWorldQuads(RenderFrame& out) {
             const ParticleSystem* ps = reg.particleSystems.items()[item.index];
             for (const ParticleSystem::Particle& p : ps->particles()) {
                 const Vec3 r = camRight * (p.size * 0.5f), u = camUp * (p.size * 0.5f);
-                const Vec3 corners[4] = {p.position - r + u, p.position + r + u, p.position + r - u, p.position - r - u};
+                const Vec3 corners[4] = {p.position - r + u, p.position + r + u, p.position + r - u,
+                                         p.position - r - u};
                 const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
                 AddQuad(v, corners, uvs, ToVec4(p.color));
             }
-            AddRange(out.worldRanges, ps->settings().sprite ? ps->settings().sprite : kDisc, first, v.size() - first);
+            AddRange(out.worldRanges, ps->settings().sprite ? ps->settings().sprite : kDisc, first,
+                     v.size() - first);
         }
     }
 }
@@ -254,7 +269,8 @@ void FrameBuilder::BuildUi(const OverlayDrawer* overlay, TextCache* text, Render
 
     const float scale = static_cast<float>(out.drawableWidth) / static_cast<float>(out.windowWidth);
     std::vector<UiVertex>& v = out.uiVertices;
-    auto quad = [&](Rect r, Vec2 uv0, Vec2 uv1, const Color& color, Vec2 fill, const std::shared_ptr<Sprite>& tex) {
+    auto quad = [&](Rect r, Vec2 uv0, Vec2 uv1, const Color& color, Vec2 fill,
+                    const std::shared_ptr<Sprite>& tex) {
         const std::size_t first = v.size();
         const Vec4 c = ToVec4(color);
         const UiVertex corners[4] = {{{r.xMin(), r.yMin()}, {uv0.x, uv0.y}, c, {0, 0}, fill},
@@ -262,7 +278,8 @@ void FrameBuilder::BuildUi(const OverlayDrawer* overlay, TextCache* text, Render
                                      {{r.xMax(), r.yMax()}, {uv1.x, uv1.y}, c, {1, 1}, fill},
                                      {{r.xMin(), r.yMax()}, {uv0.x, uv1.y}, c, {0, 1}, fill}};
         static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
-        for (int k : kOrder) v.push_back(corners[k]);
+        for (int k : kOrder)
+            v.push_back(corners[k]);
         AddRange(out.uiRanges, tex, first, 6);
     };
 
@@ -272,7 +289,8 @@ void FrameBuilder::BuildUi(const OverlayDrawer* overlay, TextCache* text, Render
         if (item.kind == UiDrawItem::Quad) {
             const float amount = std::clamp(item.fillAmount, 0.f, 1.f);
             if (item.fillMethod != static_cast<int>(UiFillMethod::None) && amount <= 0.f) continue;
-            quad(item.rect, item.uvMin, item.uvMax, item.color, {static_cast<float>(item.fillMethod), amount}, item.sprite);
+            quad(item.rect, item.uvMin, item.uvMax, item.color, {static_cast<float>(item.fillMethod), amount},
+                 item.sprite);
             continue;
         }
         if (!text || item.text.empty()) continue;

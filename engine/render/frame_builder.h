@@ -54,8 +54,8 @@ struct UiVertex {
     Vec2 position;  ///< Window pixels, y down.
     Vec2 uv;
     Vec4 color;
-    Vec2 local;     ///< 0..1 across the item's rect (x right, y down), for fills.
-    Vec2 fill;      ///< (UiFillMethod, fill amount).
+    Vec2 local;  ///< 0..1 across the item's rect (x right, y down), for fills.
+    Vec2 fill;   ///< (UiFillMethod, fill amount).
 };
 
 /// A run of vertices drawn with one texture.
@@ -73,22 +73,22 @@ struct RenderFrame {
     Mat4 view{1.f}, projection{1.f};
     Vec3 cameraPosition{0.f};
 
-    std::vector<MeshBatch> batches;           ///< Opaque first, then transparent.
-    std::vector<WorldVertex> worldVertices;   ///< Triangles.
+    std::vector<MeshBatch> batches;          ///< Opaque first, then transparent.
+    std::vector<WorldVertex> worldVertices;  ///< Triangles.
     std::vector<DrawRange> worldRanges;
-    std::vector<UiVertex> uiVertices;         ///< Triangles.
+    std::vector<UiVertex> uiVertices;  ///< Triangles.
     std::vector<DrawRange> uiRanges;
     FrameStats stats;
 };
 
 class FrameBuilder {
-public:
+  public:
     /// Builds the frame for the main camera into `out` (reusing its storage). `overlay` may be
     /// empty; `text` may be null (texts are then skipped).
-    void Build(int drawableWidth, int drawableHeight, int windowWidth, int windowHeight, const OverlayDrawer* overlay,
-               TextCache* text, RenderFrame& out);
+    void Build(int drawableWidth, int drawableHeight, int windowWidth, int windowHeight,
+               const OverlayDrawer* overlay, TextCache* text, RenderFrame& out);
 
-private:
+  private:
     void BuildMeshes(RenderFrame& out);
     void BuildWorldQuads(RenderFrame& out);
     void BuildUi(const OverlayDrawer* overlay, TextCache* text, RenderFrame& out);

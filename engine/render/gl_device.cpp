@@ -171,8 +171,12 @@ void Attribute(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
 }
 
-void SetVec3(GLuint program, const char* name, const Vec3& v) { glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z); }
-void SetColor(GLuint program, const char* name, const Color& c) { glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b); }
+void SetVec3(GLuint program, const char* name, const Vec3& v) {
+    glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
+}
+void SetColor(GLuint program, const char* name, const Color& c) {
+    glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b);
+}
 
 }  // namespace
 
@@ -224,7 +228,8 @@ GlDevice::~GlDevice() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.texture);
+    for (auto& [key, t] : textures_)
+        glDeleteTextures(1, &t.texture);
     ReleaseTargets();
     glDeleteTextures(1, &whiteTexture_);
     glDeleteVertexArrays(1, &worldVao_);
@@ -325,13 +330,14 @@ GlDevice::GpuMesh& GlDevice::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     g.indexCount = static_cast<int>(indices.size());
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
     Attribute(0, 3, sizeof(Vertex), offsetof(Vertex, position));
     Attribute(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
     Attribute(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (GLuint i = 0; i < 5; ++i) {
         glEnableVertexAttribArray(3 + i);
@@ -404,7 +410,8 @@ void GlDevice::Submit(const RenderFrame& frame) {
         glFrontFace(GL_CW);
 
         glUseProgram(litProgram_);
-        glUniformMatrix4fv(glGetUniformLocation(litProgram_, "uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+        glUniformMatrix4fv(glGetUniformLocation(litProgram_, "uViewProjection"), 1, GL_FALSE,
+                           &viewProjection[0][0]);
         SetVec3(litProgram_, "uEye", frame.cameraPosition);
         SetVec3(litProgram_, "uToLight", -glm::normalize(lighting.lightDirection));
         SetColor(litProgram_, "uLightColor", lighting.lightColor);
@@ -413,11 +420,13 @@ void GlDevice::Submit(const RenderFrame& frame) {
         SetColor(litProgram_, "uRimColor", lighting.rimColor);
 
         instanceScratch_.clear();
-        for (const MeshBatch& b : frame.batches) instanceScratch_.insert(instanceScratch_.end(), b.instances.begin(), b.instances.end());
+        for (const MeshBatch& b : frame.batches)
+            instanceScratch_.insert(instanceScratch_.end(), b.instances.begin(), b.instances.end());
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(MeshInstance)), nullptr,
-                     GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(MeshInstance)),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(MeshInstance)),
+                     nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(MeshInstance)),
                         instanceScratch_.data());
 
         std::size_t offset = 0;
@@ -433,13 +442,15 @@ void GlDevice::Submit(const RenderFrame& frame) {
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
             const std::size_t base = offset * sizeof(MeshInstance);
             for (GLuint c = 0; c < 4; ++c) {
-                glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                                      reinterpret_cast<const void*>(base + offsetof(MeshInstance, model) + c * sizeof(Vec4)));
+                glVertexAttribPointer(
+                    3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                    reinterpret_cast<const void*>(base + offsetof(MeshInstance, model) + c * sizeof(Vec4)));
             }
             glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                                   reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
             glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
-            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instances.size()));
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.instances.size()));
             offset += b.instances.size();
         }
 
@@ -449,10 +460,12 @@ void GlDevice::Submit(const RenderFrame& frame) {
         glDepthMask(GL_FALSE);
         if (!frame.worldVertices.empty()) {
             glUseProgram(unlitProgram_);
-            glUniformMatrix4fv(glGetUniformLocation(unlitProgram_, "uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+            glUniformMatrix4fv(glGetUniformLocation(unlitProgram_, "uViewProjection"), 1, GL_FALSE,
+                               &viewProjection[0][0]);
             glBindVertexArray(worldVao_);
             glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.worldVertices.size() * sizeof(WorldVertex)),
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(frame.worldVertices.size() * sizeof(WorldVertex)),
                          frame.worldVertices.data(), GL_STREAM_DRAW);
             for (const DrawRange& r : frame.worldRanges) {
                 glBindTexture(GL_TEXTURE_2D, TextureFor(r.texture));
@@ -510,7 +523,8 @@ bool GlDevice::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rg
         std::copy_n(flipped.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row), row,
                     rgba.begin() + static_cast<std::ptrdiff_t>(y * row));
     }
-    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
     return true;
 }
 

@@ -18,14 +18,14 @@ class Sprite;
 /// Lighting of lit meshes: sky/ground ambient, one directional light and a rim.
 struct LightingSettings {
     Vec3 lightDirection = glm::normalize(Vec3(-0.45f, -0.8f, 0.5f));  ///< Direction the light travels.
-    Color lightColor{0.62f, 0.60f, 0.56f, 1.f};
-    Color skyColor{0.62f, 0.66f, 0.76f, 1.f};
-    Color groundColor{0.36f, 0.33f, 0.38f, 1.f};
-    Color rimColor{0.30f, 0.30f, 0.34f, 1.f};
+    Color lightColor{0.52f, 0.50f, 0.47f, 1.f};
+    Color skyColor{0.56f, 0.59f, 0.68f, 1.f};
+    Color groundColor{0.34f, 0.31f, 0.36f, 1.f};
+    Color rimColor{0.26f, 0.26f, 0.30f, 1.f};
 };
 
 class GlDevice {
-public:
+  public:
     explicit GlDevice(int msaaSamples);
     ~GlDevice();
     GlDevice(const GlDevice&) = delete;
@@ -38,7 +38,7 @@ public:
 
     LightingSettings lighting;
 
-private:
+  private:
     struct GpuMesh {
         std::weak_ptr<Mesh> owner;
         std::uint64_t version = 0;

@@ -13,7 +13,7 @@ namespace engine {
 class Sprite;
 
 class Material : public Object {
-public:
+  public:
     Material(std::string name, Color color) : Object(std::move(name)), color_(color) {}
 
     /// A new material of `color` without a texture.
@@ -29,7 +29,7 @@ public:
     /// An independent copy named "<name> (Instance)".
     std::shared_ptr<Material> Clone() const;
 
-private:
+  private:
     Color color_;
     std::shared_ptr<Sprite> texture_;
 };

@@ -17,7 +17,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 /// Accumulates vertices and triangles; every triangle is wound so that its right-hand normal
 /// agrees with its vertices' normals, which keeps every shape consistent with back-face culling.
 class Builder {
-public:
+  public:
     explicit Builder(Mesh& mesh) : m_(mesh) {}
 
     std::uint32_t Vertex(Vec3 p, Vec3 n, Vec2 uv) {
@@ -81,7 +81,7 @@ public:
         }
     }
 
-private:
+  private:
     Mesh& m_;
 };
 
@@ -106,7 +106,8 @@ void Mesh::MarkModified() {
     }
     boundsCenter_ = (lo + hi) * 0.5f;
     float r2 = 0.f;
-    for (const Vec3& p : positions) r2 = std::max(r2, glm::dot(p - boundsCenter_, p - boundsCenter_));
+    for (const Vec3& p : positions)
+        r2 = std::max(r2, glm::dot(p - boundsCenter_, p - boundsCenter_));
     boundsRadius_ = std::sqrt(r2);
 }
 
@@ -179,7 +180,8 @@ std::shared_ptr<Mesh> Mesh::RingSegment(const RingSegmentShape& shape) {
     const float radial = outer - inner;
     for (float side : {1.f, -1.f}) {  // top and bottom faces
         b.Grid(steps, 1, [&](float u, float v) {
-            return std::pair{RingSegmentPoint(-angle * 0.5f + angle * u, inner + radial * v, side * halfH), Vec3(0, side, 0)};
+            return std::pair{RingSegmentPoint(-angle * 0.5f + angle * u, inner + radial * v, side * halfH),
+                             Vec3(0, side, 0)};
         });
     }
     b.Grid(steps, 1, [&](float u, float v) {  // outer wall
@@ -215,12 +217,14 @@ std::shared_ptr<Mesh> Mesh::Quad() {
 
 std::shared_ptr<Mesh> Mesh::Icosphere(int subdivisions) {
     const float t = (1.f + std::sqrt(5.f)) * 0.5f;
-    std::vector<Vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                           {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-    std::vector<IVec3> faces = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-                                {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-                                {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
-    for (Vec3& p : v) p = glm::normalize(p);
+    std::vector<Vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                           {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<IVec3> faces = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+    for (Vec3& p : v)
+        p = glm::normalize(p);
     for (int s = 0; s < std::clamp(subdivisions, 0, 4); ++s) {
         std::map<std::pair<int, int>, int> mids;
         auto mid = [&](int a, int b) {
@@ -251,7 +255,8 @@ std::shared_ptr<Mesh> Mesh::Octahedron() {
     const Vec3 top{0, 0.6f, 0}, bottom{0, -0.6f, 0};
     for (int i = 0; i < 4; ++i) {
         const float a0 = kPi * 0.5f * i, a1 = kPi * 0.5f * (i + 1);
-        const Vec3 p0{0.45f * std::sin(a0), 0, 0.45f * std::cos(a0)}, p1{0.45f * std::sin(a1), 0, 0.45f * std::cos(a1)};
+        const Vec3 p0{0.45f * std::sin(a0), 0, 0.45f * std::cos(a0)},
+            p1{0.45f * std::sin(a1), 0, 0.45f * std::cos(a1)};
         b.FlatTriangle(top, p0, p1, (top + p0 + p1) / 3.f);
         b.FlatTriangle(bottom, p0, p1, (bottom + p0 + p1) / 3.f);
     }
@@ -320,8 +325,10 @@ std::shared_ptr<Mesh> Mesh::Star(int points, float depth) {
         const Vec3 n3{0, 0, side};
         const std::uint32_t c = b.Vertex({0, 0, side * hz}, n3, {0.5f, 0.5f});
         for (int i = 0; i < n; ++i) {
-            const Vec3 p0 = outline[i] + Vec3(0, 0, side * hz), p1 = outline[(i + 1) % n] + Vec3(0, 0, side * hz);
-            b.Triangle(c, b.Vertex(p0, n3, {p0.x + 0.5f, p0.y + 0.5f}), b.Vertex(p1, n3, {p1.x + 0.5f, p1.y + 0.5f}));
+            const Vec3 p0 = outline[i] + Vec3(0, 0, side * hz),
+                       p1 = outline[(i + 1) % n] + Vec3(0, 0, side * hz);
+            b.Triangle(c, b.Vertex(p0, n3, {p0.x + 0.5f, p0.y + 0.5f}),
+                       b.Vertex(p1, n3, {p1.x + 0.5f, p1.y + 0.5f}));
         }
     }
     for (int i = 0; i < n; ++i) {  // flat side walls

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/core/ring_segment_geometry.h"
 #include "engine/core/object.h"
+#include "engine/core/ring_segment_geometry.h"
 
 namespace engine {
 
 class Mesh : public Object {
-public:
+  public:
     explicit Mesh(std::string name = "Mesh") : Object(std::move(name)) {}
 
     std::vector<Vec3> positions;
@@ -53,7 +53,8 @@ public:
     /// Flat-shaded octahedron (a gem).
     static std::shared_ptr<Mesh> Octahedron();
     /// Ring doughnut lying in the xz plane.
-    static std::shared_ptr<Mesh> Torus(float majorRadius = 0.35f, float minorRadius = 0.15f, int segments = 32, int sides = 16);
+    static std::shared_ptr<Mesh> Torus(float majorRadius = 0.35f, float minorRadius = 0.15f,
+                                       int segments = 32, int sides = 16);
     /// Pill along y: `height` from tip to tip.
     static std::shared_ptr<Mesh> Capsule(float radius = 0.3f, float height = 1.f, int segments = 24);
     /// Cone along y, tip up.
@@ -61,7 +62,7 @@ public:
     /// Thick star facing ±z with `points` spikes.
     static std::shared_ptr<Mesh> Star(int points = 5, float depth = 0.35f);
 
-private:
+  private:
     Vec3 boundsCenter_{0.f};
     float boundsRadius_ = 0.f;
     std::uint64_t version_ = 1;

@@ -13,7 +13,9 @@ namespace {
 constexpr float kGravity = 9.81f;  // units per second squared, straight down
 }
 
-void ParticleSystem::OnEnable() { RenderRegistry::Get().particleSystems.Add(this, slot_); }
+void ParticleSystem::OnEnable() {
+    RenderRegistry::Get().particleSystems.Add(this, slot_);
+}
 
 void ParticleSystem::OnDisable() {
     RenderRegistry::Get().particleSystems.Remove(slot_);
@@ -31,14 +33,18 @@ void ParticleSystem::Play() {
     Emit(settings_.burstCount);
 }
 
-void ParticleSystem::Stop() { playing_ = emitting_ = false; }
+void ParticleSystem::Stop() {
+    playing_ = emitting_ = false;
+}
 
 void ParticleSystem::Clear() {
     Stop();
     particles_.clear();
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime());
+}
 
 float ParticleSystem::NextRandom() {
     rng_ ^= rng_ << 13;
@@ -62,8 +68,10 @@ void ParticleSystem::Emit(int count) {
         const Vec3 dir = rotation * Vec3(s * std::cos(phi), z, s * std::sin(phi));
         Particle p;
         p.position = origin;
-        p.velocity = dir * settings_.startSpeed * (1.f + settings_.speedVariation * (NextRandom() * 2.f - 1.f));
-        p.lifetime = std::max(0.01f, settings_.lifetime * (1.f + settings_.lifetimeVariation * (NextRandom() * 2.f - 1.f)));
+        p.velocity =
+            dir * settings_.startSpeed * (1.f + settings_.speedVariation * (NextRandom() * 2.f - 1.f));
+        p.lifetime = std::max(
+            0.01f, settings_.lifetime * (1.f + settings_.lifetimeVariation * (NextRandom() * 2.f - 1.f)));
         p.size = settings_.startSize;
         p.color = settings_.startColor;
         particles_.push_back(p);

@@ -19,26 +19,26 @@ namespace engine {
 class Sprite;
 
 struct ParticleSettings {
-    int burstCount = 16;             ///< Particles emitted at once by Play().
-    float emissionRate = 0.f;        ///< Further particles per second while playing.
-    float duration = 0.5f;           ///< Seconds one cycle lasts (emission stops after it).
-    bool loop = false;               ///< Start a new cycle (with its burst) when one ends.
-    float lifetime = 0.6f;           ///< Seconds a particle lives (± lifetimeVariation fraction).
+    int burstCount = 16;       ///< Particles emitted at once by Play().
+    float emissionRate = 0.f;  ///< Further particles per second while playing.
+    float duration = 0.5f;     ///< Seconds one cycle lasts (emission stops after it).
+    bool loop = false;         ///< Start a new cycle (with its burst) when one ends.
+    float lifetime = 0.6f;     ///< Seconds a particle lives (± lifetimeVariation fraction).
     float lifetimeVariation = 0.3f;
-    float startSpeed = 3.f;          ///< Units per second (± speedVariation fraction).
+    float startSpeed = 3.f;  ///< Units per second (± speedVariation fraction).
     float speedVariation = 0.4f;
-    float startSize = 0.15f;         ///< Billboard side, world units.
-    float endSizeScale = 0.2f;       ///< Size at death as a fraction of the start size.
+    float startSize = 0.15f;    ///< Billboard side, world units.
+    float endSizeScale = 0.2f;  ///< Size at death as a fraction of the start size.
     float gravityModifier = 1.f;
-    float spreadDegrees = 60.f;      ///< Half-angle of the emission cone around local up (180: all around).
-    int maxParticles = 256;          ///< Pool size.
+    float spreadDegrees = 60.f;  ///< Half-angle of the emission cone around local up (180: all around).
+    int maxParticles = 256;      ///< Pool size.
     Color startColor = Color::White();
     bool fadeOut = true;             ///< Alpha falls to zero over the lifetime.
     std::shared_ptr<Sprite> sprite;  ///< Billboard picture; none uses a soft disc.
 };
 
 class ParticleSystem : public Component {
-public:
+  public:
     struct Particle {
         Vec3 position;
         Vec3 velocity;
@@ -73,7 +73,7 @@ public:
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     void Emit(int count);
     float NextRandom();  ///< Uniform in [0, 1), from this system's own generator.
 

@@ -16,7 +16,7 @@ class Camera;
 /// A list with O(1) removal: each member remembers its own index in `slot`.
 template <class T>
 class RenderList {
-public:
+  public:
     void Add(T* item, std::ptrdiff_t& slot) {
         if (slot >= 0) return;
         slot = static_cast<std::ptrdiff_t>(items_.size());
@@ -35,7 +35,7 @@ public:
     }
     const std::vector<T*>& items() const { return items_; }
 
-private:
+  private:
     std::vector<T*> items_;
     std::vector<std::ptrdiff_t*> slots_;
 };

@@ -40,11 +40,17 @@ RenderSystem::~RenderSystem() {
     window_.reset();
 }
 
-void RenderSystem::SetOverlayDrawer(OverlayDrawer drawer) { Drawer() = std::move(drawer); }
+void RenderSystem::SetOverlayDrawer(OverlayDrawer drawer) {
+    Drawer() = std::move(drawer);
+}
 
-const OverlayDrawer& RenderSystem::overlayDrawer() { return Drawer(); }
+const OverlayDrawer& RenderSystem::overlayDrawer() {
+    return Drawer();
+}
 
-LightingSettings& RenderSystem::lighting() { return device_->lighting; }
+LightingSettings& RenderSystem::lighting() {
+    return device_->lighting;
+}
 
 void RenderSystem::BeginFrame() {
     SDL_PumpEvents();
@@ -53,7 +59,8 @@ void RenderSystem::BeginFrame() {
     SDL_Event events[32];
     int n;
     while ((n = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT)) > 0) {
-        for (int i = 0; i < n; ++i) HandleEvent(events[i]);
+        for (int i = 0; i < n; ++i)
+            HandleEvent(events[i]);
     }
     n = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
     std::uint32_t newest = lastKeyTimestamp_;
@@ -120,7 +127,9 @@ void RenderSystem::Render() {
     ++framesDrawn_;
 }
 
-void RenderSystem::EndFrame() { text_->EndFrame(); }
+void RenderSystem::EndFrame() {
+    text_->EndFrame();
+}
 
 bool RenderSystem::SaveScreenshot(const std::filesystem::path& file) {
     int w = 0, h = 0;
@@ -147,7 +156,8 @@ std::filesystem::path RenderSystem::SaveScreenshotToDataDir() {
     std::strftime(name, sizeof name, "ringfall-%Y%m%d-%H%M%S", &local);
     const auto dir = ResolveDataDir(engine_.config().dataDir) / "screenshots";
     std::filesystem::path file = dir / (std::string(name) + ".png");
-    for (int i = 2; std::filesystem::exists(file); ++i) file = dir / (std::string(name) + "-" + std::to_string(i) + ".png");
+    for (int i = 2; std::filesystem::exists(file); ++i)
+        file = dir / (std::string(name) + "-" + std::to_string(i) + ".png");
     return SaveScreenshot(file) ? file : std::filesystem::path{};
 }
 

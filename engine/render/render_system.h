@@ -23,7 +23,7 @@ class TextCache;
 struct LightingSettings;
 
 class RenderSystem : public Subsystem {
-public:
+  public:
     /// Opens the window and the GL context; throws std::runtime_error with the reason on failure.
     RenderSystem(Engine& engine, const WindowSettings& settings);
     ~RenderSystem() override;
@@ -54,7 +54,7 @@ public:
     /// Frames drawn so far.
     std::uint64_t framesDrawn() const { return framesDrawn_; }
 
-private:
+  private:
     void Pause();
     void Resume();
 

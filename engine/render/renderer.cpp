@@ -22,8 +22,12 @@ Material& Renderer::material() {
     return *material_;
 }
 
-void MeshRenderer::OnEnable() { RenderRegistry::Get().meshRenderers.Add(this, slot_); }
+void MeshRenderer::OnEnable() {
+    RenderRegistry::Get().meshRenderers.Add(this, slot_);
+}
 
-void MeshRenderer::OnDisable() { RenderRegistry::Get().meshRenderers.Remove(slot_); }
+void MeshRenderer::OnDisable() {
+    RenderRegistry::Get().meshRenderers.Remove(slot_);
+}
 
 }  // namespace engine

@@ -14,7 +14,7 @@
 namespace engine {
 
 class Renderer : public Component {
-public:
+  public:
     /// The material drawn with (the own copy once material() has made one); may be empty.
     const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
     /// Draws with `material`, shared with whoever else holds it; drops any own copy.
@@ -26,7 +26,7 @@ public:
     bool hasOwnMaterial() const { return ownMaterial_; }
     bool WantsUpdates() const override { return false; }
 
-private:
+  private:
     std::shared_ptr<Material> material_;
     bool ownMaterial_ = false;
 };
@@ -34,14 +34,14 @@ private:
 /// Draws a mesh with the object's world placement. Renderers with the same mesh and texture are
 /// drawn together in one instanced draw call whatever their colours.
 class MeshRenderer : public Renderer {
-public:
+  public:
     const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
     void SetMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
 
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     std::shared_ptr<Mesh> mesh_;
     std::ptrdiff_t slot_ = -1;
 };

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Screen {
-public:
+  public:
     /// Window width in window pixels (540 by default and headless).
     static int width() { return width_; }
     /// Window height in window pixels (960 by default and headless).
@@ -34,7 +34,7 @@ public:
         pauseChanged.Raise(paused);
     }
 
-private:
+  private:
     static inline int width_ = 540;
     static inline int height_ = 960;
     static inline float pixelScale_ = 1.f;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/assets/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -21,14 +22,19 @@ std::uint8_t ToByte(float channel) {
 
 void CheckSize(int w, int h, std::size_t bytes) {
     if (w <= 0 || h <= 0 || bytes != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u) {
-        throw std::invalid_argument("Sprite pixels must hold width x height x 4 bytes (" + std::to_string(w) + "x" +
-                                    std::to_string(h) + ", got " + std::to_string(bytes) + ").");
+        throw std::invalid_argument("Sprite pixels must hold width x height x 4 bytes (" + std::to_string(w) +
+                                    "x" + std::to_string(h) + ", got " + std::to_string(bytes) + ").");
     }
 }
 
 std::unordered_map<std::string, std::shared_ptr<Sprite>>& Cache() {
     static std::unordered_map<std::string, std::shared_ptr<Sprite>> cache;
     return cache;
+}
+
+std::filesystem::path AssetsDir() {
+    const Engine* e = Engine::Current();
+    return ResolveAssetsDir(e ? e->config().assetsDir : std::filesystem::path());
 }
 
 }  // namespace
@@ -97,6 +103,25 @@ std::shared_ptr<Sprite> Sprite::Disc(std::string name, int size, float softness)
     return FromPixels(std::move(name), size, size, std::move(px));
 }
 
+std::shared_ptr<Sprite> Sprite::RoundedRect(std::string name, int w, int h, int radius) {
+    w = std::max(w, 2);
+    h = std::max(h, 2);
+    const float r = static_cast<float>(std::clamp(radius, 0, std::min(w, h) / 2));
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // Distance outside the rectangle shrunk by the radius, minus the radius: negative inside.
+            const float cx = std::max({r - (x + 0.5f), (x + 0.5f) - (w - r), 0.f});
+            const float cy = std::max({r - (y + 0.5f), (y + 0.5f) - (h - r), 0.f});
+            const float d = std::sqrt(cx * cx + cy * cy) - r;
+            std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = ToByte(std::clamp(0.5f - d, 0.f, 1.f));
+        }
+    }
+    return FromPixels(std::move(name), w, h, std::move(px));
+}
+
 std::shared_ptr<Sprite> Sprite::LoadFile(const std::filesystem::path& file, std::string name) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
@@ -118,17 +143,13 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& name) {
         Log::Error("Cannot load sprite '" + name + "': not a sprite name.");
         return nullptr;
     }
-    auto sprite = LoadFile(ResolveAssetsDir() / "sprites" / (name + ".png"), name);
+    auto sprite = LoadFile(AssetsDir() / "sprites" / (name + ".png"), name);
     if (sprite) cache.emplace(name, sprite);
     return sprite;
 }
 
-void Sprite::ClearCache() { Cache().clear(); }
-
-std::filesystem::path ResolveAssetsDir() {
-    if (const Engine* e = Engine::Current(); e && !e->config().assetsDir.empty()) return e->config().assetsDir;
-    if (const char* env = std::getenv("RINGFALL_ASSETS"); env && *env) return env;
-    return std::filesystem::path("assets") / "resources";
+void Sprite::ClearCache() {
+    Cache().clear();
 }
 
 }  // namespace engine

@@ -13,7 +13,7 @@
 namespace engine {
 
 class Sprite : public Object {
-public:
+  public:
     Sprite(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
 
     int width() const { return width_; }
@@ -30,12 +30,16 @@ public:
     /// A sprite over `rgba`; throws std::invalid_argument when the size does not match w × h × 4.
     static std::shared_ptr<Sprite> FromPixels(std::string name, int w, int h, std::vector<std::uint8_t> rgba);
     /// A top-to-bottom colour gradient (backgrounds).
-    static std::shared_ptr<Sprite> VerticalGradient(std::string name, Color top, Color bottom, int w = 4, int h = 256);
+    static std::shared_ptr<Sprite> VerticalGradient(std::string name, Color top, Color bottom, int w = 4,
+                                                    int h = 256);
     /// A one-colour picture.
     static std::shared_ptr<Sprite> Solid(std::string name, Color color, int w = 4, int h = 4);
     /// A white disc on transparent ground whose outer `softness` fraction of the radius fades out
     /// (particles, paint marks); tint it with the renderer's colour.
     static std::shared_ptr<Sprite> Disc(std::string name, int size = 64, float softness = 0.15f);
+    /// A white rounded rectangle of `w` × `h` pixels with corners of `radius` pixels (buttons,
+    /// panels, bars); tint it with the widget's colour.
+    static std::shared_ptr<Sprite> RoundedRect(std::string name, int w, int h, int radius);
     /// The PNG "<assets>/sprites/<name>.png", decoded once and cached by name; nullptr and an error
     /// line when the file is missing or not a readable image.
     static std::shared_ptr<Sprite> Load(const std::string& name);
@@ -44,15 +48,11 @@ public:
     /// Forgets the sprites cached by Load.
     static void ClearCache();
 
-private:
+  private:
     int width_;
     int height_;
     std::vector<std::uint8_t> pixels_;
     std::uint64_t version_ = 1;
 };
-
-/// The folder holding settings assets and content data: the engine's configured assets folder,
-/// else $RINGFALL_ASSETS, else "assets/resources" next to the working directory.
-std::filesystem::path ResolveAssetsDir();
 
 }  // namespace engine

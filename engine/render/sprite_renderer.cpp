@@ -4,8 +4,12 @@
 
 namespace engine {
 
-void SpriteRenderer::OnEnable() { RenderRegistry::Get().spriteRenderers.Add(this, slot_); }
+void SpriteRenderer::OnEnable() {
+    RenderRegistry::Get().spriteRenderers.Add(this, slot_);
+}
 
-void SpriteRenderer::OnDisable() { RenderRegistry::Get().spriteRenderers.Remove(slot_); }
+void SpriteRenderer::OnDisable() {
+    RenderRegistry::Get().spriteRenderers.Remove(slot_);
+}
 
 }  // namespace engine

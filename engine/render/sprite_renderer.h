@@ -13,7 +13,7 @@
 namespace engine {
 
 class SpriteRenderer : public Component {
-public:
+  public:
     /// The picture; none draws a plain quad of `color`.
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
@@ -29,7 +29,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     std::shared_ptr<Sprite> sprite_;
     Color color_ = Color::White();
     Vec2 size_{1.f, 1.f};

@@ -15,12 +15,15 @@ TextCache::TextCache(std::filesystem::path fontFile) : fontFile_(std::move(fontF
 
 TextCache::~TextCache() {
     entries_.clear();
-    for (auto& [size, font] : fonts_) TTF_CloseFont(static_cast<TTF_Font*>(font));
+    for (auto& [size, font] : fonts_)
+        TTF_CloseFont(static_cast<TTF_Font*>(font));
     fonts_.clear();
     if (ttfReady_) TTF_Quit();
 }
 
-std::filesystem::path TextCache::DefaultFontFile() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+std::filesystem::path TextCache::DefaultFontFile() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
 
 void* TextCache::Font(int sizePx) {
     if (failed_) return nullptr;
@@ -36,19 +39,22 @@ void* TextCache::Font(int sizePx) {
     TTF_Font* font = TTF_OpenFont(fontFile_.string().c_str(), sizePx);
     if (!font) {
         failed_ = true;
-        Log::Error("Cannot open the font '" + fontFile_.string() + "': " + TTF_GetError() + "; texts are not drawn.");
+        Log::Error("Cannot open the font '" + fontFile_.string() + "': " + TTF_GetError() +
+                   "; texts are not drawn.");
         return nullptr;
     }
     fonts_.emplace(sizePx, font);
     return font;
 }
 
-std::shared_ptr<Sprite> TextCache::Get(const std::string& text, int sizePx, int wrapWidthPx, int horizontalAlign) {
+std::shared_ptr<Sprite> TextCache::Get(const std::string& text, int sizePx, int wrapWidthPx,
+                                       int horizontalAlign) {
     if (text.empty()) return nullptr;
     sizePx = std::clamp(sizePx, 4, 512);
     wrapWidthPx = std::max(wrapWidthPx, 0);
     horizontalAlign = std::clamp(horizontalAlign, -1, 1);
-    std::string key = std::to_string(sizePx) + '|' + std::to_string(wrapWidthPx) + '|' + std::to_string(horizontalAlign) + '|';
+    std::string key = std::to_string(sizePx) + '|' + std::to_string(wrapWidthPx) + '|' +
+                      std::to_string(horizontalAlign) + '|';
     key += text;
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second.lastUsed = frame_;
@@ -61,7 +67,8 @@ std::shared_ptr<Sprite> TextCache::Get(const std::string& text, int sizePx, int 
                                   : horizontalAlign > 0 ? TTF_WRAPPED_ALIGN_RIGHT
                                                         : TTF_WRAPPED_ALIGN_CENTER);
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidthPx));
+    SDL_Surface* rendered =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidthPx));
     if (!rendered) {
         Log::Warning("Cannot render the text '" + text + "': " + TTF_GetError());
         return nullptr;
@@ -72,7 +79,8 @@ std::shared_ptr<Sprite> TextCache::Get(const std::string& text, int sizePx, int 
     std::vector<std::uint8_t> px(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        const auto* row =
+            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
         std::copy(row, row + rgba->w * 4, px.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
     }
     SDL_UnlockSurface(rgba);

@@ -13,7 +13,7 @@ namespace engine {
 class Sprite;
 
 class TextCache {
-public:
+  public:
     /// Opens the font lazily from `fontFile`; an unreadable font logs one error and draws no text.
     explicit TextCache(std::filesystem::path fontFile = DefaultFontFile());
     ~TextCache();
@@ -31,7 +31,7 @@ public:
     /// /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf (fonts-dejavu-core).
     static std::filesystem::path DefaultFontFile();
 
-private:
+  private:
     struct Entry {
         std::shared_ptr<Sprite> sprite;
         std::uint64_t lastUsed = 0;

@@ -6,29 +6,42 @@
 
 namespace engine {
 
-void TrailRenderer::OnEnable() { RenderRegistry::Get().trails.Add(this, slot_); }
+void TrailRenderer::OnEnable() {
+    RenderRegistry::Get().trails.Add(this, slot_);
+}
 
-void TrailRenderer::OnDisable() { RenderRegistry::Get().trails.Remove(slot_); }
+void TrailRenderer::OnDisable() {
+    RenderRegistry::Get().trails.Remove(slot_);
+}
 
 void TrailRenderer::LateUpdate() {
     const double now = Time::time();
-    while (!points_.empty() && points_.front().time + time_ < now) points_.pop_front();
+    while (!points_.empty() && points_.front().time + time_ < now)
+        points_.pop_front();
     if (!emitting_) return;
 
     const Vec3 here = transform().position();
-    // The newest point follows the object until it has moved far enough to be left behind.
-    if (points_.size() >= 2) {
-        const Point& kept = points_[points_.size() - 2];
-        if (glm::distance(kept.position, here) < minVertexDistance_) {
-            points_.back() = {here, now};
+    if (points_.empty()) {
+        points_.push_back({here, now});
+        headFixed_ = true;
+        return;
+    }
+    // The newest point follows the object until it lies minVertexDistance beyond the point before
+    // it; then it stays, and the next movement lays a new one.
+    if (headFixed_) {
+        if (points_.back().position == here) {
+            points_.back().time = now;
             return;
         }
-    }
-    if (points_.empty() || glm::distance(points_.back().position, here) > 0.f) {
         points_.push_back({here, now});
         if (points_.size() > kMaxPoints) points_.pop_front();
+        headFixed_ = false;
     } else {
-        points_.back().time = now;
+        points_.back() = {here, now};
+    }
+    if (points_.size() < 2 ||
+        glm::distance(points_[points_.size() - 2].position, here) >= minVertexDistance_) {
+        headFixed_ = true;
     }
 }
 

@@ -13,7 +13,7 @@
 namespace engine {
 
 class TrailRenderer : public Component {
-public:
+  public:
     struct Point {
         Vec3 position;
         double time;  ///< Game time when laid, seconds.
@@ -42,7 +42,10 @@ public:
     bool emitting() const { return emitting_; }
     void SetEmitting(bool e) { emitting_ = e; }
     /// Forgets every point (after a teleport).
-    void Clear() { points_.clear(); }
+    void Clear() {
+        points_.clear();
+        headFixed_ = false;
+    }
 
     std::size_t pointCount() const { return points_.size(); }
     /// Oldest first; the last is the object's latest position.
@@ -52,7 +55,7 @@ public:
     void OnDisable() override;
     void LateUpdate() override;
 
-private:
+  private:
     std::deque<Point> points_;
     Color startColor_ = Color::White();
     Color endColor_{1.f, 1.f, 1.f, 0.f};
@@ -61,6 +64,7 @@ private:
     float endWidth_ = 0.f;
     float minVertexDistance_ = 0.05f;
     bool emitting_ = true;
+    bool headFixed_ = false;  ///< The newest point has been left behind.
     std::ptrdiff_t slot_ = -1;
 };
 

@@ -29,7 +29,9 @@ struct Rect {
     constexpr Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     constexpr Vec2 size() const { return {width, height}; }
     /// Whether `p` lies inside, edges included.
-    constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    constexpr bool Contains(Vec2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 
@@ -53,18 +55,18 @@ enum class UiFillMethod : int { None = 0, Horizontal = 1, Radial360 = 2 };
 struct UiDrawItem {
     enum Kind { Quad, Text };
 
-    Rect rect;                        ///< Window pixels, y down.
-    Color color = Color::White();     ///< Tint (multiplied with the sprite or the glyphs); alpha included.
-    std::shared_ptr<Sprite> sprite;   ///< Quad picture; none draws plain `color`.
+    Rect rect;                       ///< Window pixels, y down.
+    Color color = Color::White();    ///< Tint (multiplied with the sprite or the glyphs); alpha included.
+    std::shared_ptr<Sprite> sprite;  ///< Quad picture; none draws plain `color`.
     Kind kind = Quad;
-    std::string text;                 ///< UTF-8, `\n` breaks lines; long lines wrap at the rect width.
-    int fontSizePx = 32;              ///< Glyph height in window pixels.
+    std::string text;     ///< UTF-8, `\n` breaks lines; long lines wrap at the rect width.
+    int fontSizePx = 32;  ///< Glyph height in window pixels.
     int alignment = static_cast<int>(TextAlignment::MiddleCenter);  ///< A TextAlignment.
-    float fillAmount = 1.f;           ///< 0..1, used when `fillMethod` is not None.
-    int fillMethod = static_cast<int>(UiFillMethod::None);          ///< A UiFillMethod.
-    Vec2 uvMin{0.f, 0.f};             ///< Sprite region (0,0 = top-left of the image).
+    float fillAmount = 1.f;                                 ///< 0..1, used when `fillMethod` is not None.
+    int fillMethod = static_cast<int>(UiFillMethod::None);  ///< A UiFillMethod.
+    Vec2 uvMin{0.f, 0.f};                                   ///< Sprite region (0,0 = top-left of the image).
     Vec2 uvMax{1.f, 1.f};
-    int order = 0;                    ///< Drawing order; larger is drawn later (on top).
+    int order = 0;  ///< Drawing order; larger is drawn later (on top).
 };
 
 }  // namespace engine

@@ -22,7 +22,7 @@ struct WindowSettings {
 };
 
 class Window {
-public:
+  public:
     /// Opens the window and its GL context; throws std::runtime_error saying why when it cannot.
     explicit Window(const WindowSettings& settings);
     ~Window();
@@ -43,7 +43,7 @@ public:
     SDL_Window* handle() const { return window_; }
     std::uint32_t id() const;
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int swapInterval_ = 0;
