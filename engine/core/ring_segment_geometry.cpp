@@ -16,7 +16,8 @@ void ValidateRingSegmentShape(const RingSegmentShape& s) {
     auto fail = [&](const std::string& what) {
         throw std::invalid_argument("RingSegmentShape: " + what + " (inner " + std::to_string(s.innerRadius) +
                                     ", outer " + std::to_string(s.outerRadius) + ", height " +
-                                    std::to_string(s.height) + ", angle " + std::to_string(s.angleDegrees) + ")");
+                                    std::to_string(s.height) + ", angle " + std::to_string(s.angleDegrees) +
+                                    ")");
     };
     if (!std::isfinite(s.innerRadius) || !std::isfinite(s.outerRadius) || !std::isfinite(s.height) ||
         !std::isfinite(s.angleDegrees)) {
@@ -44,7 +45,8 @@ std::vector<std::vector<Vec3>> RingSegmentConvexPieces(const RingSegmentShape& s
         corners.reserve(8);
         for (const float radius : {shape.innerRadius, shape.outerRadius}) {
             for (const float angle : {a0, a1}) {
-                for (const float y : {-halfHeight, halfHeight}) corners.push_back(RingSegmentPoint(angle, radius, y));
+                for (const float y : {-halfHeight, halfHeight})
+                    corners.push_back(RingSegmentPoint(angle, radius, y));
             }
         }
         pieces.push_back(std::move(corners));

@@ -13,10 +13,10 @@
 namespace engine {
 
 struct RingSegmentShape {
-    float innerRadius = 1.f;   ///< World units from the axis to the inner face; may be 0.
-    float outerRadius = 2.f;   ///< World units from the axis to the outer face.
-    float height = 0.3f;       ///< Thickness along local y, world units.
-    float angleDegrees = 45.f; ///< Arc covered, (0, 360].
+    float innerRadius = 1.f;    ///< World units from the axis to the inner face; may be 0.
+    float outerRadius = 2.f;    ///< World units from the axis to the outer face.
+    float height = 0.3f;        ///< Thickness along local y, world units.
+    float angleDegrees = 45.f;  ///< Arc covered, (0, 360].
 };
 
 /// Largest arc, in degrees, one convex piece covers when RingSegmentPieceCount chooses the count.

@@ -15,7 +15,7 @@ struct PointerState {
 };
 
 class Input {
-public:
+  public:
     /// The primary pointer: the first finger down, else the left mouse button.
     static const PointerState& pointer();
     /// True in the frame the key went down.

@@ -13,19 +13,30 @@ namespace {
 
 std::optional<Key> MapKey(SDL_Keycode code) {
     if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
-    if (code >= SDLK_0 && code <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (code - SDLK_0));
+    if (code >= SDLK_0 && code <= SDLK_9)
+        return static_cast<Key>(static_cast<int>(Key::Num0) + (code - SDLK_0));
     switch (code) {
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_ESCAPE:
+            return Key::Escape;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_F11: return Key::F11;
-        case SDLK_F12: return Key::F12;
-        default: return std::nullopt;
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_F11:
+            return Key::F11;
+        case SDLK_F12:
+            return Key::F12;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -62,19 +73,22 @@ const InputSystem::KeyFlags& InputSystem::KeyState(Key key) const {
 void InputSystem::UpdateInput() {
     BeginFrameState();
     if (pollSdl_) PollSdl();
-    for (const InputEvent& e : synthetic_.TakeEvents()) Apply(e);
+    for (const InputEvent& e : synthetic_.TakeEvents())
+        Apply(e);
     EndFrameState();
 }
 
 void InputSystem::BeginFrameState() {
     pointer_.began = false;
     pointer_.ended = false;
-    for (KeyFlags& k : keys_) k.down = k.up = false;
+    for (KeyFlags& k : keys_)
+        k.down = k.up = false;
 }
 
 void InputSystem::EndFrameState() {
     pointer_.held = pointerPressed_ || pointer_.began;
-    for (KeyFlags& k : keys_) k.held = k.pressed || k.down;
+    for (KeyFlags& k : keys_)
+        k.held = k.pressed || k.down;
 }
 
 void InputSystem::Apply(const InputEvent& e) {
@@ -138,13 +152,15 @@ void InputSystem::PollSdl() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;  // no window yet (or none at all)
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        sdlEvents.RaiseCatching([](const char* what) { Log::Error(std::string("SDL event listener: ") + what); }, e);
+        sdlEvents.RaiseCatching(
+            [](const char* what) { Log::Error(std::string("SDL event listener: ") + what); }, e);
         switch (e.type) {
             case SDL_QUIT:
                 if (Engine* engine = Engine::Current()) engine->RequestQuit();
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     InputEvent release;
                     release.type = InputEvent::Type::ReleaseAll;
                     Apply(release);
@@ -152,13 +168,15 @@ void InputSystem::PollSdl() {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 // Touches also arrive as synthetic mouse events; the finger path handles those.
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerDown_) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerDown_)
+                    break;
                 mouseDown_ = true;
                 Apply(PointerEvent(InputEvent::Type::PointerDown, static_cast<float>(e.button.x),
                                    static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                    break;
                 mouseDown_ = false;
                 Apply(PointerEvent(InputEvent::Type::PointerMove, static_cast<float>(e.button.x),
                                    static_cast<float>(e.button.y)));
@@ -212,6 +230,8 @@ void InstallInput(Engine& engine) {
     engine.AddService<InputSystem>(!engine.config().headless);
 }
 
-InputSystem& CurrentInput() { return Engine::Get().Service<InputSystem>(); }
+InputSystem& CurrentInput() {
+    return Engine::Get().Service<InputSystem>();
+}
 
 }  // namespace engine

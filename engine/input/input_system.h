@@ -22,7 +22,7 @@ namespace engine {
 class Engine;
 
 class InputSystem : public Subsystem {
-public:
+  public:
     /// `pollSdl`: read SDL's event queue each frame (when SDL video is up); false for headless.
     explicit InputSystem(bool pollSdl);
 
@@ -42,7 +42,7 @@ public:
     /// Applies one event now (the SDL and synthetic paths both end here).
     void Apply(const InputEvent& event);
 
-private:
+  private:
     struct KeyFlags {
         bool down = false;
         bool held = false;

@@ -18,8 +18,12 @@ InputEvent KeyEvent(InputEvent::Type type, Key key) {
 }
 }  // namespace
 
-void SyntheticInput::PointerDown(float x, float y) { queue_.push_back(Pointer(InputEvent::Type::PointerDown, x, y)); }
-void SyntheticInput::PointerMove(float x, float y) { queue_.push_back(Pointer(InputEvent::Type::PointerMove, x, y)); }
+void SyntheticInput::PointerDown(float x, float y) {
+    queue_.push_back(Pointer(InputEvent::Type::PointerDown, x, y));
+}
+void SyntheticInput::PointerMove(float x, float y) {
+    queue_.push_back(Pointer(InputEvent::Type::PointerMove, x, y));
+}
 
 void SyntheticInput::PointerUp() {
     InputEvent e;
@@ -27,8 +31,12 @@ void SyntheticInput::PointerUp() {
     queue_.push_back(e);
 }
 
-void SyntheticInput::KeyDown(Key key) { queue_.push_back(KeyEvent(InputEvent::Type::KeyDown, key)); }
-void SyntheticInput::KeyUp(Key key) { queue_.push_back(KeyEvent(InputEvent::Type::KeyUp, key)); }
+void SyntheticInput::KeyDown(Key key) {
+    queue_.push_back(KeyEvent(InputEvent::Type::KeyDown, key));
+}
+void SyntheticInput::KeyUp(Key key) {
+    queue_.push_back(KeyEvent(InputEvent::Type::KeyUp, key));
+}
 
 void SyntheticInput::Tap(Key key) {
     KeyDown(key);

@@ -8,7 +8,7 @@
 namespace engine {
 
 class SyntheticInput {
-public:
+  public:
     /// Presses the pointer at window pixels (x, y).
     void PointerDown(float x, float y);
     /// Moves the pointer (pressed or not) to window pixels (x, y).
@@ -24,7 +24,7 @@ public:
     std::vector<InputEvent> TakeEvents();
     bool empty() const { return queue_.empty(); }
 
-private:
+  private:
     std::vector<InputEvent> queue_;
 };
 

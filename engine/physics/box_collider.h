@@ -5,7 +5,7 @@
 namespace engine {
 
 class BoxCollider : public Collider {
-public:
+  public:
     /// Centre of the box, local units.
     Vec3 center() const { return center_; }
     void SetCenter(Vec3 center);
@@ -15,7 +15,7 @@ public:
 
     void AppendParts(std::vector<ColliderPart>& out) const override;
 
-private:
+  private:
     Vec3 center_{0.f};
     Vec3 size_{1.f};
 };

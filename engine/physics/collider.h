@@ -16,7 +16,7 @@ struct ColliderRecord;
 }
 
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
     bool WantsUpdates() const override { return false; }
 
@@ -30,13 +30,13 @@ public:
     /// Appends this collider's convex pieces, in local space, to `out`.
     virtual void AppendParts(std::vector<ColliderPart>& out) const = 0;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     /// Tells the physics world that the geometry changed (subclass setters call this).
     void GeometryChanged();
 
-private:
+  private:
     friend class PhysicsWorld;
     bool isTrigger_ = false;
     physics_detail::ColliderRecord* record_ = nullptr;  ///< Owned by the physics world while registered.

@@ -8,7 +8,7 @@
 namespace engine {
 
 class CompoundCollider : public Collider {
-public:
+  public:
     /// Replaces the pieces, local units. Non-finite points are refused with an
     /// std::invalid_argument and the previous pieces stay.
     void SetPieces(std::vector<std::vector<Vec3>> convexPieces);
@@ -16,7 +16,7 @@ public:
 
     void AppendParts(std::vector<ColliderPart>& out) const override;
 
-private:
+  private:
     std::vector<std::vector<Vec3>> pieces_;
 };
 

@@ -7,7 +7,7 @@
 namespace engine {
 
 class ConvexHullCollider : public Collider {
-public:
+  public:
     /// Replaces the hull's points, local units. Non-finite points are refused with an
     /// std::invalid_argument and the previous points stay.
     void SetPoints(std::vector<Vec3> localPoints);
@@ -15,7 +15,7 @@ public:
 
     void AppendParts(std::vector<ColliderPart>& out) const override;
 
-private:
+  private:
     std::vector<Vec3> points_;
 };
 

@@ -16,21 +16,21 @@ inline constexpr int kAllLayers = ~0;
 inline constexpr Vec3 kDefaultGravity{0.f, -9.81f, 0.f};
 
 struct RaycastHit {
-    Vec3 point{0.f};   ///< World position of the hit.
-    Vec3 normal{0.f};  ///< World surface normal at the hit, unit length.
-    float distance = 0;  ///< World units from the ray origin.
+    Vec3 point{0.f};                 ///< World position of the hit.
+    Vec3 normal{0.f};                ///< World surface normal at the hit, unit length.
+    float distance = 0;              ///< World units from the ray origin.
     Collider* collider = nullptr;    ///< The collider hit (a compound body's child, never the body).
     Transform* transform = nullptr;  ///< That collider's own transform.
 };
 
 class Physics {
-public:
+  public:
     /// Nearest hit of the ray from `origin` along `direction` (need not be unit) within
     /// `maxDistance` world units (a surface exactly at maxDistance counts) on a layer in
     /// `layerMask`; none when nothing is hit or when there is no physics world.
-    static std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance,
-                                             int layerMask = kAllLayers,
-                                             QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    static std::optional<RaycastHit> Raycast(
+        Vec3 origin, Vec3 direction, float maxDistance, int layerMask = kAllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     /// Gravity of the current scene, world units per second squared.
     static Vec3 gravity();
     /// Sets the gravity until the next scene load (which restores kDefaultGravity).

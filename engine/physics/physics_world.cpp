@@ -1,5 +1,6 @@
 #include "engine/physics/physics_world.h"
 
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -38,7 +39,7 @@ struct ObjectOwner {
 /// A compound whose local bounds are recomputed once per sync instead of after every removal:
 /// taking a stage's tiles out of a level-sized compound would otherwise rescan it per tile.
 class BatchedCompound final : public btCompoundShape {
-public:
+  public:
     BatchedCompound() : btCompoundShape(true, 0) {}
     void recalculateLocalAabb() override { stale_ = true; }
     /// Recomputes the bounds if a removal left them stale; true when it did.
@@ -49,16 +50,184 @@ public:
         return true;
     }
 
-private:
+  private:
     bool stale_ = false;
 };
+
+/// A hull that also keeps its face planes, for exact ray hits: Bullet's iterative ray-versus-convex
+/// cast is off by up to a hundredth of a unit, which a ball that rests on what it hits cannot take.
+class HullShape final : public btConvexHullShape {
+  public:
+    /// Finds the faces of the hull of the points added so far.
+    void BuildPlanes();
+    /// Outward normals (xyz) and offsets (w): a point p is inside when n.p + w <= 0 for every plane.
+    const std::vector<btVector4>& planes() const { return planes_; }
+
+  private:
+    std::vector<btVector4> planes_;
+};
+
+void HullShape::BuildPlanes() {
+    planes_.clear();
+    const int n = getNumPoints();
+    const btVector3* pts = getUnscaledPoints();
+    if (n < 4) return;
+    btVector3 lo = pts[0], hi = pts[0], centroid(0, 0, 0);
+    for (int i = 0; i < n; ++i) {
+        lo.setMin(pts[i]);
+        hi.setMax(pts[i]);
+        centroid += pts[i];
+    }
+    centroid /= btScalar(n);
+    const btScalar tol = btScalar(1e-5) * (btScalar(1) + (hi - lo).length());
+    auto addPlane = [&](btVector3 normal) {
+        if (normal.length2() < btScalar(1e-20)) return;
+        normal.normalize();
+        btScalar maxD = -BT_LARGE_FLOAT, minD = BT_LARGE_FLOAT;
+        for (int i = 0; i < n; ++i) {
+            const btScalar d = normal.dot(pts[i]);
+            maxD = std::max(maxD, d);
+            minD = std::min(minD, d);
+        }
+        if (maxD - minD < tol) return;  // flat point set: no volume behind this plane
+        for (const btVector4& p : planes_) {
+            if (btVector3(p.x(), p.y(), p.z()).dot(normal) > btScalar(1) - btScalar(1e-6)) return;
+        }
+        planes_.emplace_back(normal.x(), normal.y(), normal.z(), -maxD);
+    };
+    if (n <= 16) {
+        // Every plane through three points with all points behind it is a face (either side).
+        for (int i = 0; i < n; ++i) {
+            for (int j = i + 1; j < n; ++j) {
+                for (int k = j + 1; k < n; ++k) {
+                    btVector3 normal = (pts[j] - pts[i]).cross(pts[k] - pts[i]);
+                    if (normal.length2() < btScalar(1e-20)) continue;
+                    normal.normalize();
+                    btScalar maxS = -BT_LARGE_FLOAT, minS = BT_LARGE_FLOAT;
+                    for (int m = 0; m < n; ++m) {
+                        const btScalar s = normal.dot(pts[m] - pts[i]);
+                        maxS = std::max(maxS, s);
+                        minS = std::min(minS, s);
+                    }
+                    if (maxS <= tol)
+                        addPlane(normal);
+                    else if (minS >= -tol)
+                        addPlane(-normal);
+                }
+            }
+        }
+    } else {
+        initializePolyhedralFeatures();
+        if (const btConvexPolyhedron* poly = getConvexPolyhedron()) {
+            for (int f = 0; f < poly->m_faces.size(); ++f) {
+                const btFace& face = poly->m_faces[f];
+                btVector3 normal(face.m_plane[0], face.m_plane[1], face.m_plane[2]);
+                if (face.m_indices.size() > 0 &&
+                    normal.dot(poly->m_vertices[face.m_indices[0]] - centroid) < 0)
+                    normal = -normal;
+                addPlane(normal);
+            }
+        }
+    }
+}
+
+/// Exact entry of the segment from `a` to `b` (shape space) into `shape`: fraction along the
+/// segment and outward normal. A segment starting inside the shape does not hit it.
+bool RayShape(const btCollisionShape* shape, const btVector3& a, const btVector3& b, btScalar maxFraction,
+              btScalar& fraction, btVector3& normal) {
+    const btVector3 d = b - a;
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            btScalar tEnter = 0, tExit = maxFraction;
+            int axis = -1;
+            btScalar sign = 0;
+            for (int i = 0; i < 3; ++i) {
+                if (std::abs(d[i]) < btScalar(1e-30)) {
+                    if (a[i] < -h[i] || a[i] > h[i]) return false;
+                    continue;
+                }
+                const btScalar inv = btScalar(1) / d[i];
+                btScalar t0 = (-h[i] - a[i]) * inv, t1 = (h[i] - a[i]) * inv;
+                btScalar s = -1;
+                if (t0 > t1) {
+                    std::swap(t0, t1);
+                    s = 1;
+                }
+                if (t0 > tEnter || (axis < 0 && t0 >= tEnter)) {
+                    if (t0 >= 0) {
+                        tEnter = t0;
+                        axis = i;
+                        sign = s;
+                    }
+                }
+                if (t0 > tEnter) return false;
+                tExit = std::min(tExit, t1);
+                if (tEnter > tExit) return false;
+            }
+            if (axis < 0) return false;  // started inside
+            // The origin must be outside on the entering axis, else it started inside.
+            if (std::abs(a[axis]) < h[axis] && tEnter <= 0) return false;
+            fraction = tEnter;
+            normal = btVector3(0, 0, 0);
+            normal[axis] = sign;
+            return true;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+            const btScalar dd = d.dot(d);
+            if (dd <= 0) return false;
+            const btScalar ad = a.dot(d);
+            const btScalar c = a.dot(a) - r * r;
+            if (c < 0) return false;  // started inside
+            const btScalar disc = ad * ad - dd * c;
+            if (disc < 0) return false;
+            const btScalar t = (-ad - std::sqrt(disc)) / dd;
+            if (t < 0 || t > maxFraction) return false;
+            fraction = t;
+            normal = (a + d * t).normalized();
+            return true;
+        }
+        case CONVEX_HULL_SHAPE_PROXYTYPE: {
+            const auto& planes = static_cast<const HullShape*>(shape)->planes();
+            if (planes.empty()) return false;
+            btScalar tEnter = -1, tExit = maxFraction;
+            btVector3 enterNormal(0, 1, 0);
+            for (const btVector4& p : planes) {
+                const btVector3 n(p.x(), p.y(), p.z());
+                const btScalar dist = n.dot(a) + p.w();
+                const btScalar denom = n.dot(d);
+                if (std::abs(denom) < btScalar(1e-30)) {
+                    if (dist > 0) return false;
+                    continue;
+                }
+                const btScalar t = -dist / denom;
+                if (denom < 0) {
+                    if (t > tEnter) {
+                        tEnter = t;
+                        enterNormal = n;
+                    }
+                } else {
+                    tExit = std::min(tExit, t);
+                }
+                if (tEnter > tExit) return false;
+            }
+            if (tEnter < 0) return false;  // started inside (or behind)
+            fraction = tEnter;
+            normal = enterNormal;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
 
 struct ColliderRecord {
     Collider* collider = nullptr;
     BodyRecord* body = nullptr;  ///< Attached body, or nullptr for a static collider.
     bool trigger = false;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;  ///< One per part; user pointer = collider.
-    std::vector<btTransform> partOffsets;                  ///< Part placement in the collider frame.
+    std::vector<btTransform> partOffsets;                   ///< Part placement in the collider frame.
     btTransform frame = btTransform::getIdentity();  ///< Collider frame in body space (attached) or world.
     // Own Bullet object: static colliders and triggers.
     std::unique_ptr<btCollisionObject> object;
@@ -81,17 +250,28 @@ struct BodyRecord {
     int group = 0;
     int mask = 0;
     bool massDirty = true;
+    bool boundsDirty = false;  ///< Listed in dirtyBounds.
     std::size_t listIndex = 0;
 };
 
 namespace {
 
-btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
-Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
-btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+btVector3 ToBt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+Vec3 FromBt(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+btQuaternion ToBt(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+Quat FromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
 
-btTransform RigidOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+btTransform RigidOf(const Transform& t) {
+    return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
 
 Mat4 RigidMatrix(const Transform& t) {
     return glm::translate(Mat4(1.f), t.position()) * glm::mat4_cast(t.rotation());
@@ -114,7 +294,8 @@ void Decompose(const Mat4& m, btTransform& frame, Vec3& scale) {
     frame = btTransform(ToBt(q), ToBt(Vec3(m[3])));
 }
 
-std::unique_ptr<btCollisionShape> BuildShape(const ColliderPart& part, const Vec3& scale, btTransform& offset) {
+std::unique_ptr<btCollisionShape> BuildShape(const ColliderPart& part, const Vec3& scale,
+                                             btTransform& offset) {
     const Vec3 absScale = glm::abs(scale);
     offset = btTransform::getIdentity();
     std::unique_ptr<btCollisionShape> shape;
@@ -134,10 +315,12 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderPart& part, const Vec
         }
         case ColliderPart::Kind::Hull: {
             if (part.points.empty()) return nullptr;
-            auto hull = std::make_unique<btConvexHullShape>();
-            for (const Vec3& p : part.points) hull->addPoint(ToBt(p * scale), false);
+            auto hull = std::make_unique<HullShape>();
+            for (const Vec3& p : part.points)
+                hull->addPoint(ToBt(p * scale), false);
             hull->recalcLocalAabb();
             hull->setMargin(0.f);
+            hull->BuildPlanes();
             shape = std::move(hull);
             break;
         }
@@ -171,46 +354,109 @@ Collider* ColliderOfShape(const btCollisionObject* object, int childIndex) {
 
 /// Keeps pairs of the same body apart on top of the group/mask test.
 class PairFilter final : public btOverlapFilterCallback {
-public:
+  public:
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
         if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
             !(b->m_collisionFilterGroup & a->m_collisionFilterMask)) {
             return false;
         }
-        const auto* oa = static_cast<const ObjectOwner*>(static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
-        const auto* ob = static_cast<const ObjectOwner*>(static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
+        const auto* oa = static_cast<const ObjectOwner*>(
+            static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
+        const auto* ob = static_cast<const ObjectOwner*>(
+            static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
         return !oa || !ob || !oa->body || oa->body != ob->body;
     }
 };
 
-/// Nearest hit admitted by the layer mask of the child collider that was hit.
-class LayerRayCallback final : public btCollisionWorld::RayResultCallback {
-public:
-    LayerRayCallback(int layerMask, bool hitTriggers) : layerMask_(layerMask), hitTriggers_(hitTriggers) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const int group = proxy->m_collisionFilterGroup;
-        return group != 0 && (hitTriggers_ || !(group & kGroupTrigger));
+/// Nearest exact hit on a collider whose layer is in the mask: the broadphase finds the objects,
+/// a compound's own tree finds its children, and the layer of each child is checked before its
+/// exact test.
+class LayerRayQuery final : public btBroadphaseRayCallback {
+  public:
+    LayerRayQuery(const btVector3& from, const btVector3& to, int layerMask, bool hitTriggers,
+                  btAlignedObjectArray<const btDbvtNode*>& stack)
+        : from_(from), to_(to), layerMask_(layerMask), hitTriggers_(hitTriggers), stack_(stack) {
+        SetRay(from, to, *this);
     }
 
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = ColliderOfShape(r.m_collisionObject, child);
-        if (!c || !(layerMask_ & (1 << c->gameObject().layer()))) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
+    /// Fills the ray-box acceleration data of `cb` for the segment from `a` to `b`.
+    static void SetRay(const btVector3& a, const btVector3& b, btBroadphaseRayCallback& cb) {
+        btVector3 dir = b - a;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            cb.m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? BT_LARGE_FLOAT : btScalar(1) / dir[i];
+            cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
+        }
+        cb.m_lambda_max = dir.dot(b - a);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        const int group = proxy->m_collisionFilterGroup;
+        if (group == 0 || (!hitTriggers_ && (group & kGroupTrigger))) return true;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const btTransform& world = object->getWorldTransform();
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (!shape->isCompound()) {
+            TestChild(shape, world, object);
+            return true;
+        }
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        const btTransform inv = world.inverse();
+        const btVector3 a = inv * from_;
+        const btVector3 b = inv * to_;
+        if (const btDbvt* tree = compound->getDynamicAabbTree(); tree && tree->m_root) {
+            struct Leaves : btDbvt::ICollide {
+                LayerRayQuery* q;
+                const btCompoundShape* compound;
+                const btTransform* world;
+                const btCollisionObject* object;
+                void Process(const btDbvtNode* leaf) override {
+                    const int i = leaf->dataAsInt;
+                    q->TestChild(compound->getChildShape(i), *world * compound->getChildTransform(i), object);
+                }
+            } leaves;
+            leaves.q = this;
+            leaves.compound = compound;
+            leaves.world = &world;
+            leaves.object = object;
+            struct LocalRay : btBroadphaseRayCallback {
+                bool process(const btBroadphaseProxy*) override { return true; }
+            } local;
+            SetRay(a, b, local);
+            tree->rayTestInternal(tree->m_root, a, b, local.m_rayDirectionInverse, local.m_signs,
+                                  local.m_lambda_max, btVector3(0, 0, 0), btVector3(0, 0, 0), stack_, leaves);
+        } else {
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                TestChild(compound->getChildShape(i), world * compound->getChildTransform(i), object);
+            }
+        }
+        return true;
+    }
+
+    void TestChild(const btCollisionShape* shape, const btTransform& placement,
+                   const btCollisionObject* object) {
+        auto* c = static_cast<Collider*>(shape->getUserPointer());
+        if (!c || !(layerMask_ & (1 << c->gameObject().layer()))) return;
+        const btTransform inv = placement.inverse();
+        btScalar t = 0;
+        btVector3 n;
+        if (!RayShape(shape, inv * from_, inv * to_, fraction, t, n)) return;
+        if (collider && t >= fraction) return;
+        fraction = t;
+        normal = placement.getBasis() * n;
         collider = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
+        (void)object;
     }
 
     Collider* collider = nullptr;
+    btScalar fraction = 1;
     btVector3 normal{0, 1, 0};
 
-private:
+  private:
+    btVector3 from_, to_;
     int layerMask_;
     bool hitTriggers_;
+    btAlignedObjectArray<const btDbvtNode*>& stack_;
 };
 
 struct TriggerPair {
@@ -218,7 +464,9 @@ struct TriggerPair {
     std::uint64_t second;
     Collider* a;
     Collider* b;
-    bool operator<(const TriggerPair& o) const { return first != o.first ? first < o.first : second < o.second; }
+    bool operator<(const TriggerPair& o) const {
+        return first != o.first ? first < o.first : second < o.second;
+    }
     bool operator==(const TriggerPair& o) const { return first == o.first && second == o.second; }
 };
 
@@ -228,9 +476,7 @@ struct TriggerPair {
 using namespace physics_detail;
 
 struct PhysicsWorld::Impl {
-    Impl()
-        : dispatcher(&config),
-          world(&dispatcher, &broadphase, &solver, &config) {
+    Impl() : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         // Static objects are re-bounded by the sync when they move, not by Bullet every step.
         world.setForceUpdateAllAabbs(false);
@@ -239,8 +485,10 @@ struct PhysicsWorld::Impl {
 
     ~Impl() {
         // Normally empty by now: the world's objects are destroyed before the services.
-        while (!statics.empty()) Unregister(*statics.back());
-        while (!bodies.empty()) DestroyBody(*bodies.back(), false);
+        while (!statics.empty())
+            Unregister(*statics.back());
+        while (!bodies.empty())
+            DestroyBody(*bodies.back(), false);
     }
 
     // --- bodies ---------------------------------------------------------------------------
@@ -252,7 +500,8 @@ struct PhysicsWorld::Impl {
         rec->owner.kind = OwnerKind::Body;
         rec->owner.body = rec;
         rec->compound = std::make_unique<BatchedCompound>();
-        btRigidBody::btRigidBodyConstructionInfo info(rb.isKinematic() ? 0.f : rb.mass(), nullptr, rec->compound.get());
+        btRigidBody::btRigidBodyConstructionInfo info(rb.isKinematic() ? 0.f : rb.mass(), nullptr,
+                                                      rec->compound.get());
         rec->body = std::make_unique<btRigidBody>(info);
         rec->body->setUserPointer(&rec->owner);
         rec->body->setWorldTransform(RigidOf(rb.transform()));
@@ -303,10 +552,12 @@ struct PhysicsWorld::Impl {
         Rigidbody& rb = *rec.rb;
         btRigidBody& body = *rec.body;
         if (inWorld) world.removeRigidBody(&body);
-        int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        int flags = body.getCollisionFlags() &
+                    ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         if (rb.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         body.setCollisionFlags(flags);
-        body.setFlags(rb.useGravity() ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setFlags(rb.useGravity() ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                                      : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         UpdateMass(rec);
         if (rb.isKinematic()) {
             body.setActivationState(DISABLE_DEACTIVATION);
@@ -317,7 +568,8 @@ struct PhysicsWorld::Impl {
         BodyFilter(rec, rec.group, rec.mask);
         world.addRigidBody(&body, rec.group, rec.mask);
         if (!rb.useGravity()) body.setGravity(btVector3(0, 0, 0));
-        for (ColliderRecord* t : rec.triggers) RefreshTriggerFilter(*t);
+        for (ColliderRecord* t : rec.triggers)
+            RefreshTriggerFilter(*t);
     }
 
     void UpdateMass(BodyRecord& rec) {
@@ -352,6 +604,12 @@ struct PhysicsWorld::Impl {
         rec.body->setAngularVelocity(w);
     }
 
+    void MarkBoundsDirty(BodyRecord& body) {
+        if (body.boundsDirty) return;
+        body.boundsDirty = true;
+        dirtyBounds.push_back(&body);
+    }
+
     void PlaceBody(BodyRecord& rec) {
         const btTransform t = RigidOf(rec.rb->transform());
         rec.body->setWorldTransform(t);
@@ -362,7 +620,8 @@ struct PhysicsWorld::Impl {
         }
         world.updateSingleAabb(rec.body.get());
         rec.placedStamp = rec.rb->transform().worldChangeStamp();
-        for (ColliderRecord* trig : rec.triggers) PlaceOwnObject(*trig, t);
+        for (ColliderRecord* trig : rec.triggers)
+            PlaceOwnObject(*trig, t);
     }
 
     // --- colliders ------------------------------------------------------------------------
@@ -384,7 +643,8 @@ struct PhysicsWorld::Impl {
     static std::uint64_t ChainStamp(const Transform& from, const Transform* stop, bool& reached) {
         std::uint64_t stamp = 0;
         const Transform* t = &from;
-        for (; t && t != stop; t = t->parent()) stamp = std::max(stamp, t->localChangeStamp());
+        for (; t && t != stop; t = t->parent())
+            stamp = std::max(stamp, t->localChangeStamp());
         reached = t == stop;
         return stamp;
     }
@@ -424,7 +684,7 @@ struct PhysicsWorld::Impl {
             body.solids.push_back(rec);
             rec->placedStamp = ChainStampOf(*rec);
             body.massDirty = true;
-            dirtyBounds.push_back(&body);
+            MarkBoundsDirty(body);
             if (wasEmpty && !rec->shapes.empty()) RefreshBodyFilter(body);
             return;
         }
@@ -437,7 +697,8 @@ struct PhysicsWorld::Impl {
         if (rec->shapes.size() == 1) {
             rec->object->setCollisionShape(rec->shapes.front().get());
         } else {
-            rec->ownCompound = std::make_unique<btCompoundShape>(rec->shapes.size() > 4, static_cast<int>(rec->shapes.size()));
+            rec->ownCompound = std::make_unique<btCompoundShape>(rec->shapes.size() > 4,
+                                                                 static_cast<int>(rec->shapes.size()));
             for (std::size_t i = 0; i < rec->shapes.size(); ++i) {
                 rec->ownCompound->addChildShape(rec->partOffsets[i], rec->shapes[i].get());
             }
@@ -467,7 +728,8 @@ struct PhysicsWorld::Impl {
 
     std::uint64_t ChainStampOf(const ColliderRecord& rec) const {
         bool reached = false;
-        return ChainStamp(rec.collider->transform(), rec.body ? &rec.body->rb->transform() : nullptr, reached);
+        return ChainStamp(rec.collider->transform(), rec.body ? &rec.body->rb->transform() : nullptr,
+                          reached);
     }
 
     void ObjectFilter(const ColliderRecord& rec, int& group, int& mask) const {
@@ -505,11 +767,12 @@ struct PhysicsWorld::Impl {
                 const int index = shape->getUserIndex();
                 body.compound->removeChildShapeByIndex(index);
                 // The last child moved into the freed slot.
-                if (index < body.compound->getNumChildShapes()) body.compound->getChildShape(index)->setUserIndex(index);
+                if (index < body.compound->getNumChildShapes())
+                    body.compound->getChildShape(index)->setUserIndex(index);
             }
             SwapRemove(body.solids, rec.listIndex);
             body.massDirty = true;
-            dirtyBounds.push_back(&body);
+            MarkBoundsDirty(body);
             if (body.compound->getNumChildShapes() == 0) RefreshBodyFilter(body);
         } else {
             world.removeCollisionObject(rec.object.get());
@@ -583,7 +846,9 @@ struct PhysicsWorld::Impl {
             ++i;
         }
         for (BodyRecord* body : dirtyBounds) {
-            if (body->compound->Refresh()) world.updateSingleAabb(body->body.get());
+            body->boundsDirty = false;
+            body->compound->Refresh();
+            world.updateSingleAabb(body->body.get());
             if (body->massDirty && !body->rb->isKinematic()) UpdateMass(*body);
         }
         dirtyBounds.clear();
@@ -612,7 +877,8 @@ struct PhysicsWorld::Impl {
             Transform& tr = rec->rb->transform();
             tr.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
             rec->placedStamp = tr.worldChangeStamp();
-            for (ColliderRecord* trig : rec->triggers) PlaceOwnObject(*trig, t);
+            for (ColliderRecord* trig : rec->triggers)
+                PlaceOwnObject(*trig, t);
         }
     }
 
@@ -635,7 +901,8 @@ struct PhysicsWorld::Impl {
                 Collider* cb = ColliderOfShape(b, pt.m_index1);
                 if (!ca || !cb || &ca->gameObject() == &cb->gameObject()) break;
                 // The trigger side first; between two triggers the older collider first.
-                if ((!triggerA && triggerB) || (triggerA && triggerB && cb->id() < ca->id())) std::swap(ca, cb);
+                if ((!triggerA && triggerB) || (triggerA && triggerB && cb->id() < ca->id()))
+                    std::swap(ca, cb);
                 out.push_back(TriggerPair{ca->id(), cb->id(), ca, cb});
                 break;
             }
@@ -656,12 +923,15 @@ struct PhysicsWorld::Impl {
         // other side of a later pair.
         std::vector<std::pair<Ref<Collider>, Ref<Collider>>> deliveries;
         deliveries.reserve(entered.size());
-        for (const TriggerPair& p : entered) deliveries.emplace_back(p.a, p.b);
+        for (const TriggerPair& p : entered)
+            deliveries.emplace_back(p.a, p.b);
         World& w = Engine::Get().world();
         auto deliver = [&](const Ref<Collider>& receiver, const Ref<Collider>& other) {
             Collider* r = receiver.get();
             Collider* o = other.get();
-            if (!r || !o || !r->isActiveAndEnabled() || r->gameObject().destroying() || o->gameObject().destroying()) return;
+            if (!r || !o || !r->isActiveAndEnabled() || r->gameObject().destroying() ||
+                o->gameObject().destroying())
+                return;
             w.DeliverTriggerEnter(r->gameObject(), *o);
         };
         for (const auto& [a, b] : deliveries) {
@@ -687,6 +957,7 @@ struct PhysicsWorld::Impl {
     // Scratch buffers kept to avoid allocations per sync.
     std::vector<ColliderPart> parts;
     std::vector<Collider*> changed;
+    btAlignedObjectArray<const btDbvtNode*> rayStack;
 };
 
 }  // namespace engine
@@ -703,7 +974,9 @@ void PhysicsWorld::FixedStep(float fixedDeltaTime) {
     impl_->RaiseTriggerEnters();
 }
 
-void PhysicsWorld::SceneUnloading() { SetGravity(kDefaultGravity); }
+void PhysicsWorld::SceneUnloading() {
+    SetGravity(kDefaultGravity);
+}
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                                                 QueryTriggerInteraction triggers) {
@@ -719,25 +992,27 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
     const Vec3 dir = direction / length;
     // Cast a little further than asked so that a surface exactly at maxDistance is found, then
     // judge the distance ourselves.
-    const float slack = 1e-4f * std::max(1.f, maxDistance);
+    const float slack = 1e-5f * std::max(1.f, maxDistance);
     const float castLength = maxDistance + slack;
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * castLength);
-    LayerRayCallback cb(layerMask, triggers == QueryTriggerInteraction::Collide);
-    impl_->world.rayTest(from, to, cb);
-    if (!cb.collider) return std::nullopt;
-    const float distance = cb.m_closestHitFraction * castLength;
+    LayerRayQuery query(from, to, layerMask, triggers == QueryTriggerInteraction::Collide, impl_->rayStack);
+    impl_->broadphase.rayTest(from, to, query);
+    if (!query.collider) return std::nullopt;
+    const float distance = query.fraction * castLength;
     if (distance > maxDistance + slack * 0.5f) return std::nullopt;
     RaycastHit hit;
     hit.distance = std::min(distance, maxDistance);
     hit.point = origin + dir * distance;
-    hit.normal = NormalizeOrZero(FromBt(cb.normal));
-    hit.collider = cb.collider;
-    hit.transform = &cb.collider->transform();
+    hit.normal = NormalizeOrZero(FromBt(query.normal));
+    hit.collider = query.collider;
+    hit.transform = &query.collider->transform();
     return hit;
 }
 
-Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
 
 void PhysicsWorld::SetGravity(Vec3 gravity) {
     impl_->gravity = gravity;
@@ -748,15 +1023,21 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
     }
 }
 
-void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
+void PhysicsWorld::SyncTransforms() {
+    impl_->Sync();
+}
 
 std::size_t PhysicsWorld::bulletObjectCount() const {
     return static_cast<std::size_t>(impl_->world.getNumCollisionObjects());
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->world; }
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
+    return impl_->world;
+}
 
-void PhysicsWorld::ColliderEnabled(Collider& collider) { impl_->pendingColliders.emplace_back(&collider); }
+void PhysicsWorld::ColliderEnabled(Collider& collider) {
+    impl_->pendingColliders.emplace_back(&collider);
+}
 
 void PhysicsWorld::ColliderDisabled(Collider& collider) {
     if (collider.record_) impl_->Unregister(*collider.record_);
@@ -768,7 +1049,9 @@ void PhysicsWorld::ColliderChanged(Collider& collider) {
     impl_->pendingColliders.emplace_back(&collider);
 }
 
-void PhysicsWorld::RigidbodyEnabled(Rigidbody& body) { impl_->pendingBodies.emplace_back(&body); }
+void PhysicsWorld::RigidbodyEnabled(Rigidbody& body) {
+    impl_->pendingBodies.emplace_back(&body);
+}
 
 void PhysicsWorld::RigidbodyDisabled(Rigidbody& body) {
     if (body.record_) impl_->DestroyBody(*body.record_, true);

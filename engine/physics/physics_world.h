@@ -32,7 +32,7 @@ class Collider;
 class Rigidbody;
 
 class PhysicsWorld : public Subsystem {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -70,7 +70,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -34,7 +34,8 @@ void Rigidbody::SetKinematic(bool kinematic) {
 
 void Rigidbody::SetMass(float mass) {
     if (!(mass > 0.f) || !std::isfinite(mass)) {
-        throw std::invalid_argument("Rigidbody::SetMass: mass must be positive and finite, got " + std::to_string(mass));
+        throw std::invalid_argument("Rigidbody::SetMass: mass must be positive and finite, got " +
+                                    std::to_string(mass));
     }
     mass_ = mass;
     SettingsChanged();

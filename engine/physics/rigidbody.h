@@ -15,7 +15,7 @@ struct BodyRecord;
 }
 
 class Rigidbody : public Component {
-public:
+  public:
     ~Rigidbody() override;
     bool WantsUpdates() const override { return false; }
 
@@ -39,11 +39,11 @@ public:
     Vec3 angularVelocity() const;
     void SetAngularVelocity(Vec3 angularVelocity);
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     void SettingsChanged();
 

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/physics.h"
+#include "engine/physics/ring_segment_collider.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace {
+
+using engine::Physics;
+using engine::Vec3;
+
+class BodySyncTest : public testing_support::PhysicsTest {
+  protected:
+    /// A kinematic level root carrying `rings` rings of `perRing` ring-segment tiles.
+    engine::GameObject& BuildLevel(int rings, int perRing) {
+        engine::GameObject& root = engine::GameObject::Create("Level");
+        root.AddComponent<engine::Rigidbody>().SetKinematic(true);
+        const float angle = 360.f / static_cast<float>(perRing);
+        for (int r = 0; r < rings; ++r) {
+            engine::GameObject& stage =
+                engine::GameObject::Create("Stage" + std::to_string(r), &root.transform());
+            stage.transform().SetLocalPosition(Vec3(0, -2.f * r, 0));
+            for (int t = 0; t < perRing; ++t) {
+                engine::GameObject& tile = engine::GameObject::Create(
+                    "Tile" + std::to_string(r) + "_" + std::to_string(t), &stage.transform());
+                tile.SetLayer(t == 0 ? 9 : 8);
+                tile.transform().SetLocalEulerAngles(Vec3(0, angle * t, 0));
+                engine::AddRingSegmentCollider(tile, engine::RingSegmentShape{1.f, 2.f, 0.3f, angle * 0.8f});
+            }
+        }
+        return root;
+    }
+
+    static std::string HitName(Vec3 origin, int mask = engine::kAllLayers) {
+        const auto hit = Physics::Raycast(origin, Vec3(0, -1, 0), 1.f, mask);
+        return hit ? hit->collider->gameObject().name() : std::string();
+    }
+};
+
+TEST_F(BodySyncTest, TilesUnderARootBodyFormOneBulletObjectAndTurnWithIt) {
+    engine::GameObject& root = BuildLevel(10, 12);
+    EXPECT_EQ(HitName(Vec3(0, 0.5f, 1.5f)), "Tile0_0");
+    EXPECT_EQ(physics().bulletObjectCount(), 1u);  // 120 tiles, one compound body
+
+    // 30 degrees about y brings tile 1 (placed at 30 degrees) to 60, and tile 11 (330) to 0.
+    root.transform().Rotate(Vec3(0, 30, 0));
+    EXPECT_EQ(HitName(Vec3(0, 0.5f, 1.5f)), "Tile0_11");
+    EXPECT_EQ(HitName(Vec3(0, -1.5f, 1.5f)), "Tile1_11");
+    const auto hit = Physics::Raycast(Vec3(0, 0.5f, 1.5f), Vec3(0, -1, 0), 1.f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->transform->gameObject().name(), "Tile0_11");  // the child's transform, not the root's
+    EXPECT_EQ(hit->collider->attachedRigidbody(), root.GetComponent<engine::Rigidbody>());
+}
+
+TEST_F(BodySyncTest, SwitchingChildCollidersOffAndOnInsideTheCompound) {
+    BuildLevel(2, 12);
+    engine::GameObject* stage0 = engine::GameObject::Create("probe").world().Find("Stage0");
+    ASSERT_NE(stage0, nullptr);
+    EXPECT_EQ(HitName(Vec3(0, 0.5f, 1.5f)), "Tile0_0");
+
+    // Every collider of the first ring off at once: the ray falls through to the second ring.
+    for (auto* c : stage0->GetComponentsInChildren<engine::Collider>())
+        c->SetEnabled(false);
+    EXPECT_EQ(HitName(Vec3(0, 0.5f, 1.5f)), "");
+    EXPECT_EQ(HitName(Vec3(0, -1.5f, 1.5f)), "Tile1_0");
+    for (auto* c : stage0->GetComponentsInChildren<engine::Collider>())
+        c->SetEnabled(true);
+    EXPECT_EQ(HitName(Vec3(0, 0.5f, 1.5f)), "Tile0_0");
+
+    // Deactivating a tile's object, and changing its layer, are seen by the next query.
+    stage0->transform().GetChild(0)->gameObject().SetActive(false);
+    EXPECT_EQ(HitName(Vec3(0, 0.5f, 1.5f)), "");
+    stage0->transform().GetChild(0)->gameObject().SetActive(true);
+    EXPECT_EQ(HitName(Vec3(0, 0.5f, 1.5f), 1 << 9), "Tile0_0");
+    stage0->transform().GetChild(0)->gameObject().SetLayer(8);
+    EXPECT_EQ(HitName(Vec3(0, 0.5f, 1.5f), 1 << 9), "");
+}
+
+TEST_F(BodySyncTest, AChildThatMovesOrLeavesTheBodyIsFollowed) {
+    engine::GameObject& root = BuildLevel(1, 12);
+    engine::Transform& tile = *root.transform().GetChild(0)->GetChild(0);
+    // Moved relative to the body.
+    tile.SetLocalPosition(Vec3(0, 5, 0));
+    EXPECT_EQ(HitName(Vec3(0, 5.5f, 1.5f)), "Tile0_0");
+    EXPECT_EQ(HitName(Vec3(0, 0.5f, 1.5f)), "");
+    // Detached to the scene root: no longer turned by the level.
+    tile.SetParent(nullptr);
+    EXPECT_EQ(tile.GetComponentInChildren<engine::Collider>()->attachedRigidbody(), nullptr);
+    root.transform().Rotate(Vec3(0, 90, 0));
+    EXPECT_EQ(HitName(Vec3(0, 5.5f, 1.5f)), "Tile0_0");
+    EXPECT_EQ(physics().bulletObjectCount(), 2u);
+}
+
+TEST_F(BodySyncTest, StaticCollidersFollowTheirTransformsWhenMoved) {
+    engine::GameObject& box = Box("Box", Vec3(0));
+    EXPECT_EQ(HitName(Vec3(0, 1.f, 0)), "Box");
+    box.transform().SetPosition(Vec3(3, 0, 0));
+    EXPECT_EQ(HitName(Vec3(0, 1.f, 0)), "");
+    EXPECT_EQ(HitName(Vec3(3, 1.f, 0)), "Box");
+    // Scale is part of the shape: a box stretched along y reaches higher.
+    box.transform().SetLocalScale(Vec3(1, 4, 1));
+    const auto hit = Physics::Raycast(Vec3(3, 5, 0), Vec3(0, -1, 0), 10);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 2.f, 1e-4f);
+    // A collider whose Rigidbody is added later moves into that body.
+    box.AddComponent<engine::Rigidbody>().SetKinematic(true);
+    EXPECT_EQ(HitName(Vec3(3, 2.5f, 0)), "Box");
+    EXPECT_EQ(box.GetComponent<engine::BoxCollider>()->attachedRigidbody(),
+              box.GetComponent<engine::Rigidbody>());
+}
+
+TEST_F(BodySyncTest, DestroyingObjectsTakesThemOutOfTheWorld) {
+    engine::GameObject& root = BuildLevel(2, 4);
+    Box("Static", Vec3(10, 0, 0));
+    Physics::SyncTransforms();
+    EXPECT_EQ(physics().bulletObjectCount(), 2u);
+    engine().world().DestroyImmediate(&root.transform().GetChild(0)->gameObject());
+    EXPECT_EQ(HitName(Vec3(0, 0.5f, 1.5f)), "");
+    EXPECT_EQ(HitName(Vec3(0, -1.5f, 1.5f)), "Tile1_0");
+    engine().world().DestroyImmediate(&root);
+    EXPECT_EQ(physics().bulletObjectCount(), 1u);
+    EXPECT_EQ(HitName(Vec3(0, -1.5f, 1.5f)), "");
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/core/ring_segment_geometry.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/ring_segment_collider.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace {
+
+using engine::kAllLayers;
+using engine::Physics;
+using engine::QueryTriggerInteraction;
+using engine::Vec3;
+
+class RaycastTest : public testing_support::PhysicsTest {};
+
+struct RayCase {
+    const char* what;
+    Vec3 origin;
+    Vec3 direction;
+    float length;
+    int mask;
+    QueryTriggerInteraction triggers;
+    const char* expected;  // object name hit, "" for a miss
+    float distance;        // checked when something is hit
+};
+
+TEST_F(RaycastTest, TableOfRayCasts) {
+    // Column at x=0: two boxes on different layers, the nearer one on layer 8.
+    Box("Near8", Vec3(0, 0, 0), 8);
+    Box("Far9", Vec3(0, -3, 0), 9);
+    // Switched off one way or the other: never hit; the floor below them is.
+    Box("Floor", Vec3(6, -5, 0), 0, nullptr, Vec3(20, 1, 20));
+    Box("Disabled", Vec3(6, 0, 0)).GetComponent<engine::BoxCollider>()->SetEnabled(false);
+    Box("Inactive", Vec3(9, 0, 0)).SetActive(false);
+    // A 90 degree ring segment around +z centred at x=20, its top face at y=0.15.
+    engine::GameObject& ring = engine::GameObject::Create("Ring");
+    ring.transform().SetPosition(Vec3(20, 0, 0));
+    engine::RingSegmentShape shape{1.f, 2.f, 0.3f, 90.f};
+    engine::AddRingSegmentCollider(ring, shape);
+    // A child placed at local +z (2 units) under a parent turned 90 degrees about y ends up at +x.
+    engine::GameObject& turned = engine::GameObject::Create("Turned");
+    turned.transform().SetPosition(Vec3(40, 0, 0));
+    turned.transform().SetEulerAngles(Vec3(0, 90, 0));
+    Box("TurnedChild", Vec3(0), 0, &turned.transform()).transform().SetLocalPosition(Vec3(0, 0, 2));
+    // A trigger volume.
+    Box("Trigger", Vec3(50, 0, 0)).GetComponent<engine::BoxCollider>()->SetTrigger(true);
+    // A kinematic body whose children keep their own layers.
+    engine::GameObject& root = engine::GameObject::Create("Root");
+    root.transform().SetPosition(Vec3(60, 0, 0));
+    root.AddComponent<engine::Rigidbody>().SetKinematic(true);
+    Box("RootTop8", Vec3(60, 0, 0), 8, &root.transform());
+    Box("RootLow9", Vec3(60, -2, 0), 9, &root.transform());
+
+    const Vec3 down(0, -1, 0);
+    const auto ignore = QueryTriggerInteraction::Ignore;
+    const auto collide = QueryTriggerInteraction::Collide;
+    const float inRing = 1.5f;
+    const RayCase cases[] = {
+        {"nearest of several", Vec3(0, 5, 0), down, 20, kAllLayers, ignore, "Near8", 4.5f},
+        {"mask skips the nearer layer", Vec3(0, 5, 0), down, 20, 1 << 9, ignore, "Far9", 7.5f},
+        {"mask with no layer present", Vec3(0, 5, 0), down, 20, 1 << 3, ignore, "", 0},
+        {"all but layer 8 (the ball's kind of mask)", Vec3(0, 5, 0), down, 20, ~(1 << 8), ignore, "Far9",
+         7.5f},
+        {"length exactly at the surface", Vec3(0, 5, 0), down, 4.5f, kAllLayers, ignore, "Near8", 4.5f},
+        {"length just short of the surface", Vec3(0, 5, 0), down, 4.49f, kAllLayers, ignore, "", 0},
+        {"direction need not be unit", Vec3(0, 5, 0), Vec3(0, -7, 0), 20, kAllLayers, ignore, "Near8", 4.5f},
+        {"upward ray from below", Vec3(0, -4, 0), Vec3(0, 1, 0), 20, kAllLayers, ignore, "Far9", 0.5f},
+        {"disabled collider passes to the floor", Vec3(6, 5, 0), down, 20, kAllLayers, ignore, "Floor", 9.5f},
+        {"inactive object passes to the floor", Vec3(9, 5, 0), down, 20, kAllLayers, ignore, "Floor", 9.5f},
+        {"ring middle", Vec3(20, 5, inRing), down, 20, kAllLayers, ignore, "Ring", 4.85f},
+        {"ring near its edge angle",
+         Vec3(20 + 1.9f * std::sin(glm::radians(40.f)), 5, 1.9f * std::cos(glm::radians(40.f))), down, 20,
+         kAllLayers, ignore, "Ring", 4.85f},
+        {"ring gap beyond the arc",
+         Vec3(20 + inRing * std::sin(glm::radians(60.f)), 5, inRing * std::cos(glm::radians(60.f))), down, 20,
+         kAllLayers, ignore, "", 0},
+        {"ring hole inside the inner radius", Vec3(20, 5, 0.5f), down, 20, kAllLayers, ignore, "", 0},
+        {"ring behind the axis", Vec3(20, 5, -inRing), down, 20, kAllLayers, ignore, "", 0},
+        {"child of a turned parent", Vec3(42, 5, 0), down, 20, kAllLayers, ignore, "TurnedChild", 4.5f},
+        {"where the child would be unturned", Vec3(40, 5, 2), down, 20, kAllLayers, ignore, "", 0},
+        {"trigger ignored", Vec3(50, 5, 0), down, 20, kAllLayers, ignore, "", 0},
+        {"trigger when asked", Vec3(50, 5, 0), down, 20, kAllLayers, collide, "Trigger", 4.5f},
+        {"compound child nearest", Vec3(60, 5, 0), down, 20, kAllLayers, ignore, "RootTop8", 4.5f},
+        {"compound filtered by the child's layer", Vec3(60, 5, 0), down, 20, 1 << 9, ignore, "RootLow9",
+         6.5f},
+        {"zero length", Vec3(0, 5, 0), down, 0, kAllLayers, ignore, "", 0},
+        {"zero direction", Vec3(0, 5, 0), Vec3(0), 20, kAllLayers, ignore, "", 0},
+    };
+    for (const RayCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto hit = Physics::Raycast(c.origin, c.direction, c.length, c.mask, c.triggers);
+        if (std::string(c.expected).empty()) {
+            EXPECT_FALSE(hit.has_value()) << "hit " << hit->collider->gameObject().name();
+            continue;
+        }
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider->gameObject().name(), c.expected);
+        EXPECT_EQ(hit->transform, &hit->collider->transform());
+        EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+        const Vec3 dir = glm::normalize(c.direction);
+        EXPECT_NEAR(glm::length(hit->point - (c.origin + dir * c.distance)), 0.f, 1e-4f);
+        EXPECT_NEAR(glm::dot(hit->normal, -dir), 1.f, 1e-4f);
+    }
+}
+
+TEST_F(RaycastTest, RingSegmentHitsStayInsideTheSegment) {
+    engine::GameObject& ring = engine::GameObject::Create("Ring");
+    engine::RingSegmentShape shape{1.2f, 2.5f, 0.4f, 45.f};
+    engine::AddRingSegmentCollider(ring, shape);
+    int hits = 0;
+    for (int a = -40; a <= 40; a += 2) {
+        for (float r = 0.2f; r < 3.f; r += 0.1f) {
+            const Vec3 o(r * std::sin(glm::radians(a * 1.f)), 3, r * std::cos(glm::radians(a * 1.f)));
+            const auto hit = Physics::Raycast(o, Vec3(0, -1, 0), 10);
+            const bool inside =
+                std::abs(a) <= 22 && r >= 1.2f && r <= 2.5f * std::cos(glm::radians(22.5f / 3.f));
+            const bool outside = std::abs(a) > 23 || r < 1.19f || r > 2.5f;
+            if (hit) {
+                ++hits;
+                EXPECT_FALSE(outside) << "angle " << a << " radius " << r;
+                EXPECT_NEAR(hit->point.y, 0.2f, 1e-4f);
+            } else {
+                EXPECT_FALSE(inside) << "angle " << a << " radius " << r;
+            }
+        }
+    }
+    EXPECT_GT(hits, 100);
+}
+
+}  // namespace
