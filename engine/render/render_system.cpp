@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <stb/stb_image_write.h>
 
-#include <chrono>
+#include <algorithm>
 #include <ctime>
 #include <system_error>
 
@@ -163,6 +163,17 @@ std::filesystem::path RenderSystem::SaveScreenshotToDataDir() {
 
 RenderSystem& InstallWindowAndRenderer(Engine& engine, const WindowSettings& settings) {
     return engine.AddService<RenderSystem>(engine, settings);
+}
+
+bool RenderFramesAndSaveScreenshot(Engine& engine, int frames, const std::filesystem::path& file) {
+    auto* renderer = engine.TryService<RenderSystem>();
+    if (!renderer) {
+        Log::Error("Cannot take the screenshot '" + file.string() + "': there is no window (headless run).");
+        return false;
+    }
+    for (int i = 0; i < std::max(frames, 1) && !engine.quitRequested(); ++i)
+        engine.Frame();
+    return renderer->SaveScreenshot(file);
 }
 
 RenderSystem* CurrentRenderer() {

@@ -76,6 +76,11 @@ class RenderSystem : public Subsystem {
 /// reason when no window or GL 3.3 context can be had.
 RenderSystem& InstallWindowAndRenderer(Engine& engine, const WindowSettings& settings = {});
 
+/// Runs `frames` frames of `engine` (fewer if it is asked to quit), then writes the last one to
+/// `file` as a PNG: the `--screenshot FILE --frames N` path of the executable. False (with an
+/// error line) when the engine has no renderer or the file cannot be written.
+bool RenderFramesAndSaveScreenshot(Engine& engine, int frames, const std::filesystem::path& file);
+
 /// The running engine's renderer, or nullptr (headless).
 RenderSystem* CurrentRenderer();
 

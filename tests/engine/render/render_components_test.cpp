@@ -14,6 +14,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
@@ -138,6 +139,12 @@ TEST_F(RenderComponentsTest, ObjectsOutsideTheViewAreCulledAndDisabledRenderersS
     const auto frame = Build();
     EXPECT_EQ(frame.stats.meshInstances, 1);
     EXPECT_EQ(frame.stats.culled, 3);
+}
+
+TEST_F(RenderComponentsTest, HeadlessScreenshotIsRefusedWithAMessage) {
+    EXPECT_FALSE(engine::RenderFramesAndSaveScreenshot(engine(), 3, dataDir() / "x.png"));
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "no window"));
+    EXPECT_FALSE(std::filesystem::exists(dataDir() / "x.png"));
 }
 
 TEST_F(RenderComponentsTest, CameraLooksAlongForwardWithRightOnTheRight) {

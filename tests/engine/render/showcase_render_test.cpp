@@ -220,7 +220,9 @@ TEST_F(ShowcaseRenderTest, LosingFocusPausesOnlyAWindowThatHadItAndMinimisingAlw
 TEST_F(ShowcaseRenderTest, ScreenshotBeforeAnyFrameFailsWithAMessage) {
     EXPECT_FALSE(renderer_->SaveScreenshot(dataDir() / "none.png"));
     EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "no frame has been drawn"));
-    RunFrames(1);
+    EXPECT_TRUE(engine::RenderFramesAndSaveScreenshot(engine(), 2, dataDir() / "deep" / "two.png"));
+    EXPECT_TRUE(std::filesystem::exists(dataDir() / "deep" / "two.png"));
+    EXPECT_EQ(engine::Time::frameCount(), 2u);
     EXPECT_FALSE(renderer_->SaveScreenshot("/proc/forbidden/shot.png"));
     const auto written = renderer_->SaveScreenshotToDataDir();
     ASSERT_FALSE(written.empty());
