@@ -28,6 +28,9 @@ constexpr int kMaskTrigger = kGroupDynamic | kGroupSolid | kGroupTrigger;
 
 enum class OwnerKind { Body, Collider };
 
+/// Children added to a compound before its tree is rebuilt (a stage's worth of tiles).
+constexpr int kRebalanceAfter = 32;
+
 struct BodyRecord;
 
 /// What a Bullet collision object's user pointer points at.
@@ -250,7 +253,8 @@ struct BodyRecord {
     int group = 0;
     int mask = 0;
     bool massDirty = true;
-    bool boundsDirty = false;  ///< Listed in dirtyBounds.
+    bool boundsDirty = false;   ///< Listed in dirtyBounds.
+    int addedSinceBalance = 0;  ///< Children added since the compound's tree was last rebuilt.
     std::size_t listIndex = 0;
 };
 
@@ -680,6 +684,7 @@ struct PhysicsWorld::Impl {
                 rec->shapes[i]->setUserIndex(body.compound->getNumChildShapes());
                 body.compound->addChildShape(rec->frame * rec->partOffsets[i], rec->shapes[i].get());
             }
+            body.addedSinceBalance += static_cast<int>(rec->shapes.size());
             rec->listIndex = body.solids.size();
             body.solids.push_back(rec);
             rec->placedStamp = ChainStampOf(*rec);
@@ -848,6 +853,12 @@ struct PhysicsWorld::Impl {
         for (BodyRecord* body : dirtyBounds) {
             body->boundsDirty = false;
             body->compound->Refresh();
+            // Children inserted one by one leave a lopsided tree; a level built in one go is
+            // rebuilt once, which makes its ray casts several times faster.
+            if (body->addedSinceBalance >= kRebalanceAfter && body->compound->getDynamicAabbTree()) {
+                body->compound->getDynamicAabbTree()->optimizeTopDown();
+                body->addedSinceBalance = 0;
+            }
             world.updateSingleAabb(body->body.get());
             if (body->massDirty && !body->rb->isKinematic()) UpdateMass(*body);
         }
