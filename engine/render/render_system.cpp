@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/input_system.h"
 #include "engine/render/gl_device.h"
 #include "engine/render/screen.h"
 #include "engine/render/text_cache.h"
@@ -53,24 +54,18 @@ LightingSettings& RenderSystem::lighting() {
 }
 
 void RenderSystem::BeginFrame() {
-    SDL_PumpEvents();
-    // Window events are the renderer's own; keys and quit are only peeked at, so the input
-    // system still receives them when it polls the queue later in the frame.
-    SDL_Event events[32];
-    int n;
-    while ((n = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT)) > 0) {
-        for (int i = 0; i < n; ++i)
-            HandleEvent(events[i]);
+    // The input system is the one reader of SDL's queue and shows every event to its listeners;
+    // without one the renderer reads the queue itself so the window stays responsive.
+    if (inputEvents_.active()) return;
+    if (auto* input = engine_.TryService<InputSystem>()) {
+        inputEvents_ = input->sdlEvents.Subscribe([this](const SDL_Event& e) { HandleEvent(e); });
+        return;
     }
-    n = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
-    std::uint32_t newest = lastKeyTimestamp_;
-    for (int i = 0; i < n; ++i) {
-        if (events[i].key.timestamp <= lastKeyTimestamp_) continue;  // seen in an earlier frame
-        newest = std::max(newest, events[i].key.timestamp);
-        HandleEvent(events[i]);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) engine_.RequestQuit();
+        HandleEvent(e);
     }
-    lastKeyTimestamp_ = newest;
-    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) engine_.RequestQuit();
 }
 
 void RenderSystem::HandleEvent(const SDL_Event& event) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/subsystem.h"
 #include "engine/render/frame_builder.h"
 #include "engine/render/window.h"
@@ -40,8 +41,8 @@ class RenderSystem : public Subsystem {
     /// Writes a screenshot named by date and time into "<data dir>/screenshots"; its path, or empty.
     std::filesystem::path SaveScreenshotToDataDir();
 
-    /// Reacts to one window event (focus, minimise, restore, resize, F11, F12); BeginFrame feeds
-    /// it from SDL's queue, tests may call it directly.
+    /// Reacts to one window event (focus, minimise, restore, F11, F12). Fed by the input system's
+    /// SDL event stream when there is one, else from SDL's queue in BeginFrame; tests call it directly.
     void HandleEvent(const SDL_Event& event);
 
     /// Sets what draws the interface over the scene (the interface library registers itself);
@@ -66,7 +67,7 @@ class RenderSystem : public Subsystem {
     RenderFrame frame_;
     FrameStats stats_;
     std::uint64_t framesDrawn_ = 0;
-    std::uint32_t lastKeyTimestamp_ = 0;
+    Subscription inputEvents_;  ///< Window events as the input system polls them.
     float scaleBeforePause_ = 1.f;
     bool hadFocus_ = false;
     bool paused_ = false;

@@ -14,6 +14,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/input/input_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
@@ -215,6 +216,28 @@ TEST_F(ShowcaseRenderTest, LosingFocusPausesOnlyAWindowThatHadItAndMinimisingAlw
     send(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_FALSE(engine::Screen::paused());
     EXPECT_EQ(changes, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(ShowcaseRenderTest, WindowEventsReachTheRendererThroughTheInputSystem) {
+    engine::InstallInput(engine());
+    RunFrames(1);
+    auto push = [&](std::uint8_t what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        e.window.windowID = renderer_->window().id();
+        SDL_PushEvent(&e);
+    };
+    push(SDL_WINDOWEVENT_FOCUS_GAINED);
+    push(SDL_WINDOWEVENT_MINIMIZED);
+    RunFrames(1);
+    EXPECT_TRUE(engine::Screen::paused());
+    EXPECT_EQ(engine::Time::timeScale(), 0.f);
+    push(SDL_WINDOWEVENT_RESTORED);
+    push(SDL_WINDOWEVENT_FOCUS_GAINED);
+    RunFrames(1);
+    EXPECT_FALSE(engine::Screen::paused());
+    EXPECT_EQ(engine::Time::timeScale(), 1.f);
 }
 
 TEST_F(ShowcaseRenderTest, ScreenshotBeforeAnyFrameFailsWithAMessage) {
