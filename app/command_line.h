@@ -13,6 +13,12 @@ struct AppOptions {
     std::filesystem::path dataDir;      ///< Empty: the XDG data directory.
     std::filesystem::path assetsDir;    ///< Empty: found next to the executable.
     std::string platform;               ///< Empty: the real platform.
+    bool autoplay = false;              ///< The autopilot plays through the synthetic pointer.
+    int levels = 0;                     ///< Stop after this many ended levels (0: never).
+    std::optional<int> level;           ///< Stored as the current level before the game starts.
+    std::filesystem::path trace;        ///< JSON Lines trace of the game's events; empty: none.
+    std::filesystem::path screenshot;   ///< Render the frames, write this PNG, exit.
+    std::string scene;                  ///< Scene to start in (default: the game's first scene).
 };
 
 struct CommandLine {

@@ -1,17 +1,28 @@
-// ringfall: starts the engine with the core services, loads the first scene and runs frames.
+// ringfall: starts the engine and its services, loads the first scene and runs frames until the
+// window closes, the frame or level budget is spent, or the screenshot is written.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <random>
 
 #include "app/command_line.h"
+#include "app/content/game_content.h"
+#include "app/content/level_reporter.h"
+#include "app/content/trace.h"
 #include "app/scenes.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/core_services.h"
+#include "engine/render/render_system.h"
+#include "game/progress/game_manager.h"
 
 namespace {
 
 constexpr int kDefaultHeadlessFrames = 600;  // ten seconds of game time at 60 frames per second
+constexpr int kDefaultScreenshotFrames = 30;
 
 bool HasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
@@ -30,16 +41,36 @@ int Run(const AppOptions& options) {
     config.platform = options.platform;
     engine::Engine engine(config);
     engine::InstallCoreServices(engine);
+    engine::InstallInput(engine);
+    engine::InstallPhysics(engine);
+    if (!options.headless) engine::InstallWindowAndRenderer(engine);
+    engine::InstallAudio(engine);
     RegisterScenes(engine);
-    engine.scenes().LoadScene(FirstSceneName());
 
-    const int frames = options.frames.value_or(kDefaultHeadlessFrames);
+    // Runs that play levels report them; the game's own services come before the first scene.
+    const bool playing = options.scene.empty() || options.scene == FirstSceneName();
+    if (playing) {
+        engine.Service<GameContent>().autoplay = options.autoplay;
+        engine.AddService<LevelReporter>(options.levels, options.headless || options.autoplay);
+        if (!options.trace.empty()) engine.AddService<Trace>(options.trace);
+        if (options.level) GameManager::SetCurrentLevel(*options.level);
+    }
+    engine.scenes().LoadScene(playing ? FirstSceneName() : options.scene);
+
+    if (!options.screenshot.empty()) {
+        const int frames = options.frames.value_or(kDefaultScreenshotFrames);
+        return engine::RenderFramesAndSaveScreenshot(engine, frames, options.screenshot) ? 0 : 1;
+    }
+
+    // Headless runs stop after a frame budget unless a level budget ends them; windows run until closed.
+    const bool levelBudget = options.levels > 0;
+    const int frames = options.frames.value_or(options.headless && !levelBudget ? kDefaultHeadlessFrames : -1);
     int ran = 0;
-    while (ran < frames && !engine.quitRequested()) {
+    while ((frames < 0 || ran < frames) && !engine.quitRequested()) {
         engine.Frame();
         ++ran;
     }
-    std::printf("frames=%d game_time=%.3f\n", ran, engine.timeState().time);
+    if (options.headless) std::printf("frames=%d game_time=%.3f\n", ran, engine.timeState().time);
     return 0;
 }
 
@@ -49,15 +80,14 @@ int main(int argc, char** argv) {
     const CommandLine commandLine = ParseCommandLine(argc, argv);
     if (commandLine.exitCode) return *commandLine.exitCode;
     AppOptions options = commandLine.options;
-    if (!options.headless) {
-        if (!HasDisplay()) {
-            std::fputs("No display found; running the headless demo instead.\n", stderr);
-        } else {
-            std::fputs(
-                "Windowed play is not available in this build yet; running the headless demo instead.\n",
-                stderr);
-        }
+    if (!options.headless && !HasDisplay()) {
+        std::fputs("No display found; running the headless demo instead.\n", stderr);
         options.headless = true;
+        options.autoplay = true;
+    }
+    if (!options.screenshot.empty() && options.headless) {
+        std::fputs("ringfall: --screenshot needs a display (or SDL_VIDEODRIVER=offscreen).\n", stderr);
+        return 1;
     }
     try {
         return Run(options);

@@ -1,12 +1,11 @@
 #include "app/scenes.h"
 
-#include "engine/core/engine.h"
+#include "app/content/game_scenes.h"
+#include "engine/render/showcase_scene.h"
 
 void RegisterScenes(engine::Engine& engine) {
-    // The first scene is empty until the game's own scenes are added.
-    engine.scenes().RegisterScene("Start", [] {});
+    RegisterGameScenes(engine);
+    engine::RegisterShowcaseScene(engine);
 }
 
-const char* FirstSceneName() {
-    return "Start";
-}
+const char* FirstSceneName() { return "Start"; }

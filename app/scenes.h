@@ -1,10 +1,10 @@
 #pragma once
-// The game's scenes, registered by name with the engine.
+// The scenes the executable can start in.
 namespace engine {
 class Engine;
 }
 
-/// Registers every scene of the game; the first one registered is the one the game starts in.
+/// Registers the game's scenes ("Start", "Main") and the renderer's "showcase".
 void RegisterScenes(engine::Engine& engine);
-/// Name of the scene the game starts in.
+/// The scene the game starts in.
 const char* FirstSceneName();

@@ -6,7 +6,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/gameplay/layers.h"
 

@@ -78,6 +78,8 @@ public:
 
     std::shared_ptr<engine::Material> platformMaterial, enemyMaterial, rodMaterial, endPointMaterial, boostMaterial;
     std::shared_ptr<engine::AudioClip> jumpClip, dieClip, gotPointClip;
+    /// Adds the autopilot to every level (the demo mode and the QA runs).
+    bool autoplay = false;
 
     /// Builds a stage from a slot pattern under `root` (the tiles become its direct children).
     void BuildStageTiles(engine::GameObject& root, const std::string& pattern, int boostSlot) const;

@@ -1,5 +1,6 @@
 #include "app/content/game_scenes.h"
 
+#include "app/content/autopilot.h"
 #include "app/content/game_content.h"
 #include "app/content/level_overlay.h"
 #include "engine/core/engine.h"
@@ -23,6 +24,7 @@
 #include "game/gameplay/player.h"
 #include "game/progress/game_manager.h"
 #include "game/skins/resource_manager.h"
+#include "game/ui/loss_restart.h"
 
 using engine::GameObject;
 using engine::Vec3;
@@ -178,5 +180,9 @@ void BuildMainScene() {
     manager._bgRenderer = engine::Ref<engine::SpriteRenderer>(&bg);
     manager._themeGroup = &content.themes();
 
+    GameObject::Create("LossRestart").AddComponent<LossRestart>();
+    if (content.autoplay) {
+        GameObject::Create("Autopilot").AddComponent<Autopilot>(t.BallRadius(), t.space * 2.5f);
+    }
     BuildLevelOverlay();
 }

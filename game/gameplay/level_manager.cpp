@@ -1,6 +1,9 @@
 #include "game/gameplay/level_manager.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/errors.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"

@@ -1,4 +1,4 @@
-#include "game/skins/skin_theme_color_ui.h"
+#include "game/gameplay/skin_theme_color_ui.h"
 
 #include "engine/core/errors.h"
 #include "engine/ui/image.h"
