@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/collider.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int kSamples = 72;  // every 5 degrees around the rod
 constexpr float kStep = 360.f / kSamples;
+// A cautious guess of how fast a drag turns the level, degrees per frame at 60 frames per second.
+constexpr float kDegreesPerFrame = 4.f;
 
 float Wrap180(float degrees) {
     float d = std::fmod(degrees + 180.f, 360.f);
@@ -24,7 +27,7 @@ float Wrap180(float degrees) {
 
 }  // namespace
 
-float Autopilot::ChooseTurn(const engine::Vec3& ball) const {
+float Autopilot::ChooseTurn(const engine::Vec3& ball, float velocity) const {
     // What lies under the ball's line at each angle around the rod.
     enum class Seen { Gap, Platform, Enemy, Other };
     std::array<Seen, kSamples> seen{};
@@ -49,36 +52,34 @@ float Autopilot::ChooseTurn(const engine::Vec3& ball) const {
         if (distance[static_cast<std::size_t>(i)] > nearest + 1.f) seen[static_cast<std::size_t>(i)] = Seen::Gap;
     }
     auto at = [&](int i) { return seen[static_cast<std::size_t>(((i % kSamples) + kSamples) % kSamples)]; };
-    // Sample 0 is under the ball. Look outwards for the middle of the closest gap wide enough to
-    // fall through; failing that, the closest platform when the ball is over an enemy.
-    int bestOffset = 0;
-    bool found = false;
-    for (int offset = 0; offset <= kSamples / 2 && !found; ++offset) {
+
+    // How far the level can still turn before the ball meets that surface: y(t) = v t - g t^2 / 2.
+    const float g = std::max(1.f, -engine::Physics::gravity().y);
+    const float t = (velocity + std::sqrt(std::max(0.f, velocity * velocity + 2.f * g * nearest))) / g;
+    const float reach = kDegreesPerFrame * t * 60.f;
+
+    // Middle of the closest gap wide enough to fall through, if it can be reached in time.
+    for (int offset = 0; offset <= kSamples / 2; ++offset) {
+        if (static_cast<float>(offset) * kStep > reach) break;
         for (int sign : {1, -1}) {
             const int i = offset * sign;
             if (at(i) != Seen::Gap || at(i - 1) != Seen::Gap || at(i + 1) != Seen::Gap) continue;
             int lo = i, hi = i;
             while (at(lo - 1) == Seen::Gap && i - lo < kSamples) --lo;
             while (at(hi + 1) == Seen::Gap && hi - i < kSamples) ++hi;
-            bestOffset = (lo + hi) / 2;
-            found = true;
-            break;
+            return -static_cast<float>((lo + hi) / 2) * kStep;
         }
     }
-    if (!found && at(0) == Seen::Enemy) {
-        for (int offset = 1; offset <= kSamples / 2 && !found; ++offset) {
-            for (int sign : {1, -1}) {
-                if (at(offset * sign) == Seen::Platform && at(offset * sign + sign) == Seen::Platform) {
-                    bestOffset = offset * sign + sign;
-                    found = true;
-                    break;
-                }
-            }
+    // Otherwise stay on, or move to, the closest safe surface (anything but an enemy tile).
+    auto safe = [&](int i) { return at(i) != Seen::Enemy; };
+    if (safe(0) && safe(-1) && safe(1)) return 0.f;
+    for (int offset = 1; offset <= kSamples / 2; ++offset) {
+        for (int sign : {1, -1}) {
+            const int i = offset * sign;
+            if (safe(i) && safe(i + sign) && safe(i - sign)) return -static_cast<float>(i + sign) * kStep;
         }
     }
-    if (!found || bestOffset == 0) return 0.f;
-    // The spot sits bestOffset samples around from the ball; the level must turn it back to it.
-    return -static_cast<float>(bestOffset) * kStep;
+    return 0.f;
 }
 
 void Autopilot::Update() {
@@ -90,7 +91,11 @@ void Autopilot::Update() {
     if (!ball) return;
     engine::SyntheticInput& input = engine::CurrentInput().synthetic();
 
-    const float turn = ChooseTurn(ball->position());
+    const engine::Vec3 position = ball->position();
+    const float velocity = hasLast_ ? (position.y - lastY_) / std::max(engine::Time::deltaTime(), 1e-4f) : 0.f;
+    lastY_ = position.y;
+    hasLast_ = true;
+    const float turn = ChooseTurn(position, velocity);
     if (!pressed_) {
         x_ = 270.f;
         input.PointerDown(x_, 600.f);

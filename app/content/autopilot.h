@@ -14,12 +14,15 @@ public:
     void OnDisable() override;
 
 private:
-    /// Signed turn in degrees that brings the best spot of the next stage under the ball, or 0.
-    float ChooseTurn(const engine::Vec3& ball) const;
+    /// Signed turn in degrees that brings the best spot of the next surface under the ball, or 0;
+    /// `velocity` is the ball's vertical speed, world units per second.
+    float ChooseTurn(const engine::Vec3& ball, float velocity) const;
 
     float ballRadius_;
     float lookDepth_;
     engine::Ref<engine::Transform> ball_;
     bool pressed_ = false;
     float x_ = 270.f;  ///< Finger position, window pixels.
+    float lastY_ = 0.f;  ///< Ball height seen last frame (its speed is read off the screen).
+    bool hasLast_ = false;
 };
