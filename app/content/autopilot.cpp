@@ -14,10 +14,17 @@
 
 namespace {
 
-constexpr int kSamples = 72;  // every 5 degrees around the rod
+constexpr int kSamples = 48;  // every 7.5 degrees around the rod
+constexpr int kReplanFrames = 6;
 constexpr float kStep = 360.f / kSamples;
 // A cautious guess of how fast a drag turns the level, degrees per frame at 60 frames per second.
 constexpr float kDegreesPerFrame = 4.f;
+
+// Heading of a transform about the vertical axis, degrees.
+float Heading(const engine::Transform& t) {
+    const engine::Vec3 f = t.forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+}
 
 float Wrap180(float degrees) {
     float d = std::fmod(degrees + 180.f, 360.f);
@@ -87,15 +94,29 @@ void Autopilot::Update() {
     if (!ball_) {
         if (engine::GameObject* ball = world.Find("Ball")) ball_ = engine::Ref<engine::Transform>(&ball->transform());
     }
+    if (!level_) {
+        if (engine::GameObject* level = world.Find("Level")) level_ = engine::Ref<engine::Transform>(&level->transform());
+    }
     engine::Transform* ball = ball_.get();
-    if (!ball) return;
+    engine::Transform* level = level_.get();
+    if (!ball || !level) return;
     engine::SyntheticInput& input = engine::CurrentInput().synthetic();
 
     const engine::Vec3 position = ball->position();
     const float velocity = hasLast_ ? (position.y - lastY_) / std::max(engine::Time::deltaTime(), 1e-4f) : 0.f;
     lastY_ = position.y;
     hasLast_ = true;
-    const float turn = ChooseTurn(position, velocity);
+
+    // Looking closely at the column costs ray casts, so the plan (a heading for the level) is made
+    // a few times a second, or at once when the ball has dropped past the height last looked from.
+    const float heading = Heading(*level);
+    if (--framesToReplan_ <= 0 || position.y < plannedAt_ - 1.f) {
+        targetHeading_ = heading + ChooseTurn(position, velocity);
+        plannedAt_ = position.y;
+        framesToReplan_ = kReplanFrames;
+    }
+    const float turn = Wrap180(targetHeading_ - heading);
+
     if (!pressed_) {
         x_ = 270.f;
         input.PointerDown(x_, 600.f);

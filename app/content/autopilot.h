@@ -25,4 +25,8 @@ private:
     float x_ = 270.f;  ///< Finger position, window pixels.
     float lastY_ = 0.f;  ///< Ball height seen last frame (its speed is read off the screen).
     bool hasLast_ = false;
+    engine::Ref<engine::Transform> level_;
+    float targetHeading_ = 0.f;  ///< Heading of the level that puts the chosen spot under the ball.
+    float plannedAt_ = 0.f;      ///< Ball height of the last plan.
+    int framesToReplan_ = 0;
 };

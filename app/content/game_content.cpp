@@ -152,6 +152,7 @@ MainSceneTuning MainSceneTuning::FromAsset(const engine::AssetReader& reader) {
         t.jumpClip = sounds.Get<std::string>("jump", t.jumpClip);
         t.dieClip = sounds.Get<std::string>("die", t.dieClip);
         t.gotPointClip = sounds.Get<std::string>("gotPoint", t.gotPointClip);
+        t.musicClip = sounds.Get<std::string>("music", t.musicClip);
     }
     return t;
 }
@@ -183,6 +184,7 @@ GameContent::GameContent() {
     jumpClip = LoadClip(tuning_.jumpClip);
     dieClip = LoadClip(tuning_.dieClip);
     gotPointClip = LoadClip(tuning_.gotPointClip);
+    musicClip = LoadClip(tuning_.musicClip);
 
     for (int i = 0; i < std::max(1, tuning_.spatterImages); ++i) spatterImages_.push_back(MakeSpatterSprite(i));
     const float markSize = tuning_.ball.size * 2.6f;

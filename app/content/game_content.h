@@ -47,7 +47,7 @@ struct MainSceneTuning {
     float endOffset = 0.6f;
     float space = 3.f;
     int spatterImages = 4;
-    std::string jumpClip = "bounce", dieClip = "death", gotPointClip = "score";
+    std::string jumpClip = "bounce", dieClip = "death", gotPointClip = "score", musicClip = "music";
 
     static MainSceneTuning FromAsset(const engine::AssetReader& reader);
     /// Radius, from the rod axis, of the vertical line the ball falls on.
@@ -77,7 +77,7 @@ public:
     const std::vector<std::shared_ptr<engine::Sprite>>& spatterImages() const { return spatterImages_; }
 
     std::shared_ptr<engine::Material> platformMaterial, enemyMaterial, rodMaterial, endPointMaterial, boostMaterial;
-    std::shared_ptr<engine::AudioClip> jumpClip, dieClip, gotPointClip;
+    std::shared_ptr<engine::AudioClip> jumpClip, dieClip, gotPointClip, musicClip;
     /// Adds the autopilot to every level (the demo mode and the QA runs).
     bool autoplay = false;
 

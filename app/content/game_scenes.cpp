@@ -3,6 +3,8 @@
 #include "app/content/autopilot.h"
 #include "app/content/game_content.h"
 #include "app/content/level_overlay.h"
+#include "audio/background_music.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -39,6 +41,15 @@ void BuildStartScene() {
     GameContent& content = engine::Engine::Get().Service<GameContent>();
     GameObject::Create("GameManager").AddComponent<GameManager>();
     GameObject::Create("ResourceManager").AddComponent<ResourceManager>(&content.skins());
+    // The music plays across every load of the game scene while the player has it switched on.
+    GameObject& music = GameObject::Create("Music");
+    auto& source = music.AddComponent<engine::AudioSource>();
+    source.SetClip(content.musicClip);
+    source.SetVolume(0.45f);
+    auto& background = music.AddComponent<quillo::audio::BackgroundMusic>();
+    background._keepOnSceneLoad = true;
+    background._allowedScenes = {0, 1};
+    background._id = "main";
     GameObject::Create("LoadLevel").AddComponent<LoadLevel>();
 }
 
