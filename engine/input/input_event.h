@@ -10,6 +10,22 @@ struct InputEvent {
     Type type = Type::PointerMove;
     float x = 0, y = 0;  ///< Window pixels, for pointer events.
     Key key = Key::A;    ///< For key events.
+
+    /// A pointer event at window pixels (x, y).
+    static InputEvent Pointer(Type type, float x, float y) {
+        InputEvent e;
+        e.type = type;
+        e.x = x;
+        e.y = y;
+        return e;
+    }
+    /// A key event.
+    static InputEvent ForKey(Type type, Key key) {
+        InputEvent e;
+        e.type = type;
+        e.key = key;
+        return e;
+    }
 };
 
 }  // namespace engine

@@ -40,13 +40,6 @@ std::optional<Key> MapKey(SDL_Keycode code) {
     }
 }
 
-InputEvent PointerEvent(InputEvent::Type type, float x, float y) {
-    InputEvent e;
-    e.type = type;
-    e.x = x;
-    e.y = y;
-    return e;
-}
 
 /// Finger positions come normalised to the window; the pointer speaks window pixels.
 void FingerPixels(const SDL_TouchFingerEvent& f, float& x, float& y) {
@@ -171,20 +164,20 @@ void InputSystem::PollSdl() {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerDown_)
                     break;
                 mouseDown_ = true;
-                Apply(PointerEvent(InputEvent::Type::PointerDown, static_cast<float>(e.button.x),
+                Apply(InputEvent::Pointer(InputEvent::Type::PointerDown, static_cast<float>(e.button.x),
                                    static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
                     break;
                 mouseDown_ = false;
-                Apply(PointerEvent(InputEvent::Type::PointerMove, static_cast<float>(e.button.x),
+                Apply(InputEvent::Pointer(InputEvent::Type::PointerMove, static_cast<float>(e.button.x),
                                    static_cast<float>(e.button.y)));
-                Apply(PointerEvent(InputEvent::Type::PointerUp, 0, 0));
+                Apply(InputEvent::Pointer(InputEvent::Type::PointerUp, 0, 0));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
-                Apply(PointerEvent(InputEvent::Type::PointerMove, static_cast<float>(e.motion.x),
+                Apply(InputEvent::Pointer(InputEvent::Type::PointerMove, static_cast<float>(e.motion.x),
                                    static_cast<float>(e.motion.y)));
                 break;
             case SDL_FINGERDOWN: {
@@ -193,7 +186,7 @@ void InputSystem::PollSdl() {
                 primaryFinger_ = static_cast<long long>(e.tfinger.fingerId);
                 float x = 0, y = 0;
                 FingerPixels(e.tfinger, x, y);
-                Apply(PointerEvent(InputEvent::Type::PointerDown, x, y));
+                Apply(InputEvent::Pointer(InputEvent::Type::PointerDown, x, y));
                 break;
             }
             case SDL_FINGERMOTION:
@@ -201,10 +194,10 @@ void InputSystem::PollSdl() {
                 if (!fingerDown_ || static_cast<long long>(e.tfinger.fingerId) != primaryFinger_) break;
                 float x = 0, y = 0;
                 FingerPixels(e.tfinger, x, y);
-                Apply(PointerEvent(InputEvent::Type::PointerMove, x, y));
+                Apply(InputEvent::Pointer(InputEvent::Type::PointerMove, x, y));
                 if (e.type == SDL_FINGERUP) {
                     fingerDown_ = false;
-                    Apply(PointerEvent(InputEvent::Type::PointerUp, x, y));
+                    Apply(InputEvent::Pointer(InputEvent::Type::PointerUp, x, y));
                 }
                 break;
             }

@@ -2,27 +2,11 @@
 
 namespace engine {
 
-namespace {
-InputEvent Pointer(InputEvent::Type type, float x, float y) {
-    InputEvent e;
-    e.type = type;
-    e.x = x;
-    e.y = y;
-    return e;
-}
-InputEvent KeyEvent(InputEvent::Type type, Key key) {
-    InputEvent e;
-    e.type = type;
-    e.key = key;
-    return e;
-}
-}  // namespace
-
 void SyntheticInput::PointerDown(float x, float y) {
-    queue_.push_back(Pointer(InputEvent::Type::PointerDown, x, y));
+    queue_.push_back(InputEvent::Pointer(InputEvent::Type::PointerDown, x, y));
 }
 void SyntheticInput::PointerMove(float x, float y) {
-    queue_.push_back(Pointer(InputEvent::Type::PointerMove, x, y));
+    queue_.push_back(InputEvent::Pointer(InputEvent::Type::PointerMove, x, y));
 }
 
 void SyntheticInput::PointerUp() {
@@ -32,10 +16,10 @@ void SyntheticInput::PointerUp() {
 }
 
 void SyntheticInput::KeyDown(Key key) {
-    queue_.push_back(KeyEvent(InputEvent::Type::KeyDown, key));
+    queue_.push_back(InputEvent::ForKey(InputEvent::Type::KeyDown, key));
 }
 void SyntheticInput::KeyUp(Key key) {
-    queue_.push_back(KeyEvent(InputEvent::Type::KeyUp, key));
+    queue_.push_back(InputEvent::ForKey(InputEvent::Type::KeyUp, key));
 }
 
 void SyntheticInput::Tap(Key key) {

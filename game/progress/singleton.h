@@ -17,6 +17,23 @@ public:
     virtual void Init() = 0;
 };
 
+namespace singleton_detail {
+/// Registers `self` in `slot` when the slot is empty (true), destroys `self`'s whole object when
+/// another instance is registered, and does nothing when `self` is the registered one.
+template <class T>
+bool Claim(engine::Ref<T>& slot, engine::Component& self) {
+    T* typed = dynamic_cast<T*>(&self);
+    if (!typed) throw engine::InvalidCastError();
+    T* registered = slot.get();
+    if (!registered) {
+        slot = engine::Ref<T>(typed);
+        return true;
+    }
+    if (registered != typed) engine::Destroy(self.gameObject());
+    return false;
+}
+}  // namespace singleton_detail
+
 template <class T>
 class Singleton : public engine::Component {
 public:
@@ -26,16 +43,9 @@ public:
 protected:
     /// Registers this component, or destroys its whole object when another one is registered.
     void Awake() override {
-        T* self = dynamic_cast<T*>(this);
-        if (!self) throw engine::InvalidCastError();
-        T* registered = instance_.get();
-        if (!registered) {
-            instance_ = engine::Ref<T>(self);
-            engine::DontDestroyOnLoad(gameObject());
-            OnInit();
-        } else if (registered != self) {
-            engine::Destroy(gameObject());
-        }
+        if (!singleton_detail::Claim(instance_, *this)) return;
+        engine::DontDestroyOnLoad(gameObject());
+        OnInit();
     }
     /// Runs once, right after this instance has been registered.
     virtual void OnInit() {}
@@ -61,15 +71,7 @@ public:
 
 protected:
     void Awake() override {
-        T* self = dynamic_cast<T*>(this);
-        if (!self) throw engine::InvalidCastError();
-        T* registered = instance_.get();
-        if (!registered) {
-            instance_ = engine::Ref<T>(self);
-            Init();
-        } else if (registered != self) {
-            engine::Destroy(gameObject());
-        }
+        if (singleton_detail::Claim(instance_, *this)) Init();
     }
     /// One-time initialization: survives scene loads, then OnInit.
     void Init() {
