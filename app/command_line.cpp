@@ -33,10 +33,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     app.add_flag("--autoplay", options.autoplay, "Let the autopilot play (the demo and QA mode)");
     app.add_option("--levels", options.levels, "Stop after this many levels have ended, won or lost")
         ->check(CLI::Range(0, std::numeric_limits<int>::max()));
-    CLI::Option* levelOption = app.add_option("--level", level, "Start at this level (stored as the current level)")
-                                   ->check(CLI::Range(1, std::numeric_limits<int>::max()));
+    CLI::Option* levelOption =
+        app.add_option("--level", level, "Start at this level (stored as the current level)")
+            ->check(CLI::Range(1, std::numeric_limits<int>::max()));
     app.add_option("--trace", trace, "Write the game's events to this file as JSON Lines");
-    app.add_option("--screenshot", screenshot, "Render --frames frames (default 30), write this PNG and exit");
+    app.add_option("--screenshot", screenshot,
+                   "Render --frames frames (default 30), write this PNG and exit");
     app.add_option("--scene", options.scene, "Scene to start in (\"showcase\": the renderer's showcase)");
 
     try {

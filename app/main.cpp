@@ -64,7 +64,8 @@ int Run(const AppOptions& options) {
 
     // Headless runs stop after a frame budget unless a level budget ends them; windows run until closed.
     const bool levelBudget = options.levels > 0;
-    const int frames = options.frames.value_or(options.headless && !levelBudget ? kDefaultHeadlessFrames : -1);
+    const int frames =
+        options.frames.value_or(options.headless && !levelBudget ? kDefaultHeadlessFrames : -1);
     int ran = 0;
     while ((frames < 0 || ran < frames) && !engine.quitRequested()) {
         engine.Frame();

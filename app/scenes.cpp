@@ -8,4 +8,6 @@ void RegisterScenes(engine::Engine& engine) {
     engine::RegisterShowcaseScene(engine);
 }
 
-const char* FirstSceneName() { return "Start"; }
+const char* FirstSceneName() {
+    return "Start";
+}

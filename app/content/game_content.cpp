@@ -62,7 +62,9 @@ struct StageTemplatesAsset : engine::SettingsAsset {
 template <class T>
 const T& LoadRequired(const std::string& name) {
     const T* asset = engine::Resources::Load<T>(name);
-    if (!asset) throw engine::AssetError("The game cannot start without the asset '" + name + "' (see the log above).");
+    if (!asset)
+        throw engine::AssetError("The game cannot start without the asset '" + name +
+                                 "' (see the log above).");
     return *asset;
 }
 
@@ -93,7 +95,8 @@ std::shared_ptr<engine::Sprite> MakeSpatterSprite(int variant, int size = 96) {
         for (int px = 0; px < size; ++px) {
             const float x = (px + 0.5f) / size * 2.f - 1.f, y = (py + 0.5f) / size * 2.f - 1.f;
             float d = 10.f;
-            for (const Blob& b : blobs) d = std::min(d, std::hypot(x - b.x, y - b.y) - b.r);
+            for (const Blob& b : blobs)
+                d = std::min(d, std::hypot(x - b.x, y - b.y) - b.r);
             const float alpha = std::clamp(0.5f - d * size * 0.5f, 0.f, 1.f);
             std::uint8_t* p = &rgba[static_cast<std::size_t>((py * size + px) * 4)];
             p[0] = p[1] = p[2] = 255;
@@ -186,7 +189,8 @@ GameContent::GameContent() {
     gotPointClip = LoadClip(tuning_.gotPointClip);
     musicClip = LoadClip(tuning_.musicClip);
 
-    for (int i = 0; i < std::max(1, tuning_.spatterImages); ++i) spatterImages_.push_back(MakeSpatterSprite(i));
+    for (int i = 0; i < std::max(1, tuning_.spatterImages); ++i)
+        spatterImages_.push_back(MakeSpatterSprite(i));
     const float markSize = tuning_.ball.size * 2.6f;
     spatter_ = engine::Prefab<SpatterTile>("Spatter", [markSize](engine::GameObject& root) {
         root.SetLayer(Layer::IgnoredByBall);
@@ -196,7 +200,8 @@ GameContent::GameContent() {
         root.AddComponent<SpatterTile>();
     });
 
-    for (const StageTemplate& t : templates_) stagePrefabs_.push_back(MakeStagePrefab(t));
+    for (const StageTemplate& t : templates_)
+        stagePrefabs_.push_back(MakeStagePrefab(t));
     StageTemplate start{"Start", StageGenerateData{}, {startPattern_}, -1};
     startStage_ = MakeStagePrefab(start);
 }
@@ -209,9 +214,11 @@ void GameContent::BuildStageTiles(engine::GameObject& root, const std::string& p
     for (int i = 0; i < n; ++i) {
         const char kind = pattern[static_cast<std::size_t>(i)];
         if (kind != 'P' && kind != 'E') continue;
-        engine::GameObject& tile = engine::GameObject::Create(kind == 'P' ? "Platform" : "Enemy", &root.transform());
+        engine::GameObject& tile =
+            engine::GameObject::Create(kind == 'P' ? "Platform" : "Enemy", &root.transform());
         tile.SetLayer(kind == 'P' ? Layer::Platform : Layer::Enemy);
-        tile.transform().SetLocalRotation(engine::AngleAxis(slotDegrees * (static_cast<float>(i) + 0.5f), engine::kUp));
+        tile.transform().SetLocalRotation(
+            engine::AngleAxis(slotDegrees * (static_cast<float>(i) + 0.5f), engine::kUp));
         auto& renderer = tile.AddComponent<engine::MeshRenderer>();
         renderer.SetMesh(tileMesh_);
         renderer.SetSharedMaterial(kind == 'P' ? platformMaterial : enemyMaterial);
@@ -221,7 +228,8 @@ void GameContent::BuildStageTiles(engine::GameObject& root, const std::string& p
         engine::GameObject& boost = engine::GameObject::Create("JumpBoost", &root.transform());
         boost.SetLayer(Layer::IgnoredByBall);
         const float angle = slotDegrees * (static_cast<float>(boostSlot) + 0.5f);
-        boost.transform().SetLocalPosition(engine::RingSegmentPoint(angle, tuning_.BallRadius(), tuning_.space * 0.35f));
+        boost.transform().SetLocalPosition(
+            engine::RingSegmentPoint(angle, tuning_.BallRadius(), tuning_.space * 0.35f));
         boost.transform().SetLocalScale(engine::Vec3(0.55f));
         auto& trigger = boost.AddComponent<engine::SphereCollider>();
         trigger.SetRadius(0.6f);
@@ -243,7 +251,8 @@ engine::Prefab<Stage> GameContent::MakeStagePrefab(const StageTemplate& t) const
     }
     return engine::Prefab<Stage>(t.name, [self, t](engine::GameObject& root) {
         for (std::size_t v = 0; v < t.variants.size(); ++v) {
-            engine::GameObject& variant = engine::GameObject::Create(t.name + " " + std::to_string(v + 1), &root.transform());
+            engine::GameObject& variant =
+                engine::GameObject::Create(t.name + " " + std::to_string(v + 1), &root.transform());
             variant.AddComponent<Stage>(t.data);
             self->BuildStageTiles(variant, t.variants[v], t.boostSlot);
         }

@@ -63,7 +63,7 @@ struct StageTemplate {
 };
 
 class GameContent : public engine::Subsystem {
-public:
+  public:
     /// Loads every asset the scenes need; throws engine::AssetError naming the file on bad data.
     GameContent();
 
@@ -76,7 +76,8 @@ public:
     const engine::Prefab<SpatterTile>& spatterPrefab() const { return spatter_; }
     const std::vector<std::shared_ptr<engine::Sprite>>& spatterImages() const { return spatterImages_; }
 
-    std::shared_ptr<engine::Material> platformMaterial, enemyMaterial, rodMaterial, endPointMaterial, boostMaterial;
+    std::shared_ptr<engine::Material> platformMaterial, enemyMaterial, rodMaterial, endPointMaterial,
+        boostMaterial;
     std::shared_ptr<engine::AudioClip> jumpClip, dieClip, gotPointClip, musicClip;
     /// Adds the autopilot to every level (the demo mode and the QA runs).
     bool autoplay = false;
@@ -86,7 +87,7 @@ public:
     /// A stage template as a prefab: one Stage, or a StageCreator with one Stage per variant.
     engine::Prefab<Stage> MakeStagePrefab(const StageTemplate& t) const;
 
-private:
+  private:
     MainSceneTuning tuning_;
     const PlayerSkins* skins_ = nullptr;
     const ThemeGroup* themes_ = nullptr;

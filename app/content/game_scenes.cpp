@@ -15,8 +15,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
-#include "engine/render/renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "game/gameplay/camera_follower.h"
@@ -168,7 +168,8 @@ void BuildMainScene() {
     camera.SetFieldOfView(t.cameraFieldOfView);
     cameraGo.transform().SetPosition(Vec3(0.f, startY + t.cameraHeight, -t.BallRadius() - t.cameraDistance));
     cameraGo.transform().SetRotation(engine::AngleAxis(t.cameraPitchDegrees, engine::kRight));
-    auto& follower = cameraGo.AddComponent<CameraFollower>(t.cameraYBound, t.cameraOffset, t.cameraLerbStrength);
+    auto& follower =
+        cameraGo.AddComponent<CameraFollower>(t.cameraYBound, t.cameraOffset, t.cameraLerbStrength);
     follower.SetTargetY(startY);
     GameObject& background = GameObject::Create("Background", &cameraGo.transform());
     background.SetLayer(Layer::IgnoredByBall);

@@ -8,11 +8,11 @@ class Text;
 }
 
 class LevelOverlay : public engine::Component {
-public:
+  public:
     engine::Ref<engine::ui::Text> label;
     void Update() override;
 
-private:
+  private:
     int shownLevel_ = -1, shownScore_ = -1;
 };
 

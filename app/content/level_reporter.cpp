@@ -16,8 +16,8 @@ LevelReporter::LevelReporter(int levels, bool print) : levels_(levels), print_(p
         ++ended_;
         if (won) ++won_;
         if (print_ && level) {
-            std::printf("level=%d result=%s score=%d stages=%d frames=%llu seconds=%.2f\n", level->Level(), won ? "won" : "lost",
-                        level->Score(), level->TotalStageCount(),
+            std::printf("level=%d result=%s score=%d stages=%d frames=%llu seconds=%.2f\n", level->Level(),
+                        won ? "won" : "lost", level->Score(), level->TotalStageCount(),
                         static_cast<unsigned long long>(engine::Time::frameCount() - startFrame_),
                         engine::Time::time() - startTime_);
             std::fflush(stdout);

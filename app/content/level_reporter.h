@@ -6,14 +6,14 @@
 #include "engine/core/subsystem.h"
 
 class LevelReporter : public engine::Subsystem {
-public:
+  public:
     /// `levels` > 0: ask the engine to quit once that many levels have ended (won or lost).
     LevelReporter(int levels, bool print);
 
     int ended() const { return ended_; }
     int won() const { return won_; }
 
-private:
+  private:
     engine::SubscriptionSet subscriptions_;
     int levels_;
     bool print_;

@@ -21,9 +21,10 @@ Trace::Trace(const std::filesystem::path& file) {
     });
     game_ += LevelManager::LevelStarted.Subscribe([this] {
         LevelManager* level = LevelManager::Instance();
-        Write("level_started", fmt::format(",\"level\":{},\"stages\":{},\"game_type\":\"{}\",\"score\":{}", level->Level(),
-                                           level->TotalStageCount(),
-                                           level->GameType() == GameType::New ? "New" : "ContinuesLevel", level->Score()));
+        Write("level_started",
+              fmt::format(",\"level\":{},\"stages\":{},\"game_type\":\"{}\",\"score\":{}", level->Level(),
+                          level->TotalStageCount(),
+                          level->GameType() == GameType::New ? "New" : "ContinuesLevel", level->Score()));
     });
     game_ += LevelManager::GotScore.Subscribe([this](int points, const ScoringDetails& details) {
         Write("got_score", fmt::format(",\"points\":{},\"combo\":{},\"score\":{}", points, details.Combo,
@@ -31,8 +32,8 @@ Trace::Trace(const std::filesystem::path& file) {
     });
     game_ += LevelManager::LevelOver.Subscribe([this](bool won) {
         LevelManager* level = LevelManager::Instance();
-        Write("level_over", fmt::format(",\"won\":{},\"score\":{},\"progress\":{:.4f}", won ? "true" : "false", level->Score(),
-                                        level->Progress()));
+        Write("level_over", fmt::format(",\"won\":{},\"score\":{},\"progress\":{:.4f}",
+                                        won ? "true" : "false", level->Score(), level->Progress()));
     });
     game_ += LevelManager::LevelContinued.Subscribe([this] { Write("level_continued"); });
 }
@@ -49,7 +50,8 @@ void Trace::WatchBall() {
     // Subscribed while the scene is being set up, before the level flow wires itself to the ball, so
     // a bounce is seen with the boost it had before the level flow reacts to it.
     ball_ += player->Bounced.Subscribe([this, player](engine::Collider& collider) {
-        Write("bounced", fmt::format(",\"layer\":{},\"boosted\":{}", collider.gameObject().layer(), player->Boosted() ? "true" : "false"));
+        Write("bounced", fmt::format(",\"layer\":{},\"boosted\":{}", collider.gameObject().layer(),
+                                     player->Boosted() ? "true" : "false"));
     });
     ball_ += player->BoostedStageChanged.Subscribe([this](bool value) {
         Write("boosted_changed", fmt::format(",\"value\":{}", value ? "true" : "false"));
@@ -58,6 +60,7 @@ void Trace::WatchBall() {
 }
 
 void Trace::Write(const char* event, const std::string& fields) {
-    fmt::print(file_, "{{\"frame\":{},\"time\":{:.4f},\"event\":\"{}\"{}}}\n", engine::Time::frameCount(), engine::Time::time(), event, fields);
+    fmt::print(file_, "{{\"frame\":{},\"time\":{:.4f},\"event\":\"{}\"{}}}\n", engine::Time::frameCount(),
+               engine::Time::time(), event, fields);
     std::fflush(file_);
 }

@@ -9,7 +9,7 @@
 #include "engine/core/subsystem.h"
 
 class Trace : public engine::Subsystem {
-public:
+  public:
     /// Opens `file` for writing; throws std::runtime_error when it cannot be created.
     explicit Trace(const std::filesystem::path& file);
     ~Trace() override;
@@ -17,7 +17,7 @@ public:
     /// Writes one event; `fields` is the text of the extra members (",\"a\":1") or empty.
     void Write(const char* event, const std::string& fields = {});
 
-private:
+  private:
     void WatchBall();
     std::FILE* file_ = nullptr;
     engine::SubscriptionSet game_;

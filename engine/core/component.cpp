@@ -13,11 +13,17 @@ Component::~Component() {
     if (Engine* engine = Engine::Current()) engine->routines().StopAll(this);
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
-void Component::SetEnabled(bool enabled) { gameObject_->world().SetComponentEnabled(*this, enabled); }
+void Component::SetEnabled(bool enabled) {
+    gameObject_->world().SetComponentEnabled(*this, enabled);
+}
 
-bool Component::isActiveAndEnabled() const { return callbacksEnabled_; }
+bool Component::isActiveAndEnabled() const {
+    return callbacksEnabled_;
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!gameObject_ || !gameObject_->activeInHierarchy() || destroying_) {
@@ -38,8 +44,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     });
 }
 
-void Component::StopRoutine(const RoutineHandle& handle) { Engine::Get().routines().Stop(handle); }
+void Component::StopRoutine(const RoutineHandle& handle) {
+    Engine::Get().routines().Stop(handle);
+}
 
-void Component::StopAllRoutines() { Engine::Get().routines().StopAll(this); }
+void Component::StopAllRoutines() {
+    Engine::Get().routines().StopAll(this);
+}
 
 }  // namespace engine

@@ -25,7 +25,7 @@ class Transform;
 class Collider;
 
 class Component : public Object {
-public:
+  public:
     Component();
     ~Component() override;
 
@@ -75,7 +75,7 @@ public:
     /// renderers) opt out to keep the per-frame lists short.
     virtual bool WantsUpdates() const { return true; }
 
-private:
+  private:
     friend class GameObject;
     friend class World;
 

@@ -25,7 +25,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), scenes_(*this)
 Engine::~Engine() {
     // Objects go first (their OnDestroy may still use services), then services in reverse order.
     world_.reset();
-    while (!services_.empty()) services_.pop_back();
+    while (!services_.empty())
+        services_.pop_back();
     g_current = nullptr;
 }
 
@@ -34,14 +35,17 @@ Engine& Engine::Get() {
     return *g_current;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 void ThrowMissingService(const char* type) {
     throw InvalidOperationError(std::string("The engine has no service of type ") + type + ".");
 }
 
 void Engine::NotifySceneUnloading() {
-    for (auto& s : services_) s->SceneUnloading();
+    for (auto& s : services_)
+        s->SceneUnloading();
 }
 
 void Engine::AdvanceClock() {
@@ -53,7 +57,8 @@ void Engine::AdvanceClock() {
     } else {
         if (time_.targetFrameRate > 0) {
             // Pace to the target rate; vsync may already have waited longer.
-            const auto next = lastFrameWall_ + duration_cast<steady_clock::duration>(duration<double>(1.0 / fps));
+            const auto next =
+                lastFrameWall_ + duration_cast<steady_clock::duration>(duration<double>(1.0 / fps));
             if (steady_clock::now() < next) std::this_thread::sleep_until(next);
         }
         const auto now = steady_clock::now();
@@ -74,7 +79,8 @@ void Engine::Frame() {
     routines_.SetClock(time_.time, time_.frameCount);
 
     // 1. Main-thread tasks, window events, pending scene loads.
-    for (auto& s : services_) s->BeginFrame();
+    for (auto& s : services_)
+        s->BeginFrame();
     scenes_.ProcessPendingLoad();
 
     // 2. Fixed steps: FixedUpdate, then the physics step and its trigger callbacks.
@@ -85,16 +91,19 @@ void Engine::Frame() {
     while (time_.fixedAccumulator + 1e-9 >= step && steps < time_.maxFixedStepsPerFrame) {
         time_.inFixedStep = true;
         world_->FixedUpdateAll();
-        for (auto& s : services_) s->FixedStep(time_.fixedDeltaTime);
+        for (auto& s : services_)
+            s->FixedStep(time_.fixedDeltaTime);
         time_.inFixedStep = false;
         time_.fixedAccumulator -= step;
         ++steps;
     }
-    if (steps == time_.maxFixedStepsPerFrame && time_.fixedAccumulator > step) time_.fixedAccumulator = step * 0.5;
+    if (steps == time_.maxFixedStepsPerFrame && time_.fixedAccumulator > step)
+        time_.fixedAccumulator = step * 0.5;
     if (time_.fixedAccumulator < 0.0) time_.fixedAccumulator = 0.0;
 
     // 3. Input.
-    for (auto& s : services_) s->UpdateInput();
+    for (auto& s : services_)
+        s->UpdateInput();
 
     // 4. Update.
     world_->RunPendingStarts();
@@ -107,11 +116,13 @@ void Engine::Frame() {
     world_->LateUpdateAll();
 
     // 7. Render.
-    for (auto& s : services_) s->Render();
+    for (auto& s : services_)
+        s->Render();
 
     // 8. Deferred destroys.
     world_->ProcessDestroys();
-    for (auto& s : services_) s->EndFrame();
+    for (auto& s : services_)
+        s->EndFrame();
 }
 
 }  // namespace engine

@@ -22,17 +22,17 @@ class World;
 
 /// Start-up settings; the command line maps onto these.
 struct EngineConfig {
-    bool headless = true;           ///< No window, GL or sound device; virtual clock.
-    std::uint64_t seed = 1;         ///< Seed of the shared random source.
-    int targetFrameRate = 60;       ///< Frames per second aimed at; headless frames last 1/rate.
-    float fixedDeltaTime = 0.02f;   ///< Fixed step, seconds of game time.
-    std::filesystem::path dataDir;  ///< Player data (store, screenshots); empty: the XDG default.
+    bool headless = true;             ///< No window, GL or sound device; virtual clock.
+    std::uint64_t seed = 1;           ///< Seed of the shared random source.
+    int targetFrameRate = 60;         ///< Frames per second aimed at; headless frames last 1/rate.
+    float fixedDeltaTime = 0.02f;     ///< Fixed step, seconds of game time.
+    std::filesystem::path dataDir;    ///< Player data (store, screenshots); empty: the XDG default.
     std::filesystem::path assetsDir;  ///< Settings assets; empty: found next to the executable.
-    std::string platform;           ///< Runtime platform override ("android", "linux", ...).
+    std::string platform;             ///< Runtime platform override ("android", "linux", ...).
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -68,7 +68,7 @@ public:
     /// Tells services that the current scene is about to be destroyed.
     void NotifySceneUnloading();
 
-private:
+  private:
     void AdvanceClock();
 
     EngineConfig config_;

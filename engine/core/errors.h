@@ -9,21 +9,23 @@ namespace engine {
 /// A call that is not allowed in the object's current state (raised without a message where
 /// the rule has none).
 class InvalidOperationError : public std::logic_error {
-public:
-    explicit InvalidOperationError(const std::string& what = "Operation is not valid due to the current state of the object.")
+  public:
+    explicit InvalidOperationError(
+        const std::string& what = "Operation is not valid due to the current state of the object.")
         : std::logic_error(what) {}
 };
 
 /// A value that is not of the type the caller asked for.
 class InvalidCastError : public std::logic_error {
-public:
-    explicit InvalidCastError(const std::string& what = "Specified cast is not valid.") : std::logic_error(what) {}
+  public:
+    explicit InvalidCastError(const std::string& what = "Specified cast is not valid.")
+        : std::logic_error(what) {}
 };
 
 /// An asset that is missing, malformed or has a field of the wrong type; the message names the
 /// file and the field.
 class AssetError : public std::runtime_error {
-public:
+  public:
     explicit AssetError(const std::string& what) : std::runtime_error(what) {}
 };
 

@@ -20,10 +20,12 @@ struct ListenerBase {
 /// Keeps one listener subscribed while it lives; destroying or resetting it unsubscribes.
 /// Safe to outlive the event.
 class Subscription {
-public:
+  public:
     Subscription() = default;
     explicit Subscription(std::weak_ptr<detail::ListenerBase> listener) : listener_(std::move(listener)) {}
-    Subscription(Subscription&& other) noexcept : listener_(std::move(other.listener_)) { other.listener_.reset(); }
+    Subscription(Subscription&& other) noexcept : listener_(std::move(other.listener_)) {
+        other.listener_.reset();
+    }
     Subscription& operator=(Subscription&& other) noexcept {
         if (this != &other) {
             Reset();
@@ -46,14 +48,14 @@ public:
         return l && l->alive;
     }
 
-private:
+  private:
     std::weak_ptr<detail::ListenerBase> listener_;
 };
 
 /// Holds any number of subscriptions; clearing it unsubscribes them all (components keep one and
 /// clear it when disabled).
 class SubscriptionSet {
-public:
+  public:
     void Add(Subscription s) { subs_.push_back(std::move(s)); }
     SubscriptionSet& operator+=(Subscription s) {
         Add(std::move(s));
@@ -62,13 +64,13 @@ public:
     void Clear() { subs_.clear(); }
     bool empty() const { return subs_.empty(); }
 
-private:
+  private:
     std::vector<Subscription> subs_;
 };
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     Event() = default;
@@ -116,15 +118,17 @@ public:
         return std::any_of(listeners_.begin(), listeners_.end(), [](const auto& l) { return l->alive; });
     }
     int ListenerCount() const {
-        return static_cast<int>(std::count_if(listeners_.begin(), listeners_.end(), [](const auto& l) { return l->alive; }));
+        return static_cast<int>(
+            std::count_if(listeners_.begin(), listeners_.end(), [](const auto& l) { return l->alive; }));
     }
     /// Unsubscribes every listener.
     void Clear() {
-        for (auto& l : listeners_) l->alive = false;
+        for (auto& l : listeners_)
+            l->alive = false;
         listeners_.clear();
     }
 
-private:
+  private:
     struct Listener : detail::ListenerBase {
         Handler handler;
     };

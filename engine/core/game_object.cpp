@@ -42,6 +42,8 @@ void GameObject::SetLayer(int layer) {
     layer_ = layer;
 }
 
-void GameObject::SetKeepOnLoad(bool keep) { transform_->root().gameObject().keepOnLoad_ = keep; }
+void GameObject::SetKeepOnLoad(bool keep) {
+    transform_->root().gameObject().keepOnLoad_ = keep;
+}
 
 }  // namespace engine

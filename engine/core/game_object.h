@@ -17,7 +17,7 @@ class Transform;
 class World;
 
 class GameObject final : public Object {
-public:
+  public:
     /// Creates an active object at the scene root, or under `parent` (local placement identity).
     static GameObject& Create(std::string name = "GameObject", Transform* parent = nullptr);
 
@@ -68,7 +68,7 @@ public:
     /// Whether the object is being destroyed right now (its OnDisable/OnDestroy are running).
     bool destroying() const { return destroying_; }
 
-private:
+  private:
     friend class World;
     friend class Transform;
     Component& Attach(std::unique_ptr<Component> component);

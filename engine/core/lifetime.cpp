@@ -5,8 +5,14 @@
 
 namespace engine {
 
-void Destroy(Object* object, float delay) { Engine::Get().world().Destroy(object, delay); }
-void DestroyImmediate(Object* object) { Engine::Get().world().DestroyImmediate(object); }
-void DontDestroyOnLoad(GameObject& object) { object.SetKeepOnLoad(true); }
+void Destroy(Object* object, float delay) {
+    Engine::Get().world().Destroy(object, delay);
+}
+void DestroyImmediate(Object* object) {
+    Engine::Get().world().DestroyImmediate(object);
+}
+void DontDestroyOnLoad(GameObject& object) {
+    object.SetKeepOnLoad(true);
+}
 
 }  // namespace engine

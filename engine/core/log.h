@@ -34,7 +34,7 @@ void SetConsoleEnabled(bool enabled);
 
 /// Collects every log line written while it exists (nested captures all see every line).
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -47,7 +47,7 @@ public:
     int Count(LogLevel level) const;
     void Clear() { entries_.clear(); }
 
-private:
+  private:
     friend void Log::Write(LogLevel, std::string_view, const Object*);
     std::vector<LogEntry> entries_;
 };

@@ -17,7 +17,9 @@ Object::Object(std::string name)
     life_->object = this;
 }
 
-Object::~Object() { life_->object = nullptr; }
+Object::~Object() {
+    life_->object = nullptr;
+}
 
 std::string Object::TypeName() const {
     const char* mangled = typeid(*this).name();
@@ -29,6 +31,8 @@ std::string Object::TypeName() const {
     return pos == std::string::npos ? full : full.substr(pos + 2);
 }
 
-std::string Object::ToString() const { return name_ + " (" + TypeName() + ")"; }
+std::string Object::ToString() const {
+    return name_ + " (" + TypeName() + ")";
+}
 
 }  // namespace engine

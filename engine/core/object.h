@@ -15,7 +15,7 @@ struct ObjectLife {
 };
 
 class Object {
-public:
+  public:
     explicit Object(std::string name = {});
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -32,13 +32,15 @@ public:
 
     const std::shared_ptr<ObjectLife>& life() const { return life_; }
 
-private:
+  private:
     std::string name_;
     std::uint64_t id_;
     std::shared_ptr<ObjectLife> life_;
 };
 
 /// True when `object` is present and not destroyed (a destroyed object counts as none).
-inline bool IsAlive(const Object* object) { return object != nullptr; }
+inline bool IsAlive(const Object* object) {
+    return object != nullptr;
+}
 
 }  // namespace engine

@@ -24,7 +24,8 @@ GameObject& BuildPrefabTemplate(PrefabData& data) {
     return root;
 }
 
-GameObject& InstantiatePrefab(const PrefabData& data, Transform* parent, const Vec3* position, const Quat* rotation) {
+GameObject& InstantiatePrefab(const PrefabData& data, Transform* parent, const Vec3* position,
+                              const Quat* rotation) {
     World& world = Engine::Get().world();
     BuildScope scope(world);
     GameObject& root = world.CreateGameObject(data.name, nullptr);

@@ -20,21 +20,22 @@ struct PrefabData {
     Ref<GameObject> templateRoot;
 };
 GameObject& BuildPrefabTemplate(PrefabData& data);
-GameObject& InstantiatePrefab(const PrefabData& data, Transform* parent, const Vec3* position, const Quat* rotation);
+GameObject& InstantiatePrefab(const PrefabData& data, Transform* parent, const Vec3* position,
+                              const Quat* rotation);
 }  // namespace detail
 
 template <class T>
 class Prefab {
-public:
+  public:
     using Builder = std::function<void(GameObject& root)>;
 
     Prefab() = default;
     /// `build` fills the root object (components, children); it must add a T to the root.
     Prefab(std::string name, Builder build)
-        : data_(std::make_shared<detail::PrefabData>(detail::PrefabData{std::move(name), std::move(build), {}})) {}
+        : data_(std::make_shared<detail::PrefabData>(
+              detail::PrefabData{std::move(name), std::move(build), {}})) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Prefab(const Prefab<U>& other) : data_(other.data()) {}
+    requires std::is_base_of_v<T, U> Prefab(const Prefab<U>& other) : data_(other.data()) {}
 
     explicit operator bool() const { return static_cast<bool>(data_); }
     const std::string& name() const { return data_->name; }
@@ -53,7 +54,7 @@ public:
 
     const std::shared_ptr<detail::PrefabData>& data() const { return data_; }
 
-private:
+  private:
     detail::PrefabData* Data() const {
         if (!data_) throw InvalidOperationError("An empty prefab cannot be used.");
         return data_.get();
@@ -63,7 +64,9 @@ private:
     T& Root(GameObject& root) const {
         T* t = root.GetComponent<T>();
         if (!t) t = root.GetComponentInChildren<T>(!root.activeInHierarchy());
-        if (!t) throw InvalidOperationError("Prefab '" + data_->name + "' has no component of the expected type.");
+        if (!t)
+            throw InvalidOperationError("Prefab '" + data_->name +
+                                        "' has no component of the expected type.");
         return *t;
     }
     std::shared_ptr<detail::PrefabData> data_;

@@ -6,7 +6,8 @@ namespace {
 // splitmix64-seeded xoshiro256**: fast, well distributed and identical on every platform,
 // unlike the standard distributions whose algorithms are left to each library.
 struct State {
-    std::uint64_t s[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull, 0x2545F4914F6CDD1Dull};
+    std::uint64_t s[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
+                          0x2545F4914F6CDD1Dull};
 };
 State g_state;
 
@@ -16,12 +17,15 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t Rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::InitState(std::uint64_t seed) {
     std::uint64_t x = seed;
-    for (auto& word : g_state.s) word = SplitMix(x);
+    for (auto& word : g_state.s)
+        word = SplitMix(x);
 }
 
 std::uint64_t Random::Next() {

@@ -5,7 +5,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     /// Restarts the shared sequence from `seed`.
     static void InitState(std::uint64_t seed);
     /// Integer drawn uniformly in [min, max); returns min when max <= min.
@@ -15,7 +15,7 @@ public:
     /// Float in [0, 1].
     static float Value() { return Range(0.f, 1.f); }
 
-private:
+  private:
     static std::uint64_t Next();
 };
 

@@ -18,7 +18,9 @@ void SceneManager::RegisterScene(std::string name, Builder builder) {
     scenes_.push_back(Entry{std::move(name), std::move(builder)});
 }
 
-bool SceneManager::HasScene(const std::string& name) const { return BuildIndexOf(name) >= 0; }
+bool SceneManager::HasScene(const std::string& name) const {
+    return BuildIndexOf(name) >= 0;
+}
 
 int SceneManager::BuildIndexOf(const std::string& name) const {
     for (std::size_t i = 0; i < scenes_.size(); ++i) {
@@ -52,8 +54,9 @@ void SceneManager::ProcessPendingLoad() {
     }
     world.EndBuild();
     // Listeners are independent of one another: one failing does not keep the others uninformed.
-    sceneLoaded.RaiseCatching([&](const char* what) { Log::Error("A scene-loaded listener of '" + name + "' failed: " + what); },
-                              active_);
+    sceneLoaded.RaiseCatching(
+        [&](const char* what) { Log::Error("A scene-loaded listener of '" + name + "' failed: " + what); },
+        active_);
 }
 
 }  // namespace engine

@@ -20,7 +20,7 @@ struct Scene {
 };
 
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void()>;
 
     explicit SceneManager(Engine& engine) : engine_(&engine) {}
@@ -43,7 +43,7 @@ public:
     /// Carries out a pending load (phase 1 of the frame).
     void ProcessPendingLoad();
 
-private:
+  private:
     struct Entry {
         std::string name;
         Builder builder;

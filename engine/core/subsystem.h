@@ -4,7 +4,7 @@
 namespace engine {
 
 class Subsystem {
-public:
+  public:
     virtual ~Subsystem() = default;
     /// Phase 1, before pending scene loads: main-thread tasks, window events.
     virtual void BeginFrame() {}

@@ -5,24 +5,50 @@
 namespace engine {
 
 namespace {
-TimeState& T() { return Engine::Get().timeState(); }
+TimeState& T() {
+    return Engine::Get().timeState();
+}
 }  // namespace
 
-double Time::time() { return T().time; }
-float Time::deltaTime() { return T().inFixedStep ? T().fixedDeltaTime * (T().timeScale > 0 ? 1.f : 0.f) : T().deltaTime; }
-float Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return T().fixedDeltaTime; }
+double Time::time() {
+    return T().time;
+}
+float Time::deltaTime() {
+    return T().inFixedStep ? T().fixedDeltaTime * (T().timeScale > 0 ? 1.f : 0.f) : T().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return T().unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+    return T().fixedDeltaTime;
+}
 void Time::SetFixedDeltaTime(float seconds) {
     if (seconds > 0.f) T().fixedDeltaTime = seconds;
 }
-float Time::timeScale() { return T().timeScale; }
-void Time::SetTimeScale(float scale) { T().timeScale = scale < 0.f ? 0.f : scale; }
-std::uint64_t Time::frameCount() { return T().frameCount; }
-double Time::realtimeSinceStartup() { return T().realtime; }
+float Time::timeScale() {
+    return T().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    T().timeScale = scale < 0.f ? 0.f : scale;
+}
+std::uint64_t Time::frameCount() {
+    return T().frameCount;
+}
+double Time::realtimeSinceStartup() {
+    return T().realtime;
+}
 
-void Application::SetTargetFrameRate(int fps) { T().targetFrameRate = fps; }
-int Application::targetFrameRate() { return T().targetFrameRate; }
-bool Application::isHeadless() { return Engine::Get().config().headless; }
-void Application::Quit() { Engine::Get().RequestQuit(); }
+void Application::SetTargetFrameRate(int fps) {
+    T().targetFrameRate = fps;
+}
+int Application::targetFrameRate() {
+    return T().targetFrameRate;
+}
+bool Application::isHeadless() {
+    return Engine::Get().config().headless;
+}
+void Application::Quit() {
+    Engine::Get().RequestQuit();
+}
 
 }  // namespace engine

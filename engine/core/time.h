@@ -22,7 +22,7 @@ struct TimeState {
 };
 
 class Time {
-public:
+  public:
     /// Scaled game time of this frame, seconds.
     static double time();
     /// Scaled duration of this frame (the fixed step inside FixedUpdate), seconds.
@@ -39,7 +39,7 @@ public:
 };
 
 class Application {
-public:
+  public:
     /// Frames per second the loop aims at (headless runs advance exactly 1/rate per frame).
     static void SetTargetFrameRate(int fps);
     static int targetFrameRate();

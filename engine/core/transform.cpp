@@ -18,19 +18,22 @@ std::uint64_t NextStamp() {
 void Transform::MarkWorldDirty() {
     if (worldDirty_) return;  // descendants of a dirty transform are dirty already
     worldDirty_ = true;
-    for (Transform* child : children_) child->MarkWorldDirty();
+    for (Transform* child : children_)
+        child->MarkWorldDirty();
 }
 
 void Transform::MarkChanged() {
     changeStamp_ = NextStamp();
-    for (Transform* t = parent_; t; t = t->parent_) t->descendantStamp_ = changeStamp_;
+    for (Transform* t = parent_; t; t = t->parent_)
+        t->descendantStamp_ = changeStamp_;
     worldDirty_ = false;  // force the walk below even when already dirty
     MarkWorldDirty();
 }
 
 std::uint64_t Transform::worldChangeStamp() const {
     std::uint64_t stamp = changeStamp_;
-    for (const Transform* t = parent_; t; t = t->parent_) stamp = std::max(stamp, t->changeStamp_);
+    for (const Transform* t = parent_; t; t = t->parent_)
+        stamp = std::max(stamp, t->changeStamp_);
     return stamp;
 }
 
@@ -57,7 +60,9 @@ const Mat4& Transform::localToWorldMatrix() const {
     return localToWorld_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
@@ -74,7 +79,8 @@ void Transform::SetPosition(const Vec3& p) {
 
 Quat Transform::rotation() const {
     Quat q = localRotation_;
-    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        q = t->localRotation_ * q;
     return q;
 }
 
@@ -93,11 +99,14 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
-    for (const Transform* t = parent_; t; t = t->parent_) s *= t->localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        s *= t->localScale_;
     return s;
 }
 
-Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(localToWorldMatrix() * Vec4(local, 1.f)); }
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+    return Vec3(localToWorldMatrix() * Vec4(local, 1.f));
+}
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
     return Vec3(worldToLocalMatrix() * Vec4(world, 1.f));
@@ -160,8 +169,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localPosition_ = Vec3(parent_->worldToLocalMatrix() * Vec4(worldPos, 1.f));
             localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * worldRot);
             const Vec3 ps = parent_->lossyScale();
-            localScale_ = Vec3(ps.x != 0.f ? worldScale.x / ps.x : 0.f, ps.y != 0.f ? worldScale.y / ps.y : 0.f,
-                               ps.z != 0.f ? worldScale.z / ps.z : 0.f);
+            localScale_ =
+                Vec3(ps.x != 0.f ? worldScale.x / ps.x : 0.f, ps.y != 0.f ? worldScale.y / ps.y : 0.f,
+                     ps.z != 0.f ? worldScale.z / ps.z : 0.f);
         } else {
             localPosition_ = worldPos;
             localRotation_ = worldRot;
@@ -169,7 +179,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     }
     MarkChanged();
-    for (Transform* t = oldParent; t; t = t->parent_) t->descendantStamp_ = changeStamp_;
+    for (Transform* t = oldParent; t; t = t->parent_)
+        t->descendantStamp_ = changeStamp_;
     world.RefreshActive(gameObject());
 }
 
@@ -179,7 +190,8 @@ int Transform::GetSiblingIndex() const {
     if (parent_) {
         siblings = &parent_->children_;
     } else {
-        for (GameObject* go : gameObject().world().roots()) roots.push_back(&go->transform());
+        for (GameObject* go : gameObject().world().roots())
+            roots.push_back(&go->transform());
         siblings = &roots;
     }
     auto it = std::find(siblings->begin(), siblings->end(), this);
@@ -197,11 +209,14 @@ void Transform::SetSiblingIndex(int index) {
     siblings.insert(siblings.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 

@@ -14,7 +14,7 @@ namespace engine {
 enum class Space { Self, World };
 
 class Transform final : public Component {
-public:
+  public:
     Transform() = default;
     bool WantsUpdates() const override { return false; }
 
@@ -84,7 +84,7 @@ public:
     /// lets a physics body skip its colliders when nothing below it moved.
     std::uint64_t descendantChangeStamp() const { return descendantStamp_; }
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     void MarkChanged();

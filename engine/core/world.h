@@ -15,7 +15,7 @@ class Engine;
 class Collider;
 
 class World {
-public:
+  public:
     explicit World(Engine& engine);
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -79,7 +79,7 @@ public:
     /// Logs an exception that escaped `callback` of `c`, naming its object.
     void ReportException(Component& c, const char* callback, const char* what);
 
-private:
+  private:
     void Awaken(Component& c);
     void Enable(Component& c);
     void Disable(Component& c);
@@ -140,7 +140,8 @@ T* World::FindObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (GameObject* root : roots_) Collect(*root, out, includeInactive, false);
+    for (GameObject* root : roots_)
+        Collect(*root, out, includeInactive, false);
     return out;
 }
 

@@ -40,7 +40,6 @@ std::optional<Key> MapKey(SDL_Keycode code) {
     }
 }
 
-
 /// Finger positions come normalised to the window; the pointer speaks window pixels.
 void FingerPixels(const SDL_TouchFingerEvent& f, float& x, float& y) {
     int w = 0, h = 0;
@@ -165,20 +164,20 @@ void InputSystem::PollSdl() {
                     break;
                 mouseDown_ = true;
                 Apply(InputEvent::Pointer(InputEvent::Type::PointerDown, static_cast<float>(e.button.x),
-                                   static_cast<float>(e.button.y)));
+                                          static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
                     break;
                 mouseDown_ = false;
                 Apply(InputEvent::Pointer(InputEvent::Type::PointerMove, static_cast<float>(e.button.x),
-                                   static_cast<float>(e.button.y)));
+                                          static_cast<float>(e.button.y)));
                 Apply(InputEvent::Pointer(InputEvent::Type::PointerUp, 0, 0));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
                 Apply(InputEvent::Pointer(InputEvent::Type::PointerMove, static_cast<float>(e.motion.x),
-                                   static_cast<float>(e.motion.y)));
+                                          static_cast<float>(e.motion.y)));
                 break;
             case SDL_FINGERDOWN: {
                 if (fingerDown_ || mouseDown_) break;  // only the first finger is the pointer

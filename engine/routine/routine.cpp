@@ -39,7 +39,9 @@ Routine::~Routine() {
     if (handle_) handle_.destroy();
 }
 
-bool RoutineHandle::IsRunning() const { return state_ && !state_->done; }
+bool RoutineHandle::IsRunning() const {
+    return state_ && !state_->done;
+}
 
 bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<>) {
     // The scheduler's step loop sees the new top of the stack and runs it at once; no recursion,
@@ -72,7 +74,9 @@ void WaitSeconds::await_suspend(std::coroutine_handle<>) {
     state.resumeAt = state.scheduler->time() + static_cast<double>(seconds_);
 }
 
-bool WaitUntil::await_ready() { return predicate_ && predicate_(); }
+bool WaitUntil::await_ready() {
+    return predicate_ && predicate_();
+}
 
 void WaitUntil::await_suspend(std::coroutine_handle<>) {
     RoutineState& state = Current();
@@ -139,14 +143,18 @@ void RoutineScheduler::RunStep(const std::shared_ptr<RoutineState>& statePtr) {
 
 bool RoutineScheduler::WaitIsOver(RoutineState& state) {
     switch (state.wait) {
-        case RoutineState::Wait::None: return false;
-        case RoutineState::Wait::NextFrame: return frame_ > state.yieldFrame;
+        case RoutineState::Wait::None:
+            return false;
+        case RoutineState::Wait::NextFrame:
+            return frame_ > state.yieldFrame;
         // A hair of tolerance: game time is a sum of frame deltas and must not miss a whole frame.
-        case RoutineState::Wait::Seconds: return frame_ > state.yieldFrame && time_ + 1e-7 >= state.resumeAt;
+        case RoutineState::Wait::Seconds:
+            return frame_ > state.yieldFrame && time_ + 1e-7 >= state.resumeAt;
         case RoutineState::Wait::Until:
             if (frame_ <= state.yieldFrame) return false;
             return !state.until || state.until();
-        case RoutineState::Wait::Routine: return !state.other || state.other->done;
+        case RoutineState::Wait::Routine:
+            return !state.other || state.other->done;
     }
     return false;
 }
@@ -192,12 +200,13 @@ void RoutineScheduler::StopAll(const void* owner) {
 }
 
 int RoutineScheduler::RunningCount(const void* owner) const {
-    return static_cast<int>(
-        std::count_if(routines_.begin(), routines_.end(), [&](const auto& s) { return s->owner == owner && !s->done; }));
+    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(),
+                                          [&](const auto& s) { return s->owner == owner && !s->done; }));
 }
 
 int RoutineScheduler::RunningCount() const {
-    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->done; }));
+    return static_cast<int>(
+        std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->done; }));
 }
 
 }  // namespace engine

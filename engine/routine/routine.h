@@ -32,10 +32,12 @@ class RoutineScheduler;
 struct RoutineState;
 
 class Routine {
-public:
+  public:
     struct promise_type {
         std::exception_ptr exception;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -64,13 +66,13 @@ public:
     /// Runs this routine nested in the awaiting one.
     ChildAwaiter operator co_await() &&;
 
-private:
+  private:
     Handle handle_;
 };
 
 /// A started routine; reads as ended once the routine finished or was stopped.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::shared_ptr<RoutineState> state) : state_(std::move(state)) {}
     /// True while the routine can still take steps.
@@ -81,26 +83,28 @@ public:
     const std::shared_ptr<RoutineState>& state() const { return state_; }
     friend bool operator==(const RoutineHandle&, const RoutineHandle&) = default;
 
-private:
+  private:
     std::shared_ptr<RoutineState> state_;
 };
 
 class Routine::ChildAwaiter {
-public:
+  public:
     explicit ChildAwaiter(Routine child) : child_(std::move(child)) {}
     bool await_ready() const noexcept { return !child_.valid(); }
     bool await_suspend(std::coroutine_handle<> parent);
     void await_resume();
 
-private:
+  private:
     Routine child_;
 };
 
-inline Routine::ChildAwaiter Routine::operator co_await() && { return ChildAwaiter(std::move(*this)); }
+inline Routine::ChildAwaiter Routine::operator co_await() && {
+    return ChildAwaiter(std::move(*this));
+}
 
 /// Resume in the next frame.
 class NextFrame {
-public:
+  public:
     NextFrame() {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<>);
@@ -109,44 +113,44 @@ public:
 
 /// Resume once `seconds` of scaled game time have passed (never in the same frame).
 class WaitSeconds {
-public:
+  public:
     explicit WaitSeconds(float seconds) : seconds_(seconds) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<>);
     void await_resume() const noexcept {}
 
-private:
+  private:
     float seconds_;
 };
 
 /// Resume in the first frame in which `predicate` holds; a predicate that holds already does not
 /// suspend.
 class WaitUntil {
-public:
+  public:
     explicit WaitUntil(std::function<bool()> predicate) : predicate_(std::move(predicate)) {}
     bool await_ready();
     void await_suspend(std::coroutine_handle<>);
     void await_resume() const noexcept {}
 
-private:
+  private:
     std::function<bool()> predicate_;
 };
 
 /// Resume when another started routine has ended (at once when it already has).
 class WaitRoutine {
-public:
+  public:
     explicit WaitRoutine(RoutineHandle other) : other_(std::move(other)) {}
     bool await_ready() const noexcept { return other_.IsDone(); }
     void await_suspend(std::coroutine_handle<>);
     void await_resume() const noexcept {}
 
-private:
+  private:
     RoutineHandle other_;
 };
 
 /// Runs every started routine once per frame. Owned by the engine.
 class RoutineScheduler {
-public:
+  public:
     using ErrorHandler = std::function<void(std::exception_ptr)>;
 
     RoutineScheduler() = default;
@@ -175,7 +179,7 @@ public:
     double time() const { return time_; }
     std::uint64_t frame() const { return frame_; }
 
-private:
+  private:
     void RunStep(const std::shared_ptr<RoutineState>& state);
     bool WaitIsOver(RoutineState& state);
     void StopState(RoutineState& state);

@@ -6,7 +6,9 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 
-float CameraFollower::FollowY() const { return transform().position().y + _offset; }
+float CameraFollower::FollowY() const {
+    return transform().position().y + _offset;
+}
 
 void CameraFollower::SetFollowY(float y) {
     engine::Vec3 p = transform().position();

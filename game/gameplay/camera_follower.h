@@ -4,7 +4,7 @@
 #include "engine/core/ref.h"
 
 class CameraFollower : public engine::Component {
-public:
+  public:
     CameraFollower(float yBound = 0.f, float offset = 0.f, float lerbStrength = 0.f)
         : _yBound(yBound), _offset(offset), _lerbStrength(lerbStrength) {}
 
@@ -22,9 +22,9 @@ public:
 
     void FixedUpdate() override;
 
-private:
-    float _yBound;       ///< Lag, world units, at which the easing reaches full strength.
-    float _offset;       ///< Between the camera and the height it follows.
+  private:
+    float _yBound;        ///< Lag, world units, at which the easing reaches full strength.
+    float _offset;        ///< Between the camera and the height it follows.
     float _lerbStrength;  ///< Easing strength per second at full lag.
     float _targetY = 0.f;
     engine::Ref<engine::Transform> target_;

@@ -3,6 +3,6 @@
 #include "engine/core/component.h"
 
 class JumpBoost : public engine::Component {
-public:
+  public:
     void OnTriggerEnter(engine::Collider& other) override;
 };

@@ -17,7 +17,9 @@ int LevelCreator::StageCount(int level) {
     return static_cast<int>(std::floor(n));
 }
 
-std::vector<Stage*> LevelCreator::Stages() const { return gameObject().GetComponentsInChildren<Stage>(); }
+std::vector<Stage*> LevelCreator::Stages() const {
+    return gameObject().GetComponentsInChildren<Stage>();
+}
 
 void LevelCreator::Init() {
     if (initialized_) return;
@@ -25,7 +27,8 @@ void LevelCreator::Init() {
     if (engine::GameObject* end = endPoint.get()) {
         LevelManager* level = LevelManager::Instance();
         const engine::Color color = level ? level->BallNormalColor() : engine::Color::White();
-        for (engine::MeshRenderer* renderer : end->GetComponentsInChildren<engine::MeshRenderer>()) renderer->material().SetColor(color);
+        for (engine::MeshRenderer* renderer : end->GetComponentsInChildren<engine::MeshRenderer>())
+            renderer->material().SetColor(color);
     }
     for (JumpBoost* boost : gameObject().GetComponentsInChildren<JumpBoost>()) {
         boost->gameObject().SetActive(engine::Random::Range(0, 2) == 0);
@@ -37,7 +40,8 @@ void LevelCreator::AutoGenerate() {
     const engine::Vec3 up = engine::kUp;
     const engine::Vec3 p = transform().position();
     std::vector<engine::Ref<Stage>> existing;
-    for (Stage* stage : gameObject().GetComponentsInChildren<Stage>(true)) existing.emplace_back(stage);
+    for (Stage* stage : gameObject().GetComponentsInChildren<Stage>(true))
+        existing.emplace_back(stage);
     for (auto& stage : existing) {
         if (stage && stage != startStage) engine::DestroyImmediate(stage->gameObject());
     }
@@ -60,7 +64,9 @@ void LevelCreator::AutoGenerate() {
     const int n = StageCount(Level);
     if (Stage* start = startStage.get()) start->transform().SetPosition(p - up * startOffset);
     if (candidates.empty()) {
-        engine::Log::Warning("No stage template admits level " + std::to_string(Level) + "; the column has only the start stage.", &gameObject());
+        engine::Log::Warning("No stage template admits level " + std::to_string(Level) +
+                                 "; the column has only the start stage.",
+                             &gameObject());
     }
     engine::Transform* parent = contentTransform ? contentTransform.get() : &transform();
     for (int i = 1; i <= n && !candidates.empty(); ++i) {
@@ -88,7 +94,8 @@ void LevelCreator::AutoGenerate() {
 
     if (engine::Transform* r = rod.get()) {
         const engine::Vec3 scale = r->localScale();
-        r->SetLocalScale(engine::Vec3(scale.x, endOffset + startOffset + space * static_cast<float>(n + 1), scale.z));
+        r->SetLocalScale(
+            engine::Vec3(scale.x, endOffset + startOffset + space * static_cast<float>(n + 1), scale.z));
     }
     if (engine::GameObject* end = endPoint.get()) {
         end->transform().SetPosition(p - up * startOffset - up * (static_cast<float>(n + 1) * space));

@@ -11,7 +11,7 @@
 #include "game/progress/singleton.h"
 
 class LevelCreator : public engine::Component, public IInitializable {
-public:
+  public:
     float startOffset = 5.f;  ///< Distance from the root down to the start stage.
     float endOffset = 0.f;    ///< Extra rod length below the end point.
     float space = 3.f;        ///< Vertical distance between consecutive stages.
@@ -40,6 +40,6 @@ public:
     /// Every active Stage under the level root, top to bottom.
     std::vector<Stage*> Stages() const;
 
-private:
+  private:
     bool initialized_ = false;
 };

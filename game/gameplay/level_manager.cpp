@@ -3,8 +3,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/errors.h"
 #include "engine/core/time.h"
-#include "engine/physics/collider.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
@@ -38,7 +38,9 @@ void LevelManager::Start() {
     StartTheGame();
 }
 
-void LevelManager::OnDestroy() { subscriptions_.Clear(); }
+void LevelManager::OnDestroy() {
+    subscriptions_.Clear();
+}
 
 void LevelManager::SetTheme(const ::Theme& theme) {
     if (_enemyMaterial) _enemyMaterial->SetColor(theme.enemyColor);
@@ -56,15 +58,19 @@ void LevelManager::SetScore(int value) {
 }
 
 Stage* LevelManager::CurrentStage() const {
-    for (const auto& stage : _stages) return stage.get();
+    for (const auto& stage : _stages)
+        return stage.get();
     return nullptr;
 }
 
-Stage* LevelManager::NextStage() const { return _stages.size() < 2 ? nullptr : _stages[1].get(); }
+Stage* LevelManager::NextStage() const {
+    return _stages.size() < 2 ? nullptr : _stages[1].get();
+}
 
 float LevelManager::Progress() const {
     if (totalStageCount_ == 0) return 0.f;
-    return static_cast<float>(totalStageCount_ - static_cast<int>(_stages.size())) / static_cast<float>(totalStageCount_);
+    return static_cast<float>(totalStageCount_ - static_cast<int>(_stages.size())) /
+           static_cast<float>(totalStageCount_);
 }
 
 engine::Color LevelManager::BallNormalColor() const {
@@ -75,9 +81,11 @@ engine::Color LevelManager::BallNormalColor() const {
 void LevelManager::StartTheGame() {
     ::Player& player = *_player;
     subscriptions_ += player.Died.Subscribe([this] { PlayerOnDied(); });
-    subscriptions_ += player.BoostedStageChanged.Subscribe([this](bool b) { PlayerOnBoostedStageChanged(b); });
+    subscriptions_ +=
+        player.BoostedStageChanged.Subscribe([this](bool b) { PlayerOnBoostedStageChanged(b); });
     subscriptions_ += player.Bounced.Subscribe([this](engine::Collider& c) { PlayerOnBounced(c); });
-    subscriptions_ += player.CollisionEntered.Subscribe([this](engine::Collider& c, bool bottom) { PlayerOnCollisionEntered(c, bottom); });
+    subscriptions_ += player.CollisionEntered.Subscribe(
+        [this](engine::Collider& c, bool bottom) { PlayerOnCollisionEntered(c, bottom); });
     for (Stage* stage : _levelCreator->Stages()) {
         _stages.emplace_back(stage);
         Subscribe(*stage);
@@ -114,7 +122,8 @@ void LevelManager::TakeCurrentStage() {
 void LevelManager::GetScore(bool enemyHit) {
     const int points = level_ * _comboCount;
     SetScore(_score + points);
-    if (engine::Camera* camera = engine::Camera::main()) PlaySoundEffect(_gotPointClip, camera->transform().position(), 0.35f);
+    if (engine::Camera* camera = engine::Camera::main())
+        PlaySoundEffect(_gotPointClip, camera->transform().position(), 0.35f);
     ScoringDetails details;
     details.ScoreType = ScoringDetails::Type::Break;
     details.Combo = _comboCount;
@@ -144,7 +153,9 @@ void LevelManager::PlayerOnCollisionEntered(engine::Collider& collider, bool bot
     }
 }
 
-void LevelManager::PlayerOnDied() { OverTheGame(false); }
+void LevelManager::PlayerOnDied() {
+    OverTheGame(false);
+}
 
 void LevelManager::PlayerOnBoostedStageChanged(bool) {}
 
@@ -157,8 +168,9 @@ void LevelManager::OverTheGame(bool won) {
         GameManager::SetCurrentLevel(level_ + 1);
         const double target = engine::Time::time() + 1.5;
         const ::LevelStartData next{_score, ::GameType::ContinuesLevel};
-        LateCall::Create(&gameObject()).Call([target] { return engine::Time::time() > target; },
-                                               [next] { GameManager::LoadGame(next); });
+        LateCall::Create(&gameObject())
+            .Call([target] { return engine::Time::time() > target; },
+                  [next] { GameManager::LoadGame(next); });
     }
 }
 
@@ -175,7 +187,8 @@ void LevelManager::SetPlayerAndRodForContinue() {
     if (!current) throw engine::InvalidOperationError("A continue needs a current stage.");
     LevelCreator& creator = *_levelCreator;
     const engine::Vec3 at = current->transform().position() + engine::kUp * creator.Space();
-    Stage& revived = _startStage.Instantiate(at, engine::Quat(1.f, 0.f, 0.f, 0.f), current->transform().parent());
+    Stage& revived =
+        _startStage.Instantiate(at, engine::Quat(1.f, 0.f, 0.f, 0.f), current->transform().parent());
     _stages.insert(_stages.begin(), engine::Ref<Stage>(&revived));
     Subscribe(revived);
 

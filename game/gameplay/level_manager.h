@@ -24,7 +24,7 @@ class Player;
 class Stage;
 
 class LevelManager : public engine::Component {
-public:
+  public:
     enum class State { WaitingForStart = 0, Playing = 1, Over = 2 };
 
     // Scene settings.
@@ -74,7 +74,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     void SetScore(int value);
     void TakeCurrentStage();
     void GetScore(bool enemyHit);

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "engine/core/errors.h"
-#include "engine/physics/collider.h"
 #include "engine/core/lifetime.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "engine/render/renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "game/gameplay/layers.h"
 #include "game/gameplay/sound_effects.h"
@@ -27,7 +27,9 @@ void Player::Init() {
 
 void Player::ApplySkin(const PlayerSkin& skin) {
     if (!skin.meshPrefab) {
-        engine::Log::Warning("The selected skin '" + skin.id + "' has no model; the ball keeps its current one.", &gameObject());
+        engine::Log::Warning(
+            "The selected skin '" + skin.id + "' has no model; the ball keeps its current one.",
+            &gameObject());
         return;
     }
     engine::Transform* holder = _modelContentTransform ? _modelContentTransform.get() : &transform();
@@ -35,10 +37,13 @@ void Player::ApplySkin(const PlayerSkin& skin) {
 }
 
 void Player::OnEnable() {
-    skinChanged_ = ResourceManager::PlayerSkinSelectionChanged.Subscribe([this](const PlayerSkin& skin) { ApplySkin(skin); });
+    skinChanged_ = ResourceManager::PlayerSkinSelectionChanged.Subscribe(
+        [this](const PlayerSkin& skin) { ApplySkin(skin); });
 }
 
-void Player::OnDisable() { skinChanged_.Reset(); }
+void Player::OnDisable() {
+    skinChanged_.Reset();
+}
 
 void Player::SetIsDied(bool value) {
     if (value == _isDied) return;
@@ -102,7 +107,8 @@ void Player::Update() {
     // turn itself is per frame, not per second.
     const float t = std::clamp(engine::Time::deltaTime() * 50.f, 0.f, 1.f);
     _currentSweep = _currentSweep + (_targetSweep - _currentSweep) * t;
-    if (engine::Transform* rod = rod_.get()) rod->Rotate(engine::kUp, -(settings_.smoothingFactor * _currentSweep), engine::Space::Self);
+    if (engine::Transform* rod = rod_.get())
+        rod->Rotate(engine::kUp, -(settings_.smoothingFactor * _currentSweep), engine::Space::Self);
 
     const engine::PointerState& pointer = engine::Input::pointer();
     if (pointer.began) _lastPosition = pointer.x;
@@ -122,7 +128,8 @@ void Player::FixedUpdate() {
 
     if (velocity_ < 0.f) {
         const float length = settings_.size + std::abs(velocity_) * dt + 0.05f;
-        const auto hit = engine::Physics::Raycast(transform().position(), engine::kDown, length, ~(1 << Layer::IgnoredByBall));
+        const auto hit = engine::Physics::Raycast(transform().position(), engine::kDown, length,
+                                                  ~(1 << Layer::IgnoredByBall));
         if (hit && hit->collider) {
             const int layer = hit->collider->gameObject().layer();
             if (!_boosted && layer == Layer::Enemy) {
@@ -140,7 +147,8 @@ void Player::FixedUpdate() {
             const float y = engine::Random::Range(-1.f, 1.f);
             const float z = engine::Random::Range(-1.f, 1.f);
             const engine::Vec3 direction = engine::NormalizeOrZero(engine::Vec3(x, y, z));
-            const float speed = engine::Random::Range(settings_.minAndMaxAngularVel.x, settings_.minAndMaxAngularVel.y);
+            const float speed =
+                engine::Random::Range(settings_.minAndMaxAngularVel.x, settings_.minAndMaxAngularVel.y);
             _modelAngularVelocity = direction * speed;
             AddBounceEffect(*hit);
             CollisionEntered.Raise(*hit->collider, true);
@@ -150,12 +158,15 @@ void Player::FixedUpdate() {
     if (!_active || _isDied) return;
 
     transform().Translate(engine::Vec3(0.f, velocity_ * dt, 0.f), engine::Space::Self);
-    velocity_ = std::clamp(velocity_ + (isZeroGravity_ ? 0.f : gravityY * dt), -settings_.maxVel, settings_.maxVel);
-    if (engine::Transform* model = _modelContentTransform.get()) model->Rotate(_modelAngularVelocity * dt, engine::Space::World);
+    velocity_ =
+        std::clamp(velocity_ + (isZeroGravity_ ? 0.f : gravityY * dt), -settings_.maxVel, settings_.maxVel);
+    if (engine::Transform* model = _modelContentTransform.get())
+        model->Rotate(_modelAngularVelocity * dt, engine::Space::World);
 }
 
 void Player::Bounce(const engine::RaycastHit& hit, float speedFactor) {
-    velocity_ = settings_.jumpSpeed * speedFactor + engine::Physics::gravity().y * engine::Time::fixedDeltaTime();
+    velocity_ =
+        settings_.jumpSpeed * speedFactor + engine::Physics::gravity().y * engine::Time::fixedDeltaTime();
     if (engine::ParticleSystem* particles = _jumpParticleSystem.get()) particles->Play();
     PlaySoundEffect(_jumpClip, transform().position(), 0.5f);
     Bounced.Raise(*hit.collider);
@@ -163,12 +174,15 @@ void Player::Bounce(const engine::RaycastHit& hit, float speedFactor) {
 
 void Player::AddBounceEffect(const engine::RaycastHit& hit) {
     if (!_spatterRenderer || !hit.transform) return;
-    SpatterTile& mark = _spatterRenderer.Instantiate(engine::Vec3(0.f), engine::Quat(1.f, 0.f, 0.f, 0.f), hit.transform);
+    SpatterTile& mark =
+        _spatterRenderer.Instantiate(engine::Vec3(0.f), engine::Quat(1.f, 0.f, 0.f, 0.f), hit.transform);
     const int index = engine::Random::Range(0, static_cast<int>(_spatterImages.size()));
-    if (index < static_cast<int>(_spatterImages.size())) mark.SetImage(_spatterImages[static_cast<std::size_t>(index)]);
+    if (index < static_cast<int>(_spatterImages.size()))
+        mark.SetImage(_spatterImages[static_cast<std::size_t>(index)]);
     mark.SetColor(_normalColor);
     const float turn = engine::Random::Range(0.f, 360.f);
-    mark.transform().SetRotation(engine::AngleAxis(turn, engine::kUp) * engine::AngleAxis(90.f, engine::kRight));
+    mark.transform().SetRotation(engine::AngleAxis(turn, engine::kUp) *
+                                 engine::AngleAxis(90.f, engine::kRight));
     mark.transform().SetPosition(hit.point + hit.normal * 0.005f);
 }
 

@@ -27,17 +27,17 @@ class SpatterTile;
 
 /// Scene-set settings of the ball.
 struct PlayerSettings {
-    float size = 0.25f;                    ///< Radius, world units.
-    float maxVel = 12.f;                   ///< Limit of |Velocity|, world units per second.
+    float size = 0.25f;                             ///< Radius, world units.
+    float maxVel = 12.f;                            ///< Limit of |Velocity|, world units per second.
     engine::Vec2 minAndMaxAngularVel{90.f, 360.f};  ///< Model spin range, degrees per second.
-    float jumpSpeed = 5.f;                 ///< Upward speed of a bounce, world units per second.
-    float smoothingFactor = 0.35f;         ///< Degrees of level turn per frame per unit of sweep.
-    float maxSweep = 1.f;                  ///< Limit of the per-frame pointer movement, pixels.
+    float jumpSpeed = 5.f;                          ///< Upward speed of a bounce, world units per second.
+    float smoothingFactor = 0.35f;                  ///< Degrees of level turn per frame per unit of sweep.
+    float maxSweep = 1.f;                           ///< Limit of the per-frame pointer movement, pixels.
     engine::Color boostedColor = engine::Color::Red();
 };
 
 class Player : public engine::Component, public IInitializable {
-public:
+  public:
     explicit Player(PlayerSettings settings = {});
 
     // Scene references.
@@ -92,7 +92,7 @@ public:
     void Update() override;
     void FixedUpdate() override;
 
-private:
+  private:
     void Die(engine::Transform& parent);
     void Bounce(const engine::RaycastHit& hit, float speedFactor);
     void AddBounceEffect(const engine::RaycastHit& hit);

@@ -10,13 +10,14 @@ class Text;
 }  // namespace engine::ui
 
 class SkinThemeColorUI : public engine::Component {
-public:
-    explicit SkinThemeColorUI(std::string key = "default", bool keepAlpha = false) : _key(std::move(key)), _keepAlpha(keepAlpha) {}
+  public:
+    explicit SkinThemeColorUI(std::string key = "default", bool keepAlpha = false)
+        : _key(std::move(key)), _keepAlpha(keepAlpha) {}
     void Start() override;
     /// Takes the colour `_key` from the current level flow's theme (nothing when the key is absent).
     void UpdateColor();
 
-private:
+  private:
     std::string _key;
     bool _keepAlpha;
     engine::ui::Text* _text = nullptr;

@@ -11,4 +11,5 @@ class AudioClip;
 /// Whether sound effects are switched on.
 bool SoundEffectsEnabled();
 /// Plays `clip` once at `position` when sound effects are on and the clip is present.
-void PlaySoundEffect(const std::shared_ptr<engine::AudioClip>& clip, const engine::Vec3& position, float volume);
+void PlaySoundEffect(const std::shared_ptr<engine::AudioClip>& clip, const engine::Vec3& position,
+                     float volume);

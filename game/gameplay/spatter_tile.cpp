@@ -4,7 +4,9 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/animator.h"
 
-engine::SpriteRenderer* SpatterTile::Renderer() const { return gameObject().GetComponent<engine::SpriteRenderer>(); }
+engine::SpriteRenderer* SpatterTile::Renderer() const {
+    return gameObject().GetComponent<engine::SpriteRenderer>();
+}
 
 void SpatterTile::SetImage(std::shared_ptr<engine::Sprite> sprite) {
     if (auto* r = Renderer()) r->SetSprite(std::move(sprite));

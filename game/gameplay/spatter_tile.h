@@ -11,18 +11,18 @@ class SpriteRenderer;
 }  // namespace engine
 
 class SpatterTile : public engine::Component {
-public:
+  public:
     void SetImage(std::shared_ptr<engine::Sprite> sprite);
     engine::Color Color() const;
     void SetColor(const engine::Color& color);
 
-private:
+  private:
     engine::SpriteRenderer* Renderer() const;
 };
 
 /// Restarts the animator's current state at a random point of its cycle when created.
 class RandomAnimStarter : public engine::Component {
-public:
+  public:
     void Awake() override;
 };
 

@@ -43,7 +43,8 @@ void Stage::Break() {
 
 void Stage::Throw() {
     // All colliders go first, so the ball's next ray passes through the stage before anything flies.
-    for (engine::Collider* collider : gameObject().GetComponentsInChildren<engine::Collider>()) collider->SetEnabled(false);
+    for (engine::Collider* collider : gameObject().GetComponentsInChildren<engine::Collider>())
+        collider->SetEnabled(false);
     const std::vector<engine::Transform*> children = transform().children();
     for (engine::Transform* child : children) {
         child->SetParent(nullptr, true);
@@ -55,7 +56,9 @@ void Stage::Throw() {
     }
 }
 
-void Stage::Damage() { StartRoutine(DamageRoutine()); }
+void Stage::Damage() {
+    StartRoutine(DamageRoutine());
+}
 
 engine::Routine Stage::DamageRoutine() {
     std::vector<engine::Ref<engine::MeshRenderer>> renderers;
@@ -83,14 +86,19 @@ engine::Routine Stage::DamageRoutine() {
     }
 }
 
-Stage* Stage::GetStage(engine::Collider& collider) { return collider.gameObject().GetComponentInParent<Stage>(); }
+Stage* Stage::GetStage(engine::Collider& collider) {
+    return collider.gameObject().GetComponentInParent<Stage>();
+}
 
-Stage* StageCreator::GetStage() const { return gameObject().GetComponentInChildren<Stage>(); }
+Stage* StageCreator::GetStage() const {
+    return gameObject().GetComponentInChildren<Stage>();
+}
 
 void StageCreator::GenerateOrRefresh() {
     const std::vector<Stage*> variants = gameObject().GetComponentsInChildren<Stage>(true);
     if (variants.empty()) return;
     const int k = engine::Random::Range(0, static_cast<int>(variants.size()));
-    for (int i = 0; i < static_cast<int>(variants.size()); ++i) variants[static_cast<std::size_t>(i)]->gameObject().SetActive(i == k);
+    for (int i = 0; i < static_cast<int>(variants.size()); ++i)
+        variants[static_cast<std::size_t>(i)]->gameObject().SetActive(i == k);
     variants[static_cast<std::size_t>(k)]->transform().SetLocalPosition(engine::Vec3(0.f));
 }

@@ -19,7 +19,7 @@ struct StageGenerateData {
 };
 
 class Stage : public engine::Component {
-public:
+  public:
     struct TileGroup {
         std::string matchString;
         engine::Prefab<engine::Component> tile;
@@ -45,7 +45,7 @@ public:
 
     std::vector<TileGroup> _tileGroups;  ///< Authoring data only.
 
-private:
+  private:
     void Throw();
     engine::Routine DamageRoutine();
 
@@ -56,7 +56,7 @@ private:
 
 /// Keeps one of the stage variants below it, chosen at random when created.
 class StageCreator : public engine::Component {
-public:
+  public:
     /// The first active Stage on this object or below it.
     Stage* GetStage() const;
     /// Activates one variant drawn uniformly, deactivates the others and centres the chosen one.

@@ -9,7 +9,9 @@ constexpr const char* kBestScoreKey = "BestScore";
 constexpr const char* kCurrentLevelKey = "CurrentLevel";
 }  // namespace
 
-int GameManager::BestScore() { return PrefManager::GetInt(kBestScoreKey, 0); }
+int GameManager::BestScore() {
+    return PrefManager::GetInt(kBestScoreKey, 0);
+}
 
 void GameManager::SetBestScore(int value) {
     if (BestScore() > value) return;
@@ -17,9 +19,13 @@ void GameManager::SetBestScore(int value) {
     TopScoreChanged.Raise(value);
 }
 
-int GameManager::CurrentLevel() { return PrefManager::GetInt(kCurrentLevelKey, 1); }
+int GameManager::CurrentLevel() {
+    return PrefManager::GetInt(kCurrentLevelKey, 1);
+}
 
-void GameManager::SetCurrentLevel(int value) { PrefManager::SetInt(kCurrentLevelKey, value); }
+void GameManager::SetCurrentLevel(int value) {
+    PrefManager::SetInt(kCurrentLevelKey, value);
+}
 
 void GameManager::LoadGame(const ::LevelStartData& data) {
     levelStartData_ = data;
@@ -45,4 +51,6 @@ void GameManager::Init() {
     initialized_ = true;
 }
 
-void LoadLevel::Start() { GameManager::LoadScene(SceneName(Scene::Main), true, 0.2f); }
+void LoadLevel::Start() {
+    GameManager::LoadScene(SceneName(Scene::Main), true, 0.2f);
+}

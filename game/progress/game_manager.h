@@ -8,7 +8,7 @@
 #include "game/progress/singleton.h"
 
 class GameManager : public Singleton<GameManager>, public IInitializable {
-public:
+  public:
     /// Stored best score ("BestScore", 0 when absent).
     static int BestScore();
     /// Stores `value` unless the stored best is greater; raises TopScoreChanged when stored.
@@ -30,16 +30,16 @@ public:
     bool Initialized() const override { return initialized_; }
     void Init() override;
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     static inline ::LevelStartData levelStartData_{};
     bool initialized_ = false;
 };
 
 /// Loads the game scene when it starts.
 class LoadLevel : public engine::Component {
-public:
+  public:
     void Start() override;
 };

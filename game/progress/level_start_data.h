@@ -11,7 +11,8 @@ enum class Scene : int { Main = 0 };
 
 inline const char* SceneName(Scene scene) {
     switch (scene) {
-        case Scene::Main: return "Main";
+        case Scene::Main:
+            return "Main";
     }
     return "Main";
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 class PrefManager {
-public:
+  public:
     static int GetInt(const std::string& key, int defVal = 0);
     static void SetInt(const std::string& key, int val);
     static std::string GetString(const std::string& key, const std::string& def = "");

@@ -11,7 +11,7 @@
 
 /// Objects that are initialized once.
 class IInitializable {
-public:
+  public:
     virtual ~IInitializable() = default;
     virtual bool Initialized() const = 0;
     virtual void Init() = 0;
@@ -36,11 +36,11 @@ bool Claim(engine::Ref<T>& slot, engine::Component& self) {
 
 template <class T>
 class Singleton : public engine::Component {
-public:
+  public:
     /// The registered instance, or nullptr (an instance whose object was destroyed counts as none).
     static T* Instance() { return instance_.get(); }
 
-protected:
+  protected:
     /// Registers this component, or destroys its whole object when another one is registered.
     void Awake() override {
         if (!singleton_detail::Claim(instance_, *this)) return;
@@ -50,13 +50,13 @@ protected:
     /// Runs once, right after this instance has been registered.
     virtual void OnInit() {}
 
-private:
+  private:
     static inline engine::Ref<T> instance_;
 };
 
 template <class T>
 class AutoSingleton : public engine::Component {
-public:
+  public:
     /// The registered instance, created on an object named "T" when there is none.
     static T* Instance() {
         if (!instance_) {
@@ -69,7 +69,7 @@ public:
     }
     bool Initialized() const { return initialized_; }
 
-protected:
+  protected:
     void Awake() override {
         if (singleton_detail::Claim(instance_, *this)) Init();
     }
@@ -82,7 +82,7 @@ protected:
     }
     virtual void OnInit() {}
 
-private:
+  private:
     static inline engine::Ref<T> instance_;
     bool initialized_ = false;
 };

@@ -6,7 +6,7 @@
 #include "engine/core/random.h"
 
 class Extensions {
-public:
+  public:
     /// An element drawn uniformly from the shared random source, or T{} for an empty sequence.
     template <class Sequence>
     static auto GetRandom(const Sequence& sequence) {

@@ -15,12 +15,13 @@ std::unique_ptr<PlayerSkins> PlayerSkins::FromAsset(const engine::AssetReader& r
         const engine::Color iconColor = s.GetColor("iconColor", engine::Color(1.f, 1.f, 1.f, 1.f));
         skin.icon = SkinModelIcon(model, iconColor);
         const float scale = s.Get<float>("scale", 1.f);
-        skin.meshPrefab = engine::Prefab<engine::MeshRenderer>("Skin " + skin.id, [mesh, scale](engine::GameObject& root) {
-            auto& renderer = root.AddComponent<engine::MeshRenderer>();
-            renderer.SetMesh(mesh);
-            renderer.SetSharedMaterial(engine::Material::Create("Ball", engine::Color::White()));
-            root.transform().SetLocalScale(engine::Vec3(scale));
-        });
+        skin.meshPrefab =
+            engine::Prefab<engine::MeshRenderer>("Skin " + skin.id, [mesh, scale](engine::GameObject& root) {
+                auto& renderer = root.AddComponent<engine::MeshRenderer>();
+                renderer.SetMesh(mesh);
+                renderer.SetSharedMaterial(engine::Material::Create("Ball", engine::Color::White()));
+                root.transform().SetLocalScale(engine::Vec3(scale));
+            });
         skin.preLocked = s.Get<bool>("preLocked", false);
         skin.lockDetails.minLevel = s.Get<int>("minLevel", 0);
         catalogue->Add(std::move(skin));

@@ -18,16 +18,17 @@ struct LockDetails {
 };
 
 struct PlayerSkin {
-    std::string id;                                 ///< Compared exactly (case-sensitive).
-    std::shared_ptr<engine::Sprite> icon;           ///< Picture of the skin's tile.
+    std::string id;                                   ///< Compared exactly (case-sensitive).
+    std::shared_ptr<engine::Sprite> icon;             ///< Picture of the skin's tile.
     engine::Prefab<engine::MeshRenderer> meshPrefab;  ///< The ball's visible model.
     bool preLocked = false;
     ::LockDetails lockDetails;
 };
 
 class PlayerSkins : public engine::SettingsAsset {
-public:
-    /// Builds the catalogue from {"type": "PlayerSkins", "skins": [{"id", "model", "color", "preLocked", "minLevel"}]}.
+  public:
+    /// Builds the catalogue from {"type": "PlayerSkins", "skins": [{"id", "model", "color", "preLocked",
+    /// "minLevel"}]}.
     static std::unique_ptr<PlayerSkins> FromAsset(const engine::AssetReader& reader);
 
     const std::vector<PlayerSkin>& skins() const { return _playerSkins; }
@@ -35,6 +36,6 @@ public:
     auto end() const { return _playerSkins.end(); }
     void Add(PlayerSkin skin) { _playerSkins.push_back(std::move(skin)); }
 
-private:
+  private:
     std::vector<PlayerSkin> _playerSkins;
 };

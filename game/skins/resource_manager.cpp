@@ -16,7 +16,9 @@ ResourceManager& ResourceManager::Registered() {
     return *instance;
 }
 
-const ::PlayerSkins& ResourceManager::PlayerSkins() { return *Registered()._playerSkins; }
+const ::PlayerSkins& ResourceManager::PlayerSkins() {
+    return *Registered()._playerSkins;
+}
 
 std::string ResourceManager::GetSelectedSkin() {
     const auto& skins = PlayerSkins().skins();

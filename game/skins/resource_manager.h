@@ -7,7 +7,7 @@
 #include "game/skins/player_skins.h"
 
 class ResourceManager : public Singleton<ResourceManager> {
-public:
+  public:
     explicit ResourceManager(const ::PlayerSkins* skins = nullptr) : _playerSkins(skins) {}
 
     /// The registered instance's catalogue (throws when no ResourceManager is registered).
@@ -23,7 +23,7 @@ public:
 
     static inline engine::Event<const PlayerSkin&> PlayerSkinSelectionChanged;
 
-private:
+  private:
     static ResourceManager& Registered();
     const ::PlayerSkins* _playerSkins;
 };

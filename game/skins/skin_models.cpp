@@ -30,12 +30,18 @@ std::shared_ptr<engine::Mesh> SkinModelMesh(const std::string& model) {
     static std::map<std::string, std::shared_ptr<engine::Mesh>> cache;
     auto& slot = cache[model];
     if (slot) return slot;
-    if (model == "sphere") slot = engine::Mesh::Sphere(16, 24);
-    else if (model == "gem") slot = engine::Mesh::Icosphere(1);
-    else if (model == "cube") slot = engine::Mesh::Box();
-    else if (model == "donut") slot = engine::Mesh::Torus();
-    else if (model == "diamond") slot = engine::Mesh::Octahedron();
-    else if (model == "pill") slot = engine::Mesh::Capsule(0.32f, 0.9f);
+    if (model == "sphere")
+        slot = engine::Mesh::Sphere(16, 24);
+    else if (model == "gem")
+        slot = engine::Mesh::Icosphere(1);
+    else if (model == "cube")
+        slot = engine::Mesh::Box();
+    else if (model == "donut")
+        slot = engine::Mesh::Torus();
+    else if (model == "diamond")
+        slot = engine::Mesh::Octahedron();
+    else if (model == "pill")
+        slot = engine::Mesh::Capsule(0.32f, 0.9f);
     return slot;
 }
 
@@ -51,7 +57,8 @@ std::shared_ptr<engine::Sprite> SkinModelIcon(const std::string& model, engine::
             const float fill = std::clamp(0.5f - d / aa, 0.f, 1.f);
             if (fill <= 0.f) continue;
             // A light from the upper left gives the flat icon some volume.
-            const float shade = std::clamp(1.05f - 0.35f * (x * 0.6f + y * 0.8f + 0.6f) - (d > -0.06f ? 0.25f : 0.f), 0.55f, 1.15f);
+            const float shade = std::clamp(
+                1.05f - 0.35f * (x * 0.6f + y * 0.8f + 0.6f) - (d > -0.06f ? 0.25f : 0.f), 0.55f, 1.15f);
             std::uint8_t* p = &rgba[static_cast<std::size_t>((py * size + px) * 4)];
             p[0] = to8(color.r * shade);
             p[1] = to8(color.g * shade);

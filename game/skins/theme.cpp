@@ -26,7 +26,8 @@ std::unique_ptr<ThemeGroup> ThemeGroup::FromAsset(const engine::AssetReader& rea
         Theme theme;
         theme.name = t.Get<std::string>("name", "");
         const engine::AssetReader bg = t.Child("background");
-        theme.background = engine::Sprite::VerticalGradient("Background " + theme.name, bg.GetColor("top"), bg.GetColor("bottom"));
+        theme.background = engine::Sprite::VerticalGradient("Background " + theme.name, bg.GetColor("top"),
+                                                            bg.GetColor("bottom"));
         theme.ballColor = t.GetColor("ballColor");
         theme.platformColor = t.GetColor("platformColor");
         theme.enemyColor = t.GetColor("enemyColor");

@@ -38,7 +38,7 @@ struct Theme {
 };
 
 class ThemeGroup : public engine::SettingsAsset {
-public:
+  public:
     /// {"type": "ThemeGroup", "themes": [{"name", "background": {"top", "bottom"}, "ballColor",
     /// "platformColor", "enemyColor", "rodColor", "colors": [{"key", "color"}]}]}
     static std::unique_ptr<ThemeGroup> FromAsset(const engine::AssetReader& reader);
@@ -48,6 +48,6 @@ public:
     auto end() const { return _themes.end(); }
     void Add(Theme theme) { _themes.push_back(std::move(theme)); }
 
-private:
+  private:
     std::vector<Theme> _themes;
 };

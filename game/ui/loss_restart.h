@@ -5,12 +5,12 @@
 #include "engine/core/event.h"
 
 class LossRestart : public engine::Component {
-public:
+  public:
     static constexpr float kDelaySeconds = 1.5f;
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void LevelManagerOnLevelOver(bool won);
     engine::Subscription levelOver_;
 };

@@ -28,7 +28,8 @@ TEST_F(AutoplayTest, TheAutopilotPlaysALevelAndTheTraceFollowsTheScoringRules) {
     std::ifstream in(tracePath);
     std::string line;
     std::vector<nlohmann::json> events;
-    while (std::getline(in, line)) events.push_back(nlohmann::json::parse(line));
+    while (std::getline(in, line))
+        events.push_back(nlohmann::json::parse(line));
     ASSERT_FALSE(events.empty());
 
     // Replays the rules: a take adds one to the run since the last bounce and scores level x run;

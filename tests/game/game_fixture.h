@@ -6,11 +6,12 @@
 #include "app/content/game_content.h"
 #include "app/content/game_scenes.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/lifetime.h"
 #include "engine/core/world.h"
-#include "engine/physics/collider.h"
-#include "engine/render/renderer.h"
 #include "engine/input/input_system.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/renderer.h"
 #include "game/gameplay/jump_boost.h"
 #include "game/gameplay/level_creator.h"
 #include "game/gameplay/level_manager.h"
@@ -19,11 +20,10 @@
 #include "game/progress/game_manager.h"
 #include "game/progress/pref_manager.h"
 #include "game/skins/extensions.h"
-#include "engine/core/lifetime.h"
 #include "tests/support/headless_fixture.h"
 
 class GameTest : public testing_support::HeadlessTest {
-protected:
+  protected:
     void InstallServices(engine::Engine& e) override {
         HeadlessTest::InstallServices(e);
         engine::InstallPhysics(e);

@@ -8,7 +8,7 @@
 namespace {
 
 class LevelCreatorTest : public GameTest {
-protected:
+  protected:
     struct Column {
         LevelCreator* creator;
         engine::Transform* rod;
@@ -32,21 +32,25 @@ protected:
         creator.startStage = engine::Ref<Stage>(&start.AddComponent<Stage>());
         creator.contentTransform = engine::Ref<engine::Transform>(&content.transform());
         for (const auto& [name, data] : templates) {
-            creator.stagePrefabs.emplace_back(name, [data](engine::GameObject& r) { r.AddComponent<Stage>(data); });
+            creator.stagePrefabs.emplace_back(name,
+                                              [data](engine::GameObject& r) { r.AddComponent<Stage>(data); });
         }
         return {&creator, &rod.transform(), &end, creator.startStage.get()};
     }
     static std::map<std::string, int> CountByName(LevelCreator& creator) {
         std::map<std::string, int> counts;
-        for (Stage* s : creator.Stages()) counts[s->gameObject().name()]++;
+        for (Stage* s : creator.Stages())
+            counts[s->gameObject().name()]++;
         return counts;
     }
 };
 
 TEST(StageCountTest, GrowsWithTheLevelAsTabulated) {
-    const std::pair<int, int> table[] = {{1, 24}, {2, 28}, {3, 32}, {5, 40}, {6, 44}, {7, 47}, {8, 48},
-                                         {10, 51}, {19, 60}, {20, 62}, {30, 63}, {50, 65}, {100, 70}, {1000, 70}};
-    for (auto [level, n] : table) EXPECT_EQ(LevelCreator::StageCount(level), n) << "level " << level;
+    const std::pair<int, int> table[] = {{1, 24},  {2, 28},  {3, 32},   {5, 40},   {6, 44},
+                                         {7, 47},  {8, 48},  {10, 51},  {19, 60},  {20, 62},
+                                         {30, 63}, {50, 65}, {100, 70}, {1000, 70}};
+    for (auto [level, n] : table)
+        EXPECT_EQ(LevelCreator::StageCount(level), n) << "level " << level;
 }
 
 TEST_F(LevelCreatorTest, LevelOneStacksTheColumnRodAndEndPoint) {
@@ -75,11 +79,12 @@ TEST_F(LevelCreatorTest, OnlyTemplatesAdmittingTheLevelWithWeightAreChosen) {
         std::vector<std::string> allowed;
     };
     const std::vector<std::pair<std::string, StageGenerateData>> templates = {
-        {"Always", {{-1, -1}, 1.f}}, {"FromFive", {{5, -1}, 1.f}}, {"UpToFour", {{-1, 4}, 1.f}},
+        {"Always", {{-1, -1}, 1.f}},  {"FromFive", {{5, -1}, 1.f}}, {"UpToFour", {{-1, 4}, 1.f}},
         {"OnlyThree", {{3, 3}, 1.f}}, {"Never", {{-1, -1}, 0.f}},
     };
     const Case cases[] = {
-        {1, {"Always", "UpToFour"}}, {3, {"Always", "UpToFour", "OnlyThree"}}, {4, {"Always", "UpToFour"}}, {5, {"Always", "FromFive"}},
+        {1, {"Always", "UpToFour"}},  {3, {"Always", "UpToFour", "OnlyThree"}},
+        {4, {"Always", "UpToFour"}},  {5, {"Always", "FromFive"}},
         {40, {"Always", "FromFive"}},
     };
     for (const Case& k : cases) {
@@ -90,7 +95,8 @@ TEST_F(LevelCreatorTest, OnlyTemplatesAdmittingTheLevelWithWeightAreChosen) {
         auto counts = CountByName(*c.creator);
         counts.erase("Start");
         std::vector<std::string> seen;
-        for (auto& [name, n] : counts) seen.push_back(name);
+        for (auto& [name, n] : counts)
+            seen.push_back(name);
         EXPECT_THAT(seen, testing::UnorderedElementsAreArray(k.allowed));
     }
 }

@@ -13,8 +13,10 @@ struct Recorder {
         subs += LevelManager::GotScore.Subscribe([this](int points, const ScoringDetails& d) {
             events.push_back("score " + std::to_string(points) + " combo " + std::to_string(d.Combo));
         });
-        subs += LevelManager::ScoreChanged.Subscribe([this](int s) { events.push_back("total " + std::to_string(s)); });
-        subs += LevelManager::LevelOver.Subscribe([this](bool won) { events.push_back(won ? "won" : "lost"); });
+        subs += LevelManager::ScoreChanged.Subscribe(
+            [this](int s) { events.push_back("total " + std::to_string(s)); });
+        subs +=
+            LevelManager::LevelOver.Subscribe([this](bool won) { events.push_back(won ? "won" : "lost"); });
         subs += LevelManager::LevelContinued.Subscribe([this] { events.push_back("continued"); });
         subs += LevelManager::LevelStarted.Subscribe([this] { events.push_back("started"); });
     }
@@ -28,8 +30,10 @@ TEST_F(LevelFlowTest, StagesPassedInARowScoreLevelTimesComboAndTheThirdBoosts) {
     LevelManager& level = StartLevel(3);
     Player& ball = Freeze(level);
     rec.Take();
-    for (int i = 0; i < 3; ++i) PassCurrentStage(level);
-    EXPECT_THAT(rec.Take(), testing::ElementsAre("total 3", "score 3 combo 1", "total 9", "score 6 combo 2", "total 18", "score 9 combo 3"));
+    for (int i = 0; i < 3; ++i)
+        PassCurrentStage(level);
+    EXPECT_THAT(rec.Take(), testing::ElementsAre("total 3", "score 3 combo 1", "total 9", "score 6 combo 2",
+                                                 "total 18", "score 9 combo 3"));
     EXPECT_TRUE(ball.Boosted());
     EXPECT_EQ(level.Score(), 18);
 }
@@ -53,7 +57,8 @@ TEST_F(LevelFlowTest, EveryBounceResetsTheComboAndABoostedBounceBreaksTheStage) 
         Recorder rec;
         LevelManager& level = StartLevel(2);
         Player& ball = Freeze(level);
-        for (int i = 0; i < c.passedBefore; ++i) PassCurrentStage(level);
+        for (int i = 0; i < c.passedBefore; ++i)
+            PassCurrentStage(level);
         if (c.boosted) ball.SetBoosted(true);
         Stage* current = level.CurrentStage();
         rec.Take();
@@ -86,7 +91,8 @@ TEST_F(LevelFlowTest, ProgressRunsFromZeroToOneAndWinningTakesTheLastStageFirst)
     Player& ball = Freeze(level);
     EXPECT_FLOAT_EQ(level.Progress(), 0.f);
     EXPECT_EQ(level.TotalStageCount(), LevelCreator::StageCount(1) + 1);
-    while (level.NextStage()) PassCurrentStage(level);
+    while (level.NextStage())
+        PassCurrentStage(level);
     rec.Take();
     engine::GameObject* end = level.Creator()->EndPoint();
     ball.CollisionEntered.Raise(*end->GetComponent<engine::Collider>(), true);
@@ -147,7 +153,8 @@ TEST_F(LevelFlowTest, ContinueRevivesTheBallAboveTheCurrentStageOnlyWhenOver) {
     EXPECT_EQ(level.ComboCount(), combo) << "only a bounce resets the combo";
     ASSERT_NE(level.CurrentStage(), current);
     EXPECT_EQ(level.NextStage(), current);
-    EXPECT_NEAR(level.CurrentStage()->transform().position().y, current->transform().position().y + level.Creator()->Space(), 1e-4);
+    EXPECT_NEAR(level.CurrentStage()->transform().position().y,
+                current->transform().position().y + level.Creator()->Space(), 1e-4);
     EXPECT_NEAR(ball.transform().position().y, current->transform().position().y + 2.f, 1e-4);
     EXPECT_EQ(ball.transform().parent(), nullptr);
 }

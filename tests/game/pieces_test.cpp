@@ -110,14 +110,16 @@ TEST_F(PiecesTest, SkinsLockByLevelAndSelectionPersistsAndAnnounces) {
         std::string id;
         bool locked;
     };
-    const Case cases[] = {{1, "gem", true}, {2, "gem", true}, {3, "gem", false}, {4, "diamond", true}, {5, "diamond", false},
-                          {9, "donut", true}, {10, "donut", false}, {1, "classic", false}, {1, "no such skin", false}};
+    const Case cases[] = {{1, "gem", true},     {2, "gem", true},      {3, "gem", false},
+                          {4, "diamond", true}, {5, "diamond", false}, {9, "donut", true},
+                          {10, "donut", false}, {1, "classic", false}, {1, "no such skin", false}};
     for (const Case& c : cases) {
         GameManager::SetCurrentLevel(c.level);
         EXPECT_EQ(ResourceManager::IsSkinLocked(c.id), c.locked) << c.id << " at level " << c.level;
     }
     std::vector<std::string> announced;
-    auto sub = ResourceManager::PlayerSkinSelectionChanged.Subscribe([&](const PlayerSkin& s) { announced.push_back(s.id); });
+    auto sub = ResourceManager::PlayerSkinSelectionChanged.Subscribe(
+        [&](const PlayerSkin& s) { announced.push_back(s.id); });
     ResourceManager::SetSelectedSkin("cube");
     ResourceManager::SetSelectedSkin("cube");
     ResourceManager::SetSelectedSkin("missing");

@@ -9,7 +9,7 @@
 namespace {
 
 class StageTest : public GameTest {
-protected:
+  protected:
     Stage& MakeStage() {
         auto& content = engine().Service<GameContent>();
         return content.startStagePrefab().Instantiate(engine::Vec3(0, 0, 0), engine::Quat(1, 0, 0, 0));
@@ -30,7 +30,8 @@ TEST_F(StageTest, TakeAndBreakRaiseOnceAndTheBallsRayPassesAtOnce) {
         breaking ? stage.Break() : stage.Take();
         EXPECT_EQ(raised, 1);
         EXPECT_EQ(stage.transform().childCount(), 0) << "tiles leave the stage";
-        EXPECT_FALSE(engine::Physics::Raycast(above, engine::kDown, 3.f)) << "colliders are off before anything flies";
+        EXPECT_FALSE(engine::Physics::Raycast(above, engine::kDown, 3.f))
+            << "colliders are off before anything flies";
         EXPECT_GT(tiles, 0);
     }
 }
@@ -38,9 +39,11 @@ TEST_F(StageTest, TakeAndBreakRaiseOnceAndTheBallsRayPassesAtOnce) {
 TEST_F(StageTest, ABrokenStageRefusesTakeAndWithoutALevelFlowTurnsRed) {
     Stage& stage = MakeStage();
     RunFrames(1);
-    std::vector<engine::MeshRenderer*> renderers = stage.gameObject().GetComponentsInChildren<engine::MeshRenderer>();
+    std::vector<engine::MeshRenderer*> renderers =
+        stage.gameObject().GetComponentsInChildren<engine::MeshRenderer>();
     stage.Break();
-    for (auto* r : renderers) EXPECT_EQ(r->material().color(), engine::Color::Red());
+    for (auto* r : renderers)
+        EXPECT_EQ(r->material().color(), engine::Color::Red());
     EXPECT_THROW(stage.Take(), engine::InvalidOperationError);
     EXPECT_FALSE(stage.IsTaken());
 }
@@ -73,7 +76,8 @@ TEST_F(StageTest, StageCreatorKeepsExactlyOneVariant) {
             Stage& s = content.stagePrefabs()[i].Instantiate(engine::Vec3(0), engine::Quat(1, 0, 0, 0));
             engine::GameObject& unit = s.transform().parent()->gameObject();
             EXPECT_EQ(unit.GetComponentsInChildren<Stage>().size(), 1u);
-            EXPECT_EQ(unit.GetComponentsInChildren<Stage>(true).size(), content.templates()[i].variants.size());
+            EXPECT_EQ(unit.GetComponentsInChildren<Stage>(true).size(),
+                      content.templates()[i].variants.size());
             EXPECT_EQ(s.transform().localPosition(), engine::Vec3(0));
         }
         return;

@@ -41,7 +41,9 @@ engine::EngineConfig HeadlessTest::MakeConfig() {
     return config;
 }
 
-void HeadlessTest::InstallServices(engine::Engine& engine) { InstallStandardServices(engine); }
+void HeadlessTest::InstallServices(engine::Engine& engine) {
+    InstallStandardServices(engine);
+}
 
 void HeadlessTest::StartEngine() {
     engine_ = std::make_unique<engine::Engine>(MakeConfig());
@@ -54,7 +56,8 @@ void HeadlessTest::RestartEngine() {
 }
 
 void HeadlessTest::RunFrames(int n) {
-    for (int i = 0; i < n; ++i) engine_->Frame();
+    for (int i = 0; i < n; ++i)
+        engine_->Frame();
 }
 
 bool HeadlessTest::RunUntil(const std::function<bool()>& done, int maxFrames) {

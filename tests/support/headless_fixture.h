@@ -14,19 +14,19 @@ namespace testing_support {
 
 /// A fresh directory under the system temp folder, removed with the object.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 class HeadlessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -46,7 +46,7 @@ protected:
     /// Destroys the engine and starts a new one on the same data directory (a restart of the app).
     void RestartEngine();
 
-private:
+  private:
     void StartEngine();
 
     std::unique_ptr<TempDir> dataDir_;

@@ -13,7 +13,7 @@ TEST(EventTest, RaisesInSubscriptionOrderOverASnapshot) {
     auto first = event.Subscribe([&](int v) {
         calls.push_back("first " + std::to_string(v));
         late = event.Subscribe([&](int) { calls.push_back("late"); });  // not called in this raise
-        second.Reset();                                                // skipped in this raise
+        second.Reset();                                                 // skipped in this raise
     });
     second = event.Subscribe([&](int) { calls.push_back("second"); });
     auto third = event.Subscribe([&](int v) { calls.push_back("third " + std::to_string(v)); });

@@ -68,9 +68,11 @@ TEST_F(FrameLoopTest, TimeScaleZeroPausesGameTimeAndFixedSteps) {
 TEST(RandomTest, SameSeedSameDrawsAndRangesHold) {
     engine::Random::InitState(42);
     std::vector<float> first;
-    for (int i = 0; i < 100; ++i) first.push_back(engine::Random::Range(0.f, 1.f));
+    for (int i = 0; i < 100; ++i)
+        first.push_back(engine::Random::Range(0.f, 1.f));
     engine::Random::InitState(42);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(engine::Random::Range(0.f, 1.f), first[i]);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(engine::Random::Range(0.f, 1.f), first[i]);
 
     bool sawMin = false;
     for (int i = 0; i < 10000; ++i) {

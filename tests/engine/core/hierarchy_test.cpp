@@ -27,7 +27,8 @@ TEST_F(HierarchyTest, ReparentingKeepsWorldPlacementOrLocalPlacement) {
     a.transform().SetPosition({10, 0, 5});
     a.transform().SetParent(&parent.transform(), true);
     ExpectNear(a.transform().position(), {10, 0, 5});
-    ExpectNear(a.transform().localPosition(), {-2.5f, 0, 0});  // +z world is -x local after a 90° turn, halved by scale
+    ExpectNear(a.transform().localPosition(),
+               {-2.5f, 0, 0});  // +z world is -x local after a 90° turn, halved by scale
 
     GameObject& b = GameObject::Create("B");
     b.transform().SetPosition({1, 0, 0});
@@ -69,19 +70,23 @@ TEST_F(HierarchyTest, LookupsWalkHierarchyOrderWithAndWithoutInactiveObjects) {
     GameObject& a = GameObject::Create("a", &root.transform());
     GameObject& a1 = GameObject::Create("a1", &a.transform());
     GameObject& b = GameObject::Create("b", &root.transform());
-    for (GameObject* go : {&root, &a, &a1, &b}) go->AddComponent<Marker>();
+    for (GameObject* go : {&root, &a, &a1, &b})
+        go->AddComponent<Marker>();
     a.SetActive(false);
     auto names = [](const std::vector<Marker*>& ms) {
         std::vector<std::string> out;
-        for (auto* m : ms) out.push_back(m->gameObject().name());
+        for (auto* m : ms)
+            out.push_back(m->gameObject().name());
         return out;
     };
     EXPECT_THAT(names(root.GetComponentsInChildren<Marker>()), testing::ElementsAre("root", "b"));
-    EXPECT_THAT(names(root.GetComponentsInChildren<Marker>(true)), testing::ElementsAre("root", "a", "a1", "b"));
+    EXPECT_THAT(names(root.GetComponentsInChildren<Marker>(true)),
+                testing::ElementsAre("root", "a", "a1", "b"));
     EXPECT_EQ(a.GetComponentInChildren<Marker>(), nullptr);
     EXPECT_EQ(a1.GetComponentInParent<Marker>()->gameObject().name(), "a1");
     b.transform().SetSiblingIndex(0);
-    EXPECT_THAT(names(root.GetComponentsInChildren<Marker>(true)), testing::ElementsAre("root", "b", "a", "a1"));
+    EXPECT_THAT(names(root.GetComponentsInChildren<Marker>(true)),
+                testing::ElementsAre("root", "b", "a", "a1"));
     EXPECT_FALSE(a1.activeInHierarchy());
     EXPECT_TRUE(a1.activeSelf());
 }

@@ -14,7 +14,7 @@ using testing_support::Probe;
 namespace {
 
 class LifecycleTest : public testing_support::HeadlessTest {
-protected:
+  protected:
     std::vector<std::string> journal;
     std::vector<std::string> Take() { return std::exchange(journal, {}); }
 };
@@ -109,7 +109,8 @@ TEST_F(LifecycleTest, InstantiateDuringUpdateAwakensTheWholeCopyAndStartsNextFra
     spawner.prefab = &prefab;
     spawner.journal = &journal;
     RunFrames(1);
-    EXPECT_THAT(Take(), ElementsAre("built", "Root:Awake", "Root:OnEnable", "Child:Awake", "Child:OnEnable", "spawned"));
+    EXPECT_THAT(Take(), ElementsAre("built", "Root:Awake", "Root:OnEnable", "Child:Awake", "Child:OnEnable",
+                                    "spawned"));
     RunFrames(1);
     auto next = Take();
     ASSERT_GE(next.size(), 2u);
@@ -143,7 +144,8 @@ TEST_F(LifecycleTest, SceneLoadDestroysAllButKeptObjectsThenBuildsThenRaisesLoad
         GameObject::Create("Fresh").AddComponent<Probe>(&journal);
         journal.push_back("built");
     });
-    auto sub = scenes.sceneLoaded.Subscribe([this](const engine::Scene& s) { journal.push_back("loaded " + s.name); });
+    auto sub = scenes.sceneLoaded.Subscribe(
+        [this](const engine::Scene& s) { journal.push_back("loaded " + s.name); });
     scenes.LoadScene("First");
     EXPECT_TRUE(Take().empty()) << "loads happen at the start of the next frame";
     RunFrames(1);
@@ -155,7 +157,8 @@ TEST_F(LifecycleTest, SceneLoadDestroysAllButKeptObjectsThenBuildsThenRaisesLoad
     RunFrames(1);
     auto log = Take();
     const auto head = std::vector<std::string>(log.begin(), log.begin() + 6);
-    EXPECT_THAT(head, ElementsAre("Doomed:OnDisable", "Doomed:OnDestroy", "built", "Fresh:Awake", "Fresh:OnEnable", "loaded Second"));
+    EXPECT_THAT(head, ElementsAre("Doomed:OnDisable", "Doomed:OnDestroy", "built", "Fresh:Awake",
+                                  "Fresh:OnEnable", "loaded Second"));
     EXPECT_NE(engine::Engine::Get().world().Find("Kept"), nullptr);
     EXPECT_EQ(scenes.activeScene().buildIndex, 1);
 }

@@ -8,8 +8,9 @@
 namespace testing_support {
 
 class Probe : public engine::Component {
-public:
-    explicit Probe(std::vector<std::string>* journal, std::string tag = {}) : journal_(journal), tag_(std::move(tag)) {}
+  public:
+    explicit Probe(std::vector<std::string>* journal, std::string tag = {})
+        : journal_(journal), tag_(std::move(tag)) {}
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
@@ -19,8 +20,10 @@ public:
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
 
-private:
-    void Note(const char* what) { journal_->push_back((tag_.empty() ? gameObject().name() : tag_) + ":" + what); }
+  private:
+    void Note(const char* what) {
+        journal_->push_back((tag_.empty() ? gameObject().name() : tag_) + ":" + what);
+    }
     std::vector<std::string>* journal_;
     std::string tag_;
 };

@@ -12,14 +12,15 @@ using testing::ElementsAre;
 namespace {
 
 class Host : public engine::Component {
-public:
+  public:
     std::vector<std::string>* journal = nullptr;
     void Update() override { journal->push_back("Update"); }
     void LateUpdate() override { journal->push_back("LateUpdate"); }
 
     Routine Steps(int count) {
         for (int i = 0; i < count; ++i) {
-            journal->push_back("step " + std::to_string(i) + " @" + std::to_string(engine::Time::frameCount()));
+            journal->push_back("step " + std::to_string(i) + " @" +
+                               std::to_string(engine::Time::frameCount()));
             co_await engine::NextFrame();
         }
         journal->push_back("end");
@@ -34,7 +35,8 @@ public:
         journal->push_back("until @" + std::to_string(engine::Time::frameCount()));
     }
     Routine Child(int frames) {
-        for (int i = 0; i < frames; ++i) co_await engine::NextFrame();
+        for (int i = 0; i < frames; ++i)
+            co_await engine::NextFrame();
         journal->push_back("child done");
     }
     Routine Parent(int childFrames) {
@@ -43,7 +45,8 @@ public:
         journal->push_back("parent resumes @" + std::to_string(engine::Time::frameCount()));
     }
     Routine ManySyncChildren(int n, int* counter) {
-        for (int i = 0; i < n; ++i) co_await Count(counter);
+        for (int i = 0; i < n; ++i)
+            co_await Count(counter);
     }
     Routine Count(int* counter) {
         ++*counter;
@@ -56,7 +59,7 @@ public:
 };
 
 class RoutineTest : public testing_support::HeadlessTest {
-protected:
+  protected:
     std::vector<std::string> journal;
     Host& MakeHost() {
         auto& host = GameObject::Create("Host").AddComponent<Host>();
@@ -72,7 +75,8 @@ TEST_F(RoutineTest, FirstStepRunsInsideStartAndLaterStepsAfterUpdate) {
     host.StartRoutine(host.Steps(2));
     EXPECT_THAT(journal, ElementsAre("step 0 @1"));
     RunFrames(2);
-    EXPECT_THAT(journal, ElementsAre("step 0 @1", "Update", "step 1 @2", "LateUpdate", "Update", "end", "LateUpdate"));
+    EXPECT_THAT(journal,
+                ElementsAre("step 0 @1", "Update", "step 1 @2", "LateUpdate", "Update", "end", "LateUpdate"));
 }
 
 TEST_F(RoutineTest, WaitsResumeAtTheRightFrame) {
@@ -95,7 +99,8 @@ TEST_F(RoutineTest, NestedRoutineResumesItsParentInTheFrameItEnds) {
     RunFrames(2);
     std::vector<std::string> events;
     for (auto& e : journal)
-        if (e.find("parent") != std::string::npos || e.find("child") != std::string::npos) events.push_back(e);
+        if (e.find("parent") != std::string::npos || e.find("child") != std::string::npos)
+            events.push_back(e);
     EXPECT_THAT(events, ElementsAre("parent begins", "child done", "parent resumes @2"));
     EXPECT_TRUE(handle.IsDone());
 }
@@ -130,7 +135,8 @@ TEST_F(RoutineTest, DeactivationDestroyAndStopEndRoutinesWithoutFurtherSteps) {
     const Case cases[] = {
         {"deactivate", [](Host& h, const engine::RoutineHandle&) { h.gameObject().SetActive(false); }},
         {"destroy component", [](Host& h, const engine::RoutineHandle&) { engine::DestroyImmediate(h); }},
-        {"destroy object", [](Host& h, const engine::RoutineHandle&) { engine::DestroyImmediate(h.gameObject()); }},
+        {"destroy object",
+         [](Host& h, const engine::RoutineHandle&) { engine::DestroyImmediate(h.gameObject()); }},
         {"stop one", [](Host& h, const engine::RoutineHandle& r) { h.StopRoutine(r); }},
         {"stop all", [](Host& h, const engine::RoutineHandle&) { h.StopAllRoutines(); }},
     };
@@ -141,9 +147,12 @@ TEST_F(RoutineTest, DeactivationDestroyAndStopEndRoutinesWithoutFurtherSteps) {
         auto handle = host.StartRoutine(host.Steps(10));
         RunFrames(1);
         c.end(host, handle);
-        const auto steps = std::count_if(journal.begin(), journal.end(), [](auto& e) { return e.rfind("step", 0) == 0; });
+        const auto steps =
+            std::count_if(journal.begin(), journal.end(), [](auto& e) { return e.rfind("step", 0) == 0; });
         RunFrames(3);
-        EXPECT_EQ(std::count_if(journal.begin(), journal.end(), [](auto& e) { return e.rfind("step", 0) == 0; }), steps);
+        EXPECT_EQ(
+            std::count_if(journal.begin(), journal.end(), [](auto& e) { return e.rfind("step", 0) == 0; }),
+            steps);
         EXPECT_TRUE(handle.IsDone());
     }
 }
