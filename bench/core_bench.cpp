@@ -14,7 +14,8 @@ struct Counter : engine::Component {
 
 struct Ticker : engine::Component {
     engine::Routine Tick() {
-        for (;;) co_await engine::NextFrame();
+        for (;;)
+            co_await engine::NextFrame();
     }
 };
 
@@ -22,9 +23,11 @@ struct Ticker : engine::Component {
 void BM_FrameWithUpdatingComponents(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
     engine::Engine engine;
-    for (int i = 0; i < state.range(0); ++i) engine::GameObject::Create("c").AddComponent<Counter>();
+    for (int i = 0; i < state.range(0); ++i)
+        engine::GameObject::Create("c").AddComponent<Counter>();
     engine.Frame();
-    for (auto _ : state) engine.Frame();
+    for (auto _ : state)
+        engine.Frame();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FrameWithUpdatingComponents)->Arg(10000);
@@ -38,7 +41,8 @@ void BM_FrameResumingRoutines(benchmark::State& state) {
         t.StartRoutine(t.Tick());
     }
     engine.Frame();
-    for (auto _ : state) engine.Frame();
+    for (auto _ : state)
+        engine.Frame();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FrameResumingRoutines)->Arg(1000);
