@@ -1,0 +1,177 @@
+// Costs of the game itself, on the shipped content:
+//   BM_LevelGeneration: LevelCreator::AutoGenerate at a level (it first destroys the column it
+//     built last time) plus the physics sync that registers the new tiles.
+//   BM_ReloadMain: loading "Main" again at level 100: destroy the old scene, build the new one,
+//     run its first frame.
+//   BM_AutoplayLevel: one whole level played headless by the autopilot, from the first frame of
+//     "Main" to LevelOver; counter sim_speed = game seconds per wall second.
+//   BM_DrawCallsLevel100: one frame of a level-100 column drawn in a window (SDL's offscreen
+//     driver unless a display is set; skipped when no window can be opened); counter draw_calls.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/content/game_content.h"
+#include "app/content/game_scenes.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/core_services.h"
+#include "engine/render/render_system.h"
+#include "game/gameplay/level_creator.h"
+#include "game/gameplay/level_manager.h"
+#include "game/progress/game_manager.h"
+
+namespace {
+
+/// A fresh data directory per engine, removed with it, so that no run sees another's progress.
+class ScratchDir {
+  public:
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ringfall-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
+        path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+/// An engine with the game's services and scenes, as the executable starts it.
+struct Game {
+    explicit Game(bool headless = true, bool autoplay = false) {
+        engine::Log::SetConsoleEnabled(false);
+        engine::EngineConfig config;
+        config.headless = headless;
+        config.seed = 1;
+        config.dataDir = dir.path();
+        if (const char* assets = std::getenv("RINGFALL_ASSETS")) config.assetsDir = assets;
+        eng = std::make_unique<engine::Engine>(config);
+        engine::InstallCoreServices(*eng);
+        engine::InstallInput(*eng);
+        engine::InstallPhysics(*eng);
+        if (!headless) {
+            engine::WindowSettings window;
+            window.vsync = false;
+            renderer = &engine::InstallWindowAndRenderer(*eng, window);
+        }
+        engine::InstallAudio(*eng);
+        RegisterGameScenes(*eng);
+        eng->Service<GameContent>().autoplay = autoplay;
+    }
+
+    /// Loads the first scene, which goes on to "Main" at `level`; returns once "Main" has run a frame.
+    void Start(int level) {
+        GameManager::SetCurrentLevel(level);
+        eng->scenes().LoadScene("Start");
+        for (int i = 0; i < 10 && !LevelManager::Instance(); ++i)
+            eng->Frame();
+        if (!LevelManager::Instance()) throw std::runtime_error("\"Main\" did not load");
+    }
+
+    ScratchDir dir;
+    std::unique_ptr<engine::Engine> eng;
+    engine::RenderSystem* renderer = nullptr;
+};
+
+void BM_LevelGeneration(benchmark::State& state) {
+    Game game;
+    game.Start(static_cast<int>(state.range(0)));
+    engine::GameObject* level = game.eng->world().Find("Level");
+    LevelCreator* creator = level ? level->GetComponent<LevelCreator>() : nullptr;
+    if (!creator) {
+        state.SkipWithError("no LevelCreator in \"Main\"");
+        return;
+    }
+    for (auto _ : state) {
+        creator->AutoGenerate();
+        engine::Physics::SyncTransforms();
+    }
+    state.counters["stages"] = static_cast<double>(creator->Stages().size());
+}
+BENCHMARK(BM_LevelGeneration)->ArgName("level")->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_ReloadMain(benchmark::State& state) {
+    Game game;
+    game.Start(100);
+    for (auto _ : state) {
+        game.eng->scenes().LoadScene("Main");
+        game.eng->Frame();
+    }
+}
+BENCHMARK(BM_ReloadMain)->Unit(benchmark::kMillisecond);
+
+void BM_AutoplayLevel(benchmark::State& state) {
+    double simSeconds = 0.0, wallSeconds = 0.0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto game = std::make_unique<Game>(true, true);
+        game->Start(static_cast<int>(state.range(0)));
+        bool over = false;
+        engine::Subscription done = LevelManager::LevelOver.Subscribe([&](bool) { over = true; });
+        const double startTime = engine::Time::time();
+        state.ResumeTiming();
+        const auto wallStart = std::chrono::steady_clock::now();
+        // A level far longer than any autopilot run is a stuck autopilot, not a slow engine.
+        for (int i = 0; i < 60 * 600 && !over; ++i) {
+            game->eng->Frame();
+            ++frames;
+        }
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+        state.PauseTiming();
+        wallSeconds += wall.count();
+        simSeconds += engine::Time::time() - startTime;
+        done = {};
+        game.reset();
+        state.ResumeTiming();
+    }
+    state.counters["sim_speed"] = wallSeconds > 0.0 ? simSeconds / wallSeconds : 0.0;
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["us_per_frame"] = frames > 0 ? 1e6 * wallSeconds / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_AutoplayLevel)->ArgName("level")->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_DrawCallsLevel100(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::unique_ptr<Game> game;
+    try {
+        game = std::make_unique<Game>(false, false);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    game->Start(100);
+    for (int i = 0; i < 3; ++i)
+        game->eng->Frame();  // uploads out of the way
+    for (auto _ : state)
+        game->eng->Frame();
+    const engine::FrameStats& stats = game->renderer->lastFrameStats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["instances"] = stats.meshInstances;
+}
+BENCHMARK(BM_DrawCallsLevel100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
