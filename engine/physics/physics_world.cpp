@@ -30,6 +30,9 @@ enum class OwnerKind { Body, Collider };
 
 /// Children added to a compound before its tree is rebuilt (a stage's worth of tiles).
 constexpr int kRebalanceAfter = 32;
+/// Leaves below which Bullet's top-down rebuild switches to its bottom-up pass, which is cubic in
+/// the leaf count: its default of 128 makes one rebuild of a 300-tile level cost ~80M instructions.
+constexpr int kBottomUpLeaves = 4;
 
 struct BodyRecord;
 
@@ -253,6 +256,9 @@ struct BodyRecord {
     int group = 0;
     int mask = 0;
     bool massDirty = true;
+    /// A dynamic body with no solid collider, kept out of Bullet and integrated by us: it touches
+    /// nothing, so Bullet would only spend broadphase updates and solver work on it.
+    bool free = false;
     bool boundsDirty = false;   ///< Listed in dirtyBounds.
     int addedSinceBalance = 0;  ///< Children added since the compound's tree was last rebuilt.
     std::size_t listIndex = 0;
@@ -531,7 +537,7 @@ struct PhysicsWorld::Impl {
                 if (requeue) pendingColliders.emplace_back(c);
             }
         }
-        world.removeRigidBody(rec.body.get());
+        Extract(rec);
         std::erase(dirtyBounds, &rec);
         rec.rb->record_ = nullptr;
         SwapRemove(bodies, rec.listIndex);
@@ -555,7 +561,7 @@ struct PhysicsWorld::Impl {
     void ApplyBodySettings(BodyRecord& rec, bool inWorld) {
         Rigidbody& rb = *rec.rb;
         btRigidBody& body = *rec.body;
-        if (inWorld) world.removeRigidBody(&body);
+        if (inWorld) Extract(rec);
         int flags = body.getCollisionFlags() &
                     ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         if (rb.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -570,8 +576,7 @@ struct PhysicsWorld::Impl {
             body.activate(true);
         }
         BodyFilter(rec, rec.group, rec.mask);
-        world.addRigidBody(&body, rec.group, rec.mask);
-        if (!rb.useGravity()) body.setGravity(btVector3(0, 0, 0));
+        Insert(rec);
         for (ColliderRecord* t : rec.triggers)
             RefreshTriggerFilter(*t);
     }
@@ -599,13 +604,55 @@ struct PhysicsWorld::Impl {
         if (group == rec.group && mask == rec.mask) return;
         const btVector3 v = rec.body->getLinearVelocity();
         const btVector3 w = rec.body->getAngularVelocity();
-        world.removeRigidBody(rec.body.get());
+        Extract(rec);
         rec.group = group;
         rec.mask = mask;
-        world.addRigidBody(rec.body.get(), group, mask);
-        if (!rec.rb->useGravity()) rec.body->setGravity(btVector3(0, 0, 0));
+        Insert(rec);
         rec.body->setLinearVelocity(v);
         rec.body->setAngularVelocity(w);
+    }
+
+    /// Adds the body to Bullet with its group and mask, or keeps it free (see BodyRecord::free).
+    void Insert(BodyRecord& rec) {
+        btRigidBody& body = *rec.body;
+        rec.free = !rec.rb->isKinematic() && rec.compound->getNumChildShapes() == 0;
+        if (rec.free) {
+            body.setGravity(ToBt(gravity));  // as Bullet's addRigidBody does
+        } else {
+            world.addRigidBody(&body, rec.group, rec.mask);
+        }
+        if (!rec.rb->useGravity()) body.setGravity(btVector3(0, 0, 0));
+    }
+
+    void Extract(BodyRecord& rec) {
+        if (!rec.free) world.removeRigidBody(rec.body.get());
+        rec.free = false;
+    }
+
+    /// One step of the free bodies, the way Bullet steps a body without contacts: gravity into the
+    /// velocity, then the transform along the new velocities; written back to the transforms.
+    void StepFreeBodies(float dt) {
+        for (BodyRecord* rec : bodies) {
+            if (!rec->free) continue;
+            btRigidBody& body = *rec->body;
+            const btVector3 v = body.getLinearVelocity() + body.getGravity() * body.getInvMass() * dt;
+            const btVector3& w = body.getAngularVelocity();
+            if (v.isZero() && w.isZero()) continue;  // at rest: nothing to write back
+            body.setLinearVelocity(v);
+            btTransform next;
+            btTransformUtil::integrateTransform(body.getWorldTransform(), v, w, dt, next);
+            body.setWorldTransform(next);
+            body.setInterpolationWorldTransform(next);
+            Transform& tr = rec->rb->transform();
+            tr.SetPositionAndRotation(FromBt(next.getOrigin()), FromBt(next.getRotation()));
+            rec->placedStamp = tr.worldChangeStamp();
+            for (ColliderRecord* trig : rec->triggers)
+                PlaceOwnObject(*trig, next);
+        }
+    }
+
+    void UpdateAabb(btCollisionObject& object) {
+        if (object.getBroadphaseHandle()) world.updateSingleAabb(&object);
     }
 
     void MarkBoundsDirty(BodyRecord& body) {
@@ -622,7 +669,7 @@ struct PhysicsWorld::Impl {
             rec.body->setInterpolationWorldTransform(t);
             rec.body->activate(true);
         }
-        world.updateSingleAabb(rec.body.get());
+        UpdateAabb(*rec.body);
         rec.placedStamp = rec.rb->transform().worldChangeStamp();
         for (ColliderRecord* trig : rec.triggers)
             PlaceOwnObject(*trig, t);
@@ -856,10 +903,10 @@ struct PhysicsWorld::Impl {
             // Children inserted one by one leave a lopsided tree; a level built in one go is
             // rebuilt once, which makes its ray casts several times faster.
             if (body->addedSinceBalance >= kRebalanceAfter && body->compound->getDynamicAabbTree()) {
-                body->compound->getDynamicAabbTree()->optimizeTopDown();
+                body->compound->getDynamicAabbTree()->optimizeTopDown(kBottomUpLeaves);
                 body->addedSinceBalance = 0;
             }
-            world.updateSingleAabb(body->body.get());
+            UpdateAabb(*body->body);
             if (body->massDirty && !body->rb->isKinematic()) UpdateMass(*body);
         }
         dirtyBounds.clear();
@@ -883,7 +930,7 @@ struct PhysicsWorld::Impl {
 
     void WriteBack() {
         for (BodyRecord* rec : bodies) {
-            if (rec->rb->isKinematic() || !rec->body->isActive()) continue;
+            if (rec->free || rec->rb->isKinematic() || !rec->body->isActive()) continue;
             const btTransform& t = rec->body->getWorldTransform();
             Transform& tr = rec->rb->transform();
             tr.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
@@ -980,7 +1027,10 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::FixedStep(float fixedDeltaTime) {
     impl_->Sync();
-    if (fixedDeltaTime > 0.f) impl_->world.stepSimulation(fixedDeltaTime, 0);
+    if (fixedDeltaTime > 0.f) {
+        impl_->world.stepSimulation(fixedDeltaTime, 0);
+        impl_->StepFreeBodies(fixedDeltaTime);
+    }
     impl_->WriteBack();
     impl_->RaiseTriggerEnters();
 }
@@ -1029,6 +1079,7 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
     impl_->gravity = gravity;
     impl_->world.setGravity(ToBt(gravity));
     for (BodyRecord* rec : impl_->bodies) {
+        if (rec->free) rec->body->setGravity(ToBt(gravity));  // Bullet sets only the bodies it holds
         if (!rec->rb->useGravity()) rec->body->setGravity(btVector3(0, 0, 0));
         rec->body->activate(true);
     }
