@@ -30,9 +30,9 @@ function(ringfall_test name)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ringfall_test_support ${ARG_DEPS} GTest::gtest_main GTest::gmock)
     ringfall_warnings(${name})
-    if(ARG_PCH)
-        target_precompile_headers(${name} PRIVATE ${ARG_PCH})
-    endif()
+    # GoogleTest, GoogleMock and the fixture are in every test file: parse them once per program.
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+        ${PROJECT_SOURCE_DIR}/tests/support/headless_fixture.h ${ARG_PCH})
     add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}> --gtest_brief=1)
     set(env "RINGFALL_ASSETS=${PROJECT_SOURCE_DIR}/assets/resources;SDL_AUDIODRIVER=dummy")
     if(RINGFALL_SANITIZE)
