@@ -1,0 +1,161 @@
+// The ball on its own: what its downward ray does on each kind of surface, and steering.
+#include <gmock/gmock.h>
+
+#include "engine/input/input_system.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics.h"
+#include "game/gameplay/layers.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+class PlayerTest : public GameTest {
+  protected:
+    struct Ball {
+        Player* player;
+        std::vector<std::string> events;
+        float velocityAtBounce = 0.f;
+        engine::SubscriptionSet subs;
+    };
+
+    void SetUp() override {
+        GameTest::SetUp();
+        engine::Time::SetFixedDeltaTime(1.f / 60.f);
+    }
+
+    // A flat surface on `layer` whose top lies at height 0.
+    engine::GameObject& Surface(int layer) {
+        engine::GameObject& go = engine::GameObject::Create("Surface");
+        go.SetLayer(layer);
+        go.transform().SetPosition(engine::Vec3(0, -0.1f, 0));
+        go.AddComponent<engine::BoxCollider>().SetSize(engine::Vec3(4, 0.2f, 4));
+        return go;
+    }
+
+    std::unique_ptr<Ball> MakeBall(float height, bool boosted) {
+        auto ball = std::make_unique<Ball>();
+        engine::GameObject& go = engine::GameObject::Create("Ball");
+        go.SetLayer(Layer::IgnoredByBall);
+        go.transform().SetPosition(engine::Vec3(0, height, 0));
+        PlayerSettings settings;
+        settings.size = 0.25f;
+        settings.jumpSpeed = 5.f;
+        settings.maxVel = 20.f;
+        Player& player = go.AddComponent<Player>(settings);
+        player.SetActiveFlag(true);
+        if (boosted) player.SetBoosted(true);
+        ball->player = &player;
+        Ball* b = ball.get();
+        b->subs += player.Bounced.Subscribe([b](engine::Collider& c) {
+            b->events.push_back("bounced " + std::to_string(c.gameObject().layer()));
+            b->velocityAtBounce = b->player->Velocity();
+        });
+        b->subs += player.CollisionEntered.Subscribe([b](engine::Collider& c, bool bottom) {
+            b->events.push_back("collision " + std::to_string(c.gameObject().layer()) +
+                                (bottom ? " bottom" : ""));
+        });
+        b->subs += player.Died.Subscribe([b] { b->events.push_back("died"); });
+        return ball;
+    }
+};
+
+TEST_F(PlayerTest, WhatTheFallingBallMeetsDecidesItsFate) {
+    const float g = engine::Physics::gravity().y, dt = 1.f / 60.f;
+    struct Case {
+        const char* name;
+        int layer;
+        bool boosted;
+        std::vector<std::string> expected;
+        float bounceSpeed;  // 0: no bounce
+    };
+    const Case cases[] = {
+        {"platform", Layer::Platform, false, {"bounced 8", "collision 8 bottom"}, 5.f},
+        {"platform while boosted", Layer::Platform, true, {"bounced 8", "collision 8 bottom"}, 4.f},
+        {"enemy while boosted", Layer::Enemy, true, {"bounced 9", "collision 9 bottom"}, 4.f},
+        {"enemy", Layer::Enemy, false, {"died"}, 0.f},
+        {"end point", Layer::EndPoint, false, {"collision 10 bottom"}, 0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartEngine();
+        engine::Time::SetFixedDeltaTime(dt);
+        engine::GameObject& surface = Surface(c.layer);
+        auto ball = MakeBall(0.6f, c.boosted);
+        ASSERT_TRUE(RunUntil([&] { return !ball->events.empty(); }, 120));
+        RunFrames(1);
+        // The first contact only; the ball may keep bouncing afterwards.
+        std::vector<std::string> first(
+            ball->events.begin(), ball->events.begin() + std::min(ball->events.size(), c.expected.size()));
+        EXPECT_EQ(first, c.expected);
+        if (c.bounceSpeed > 0.f) {
+            EXPECT_NEAR(ball->velocityAtBounce, c.bounceSpeed + g * dt, 1e-4);
+        }
+        if (c.layer == Layer::Enemy && !c.boosted) {
+            EXPECT_TRUE(ball->player->IsDied());
+            EXPECT_EQ(ball->player->transform().parent(), &surface.transform());
+            EXPECT_NEAR(ball->player->transform().position().y, 0.25f, 1e-4);
+            EXPECT_EQ(ball->player->Velocity(), 0.f);
+            RunFrames(30);
+            EXPECT_EQ(ball->events.size(), 1u) << "a dead ball reports nothing more";
+        }
+        if (c.layer == Layer::EndPoint) {
+            EXPECT_LT(ball->player->Velocity(), 0.f) << "the fall keeps its speed";
+        }
+    }
+}
+
+TEST_F(PlayerTest, ABallAtRestOrRisingCastsNoRay) {
+    Surface(Layer::Platform);
+    auto ball = MakeBall(0.2f, false);  // already within a ray's reach of the surface
+    RunFrames(1);
+    EXPECT_TRUE(ball->events.empty()) << "velocity 0 counts as not falling";
+    RunFrames(1);
+    EXPECT_THAT(ball->events, testing::Contains("bounced 8"));
+}
+
+TEST_F(PlayerTest, BoostedWritesOfTheSameValueRaiseNothingAndNormalColourIsRefusedWhileBoosted) {
+    auto ball = MakeBall(5.f, false);
+    Player& p = *ball->player;
+    int changes = 0;
+    auto sub = p.BoostedStageChanged.Subscribe([&](bool) { ++changes; });
+    p.SetBoosted(false);
+    EXPECT_EQ(changes, 0);
+    p.SetNormalColor(engine::Color(0, 0, 1, 1));
+    p.SetBoosted(true);
+    EXPECT_EQ(changes, 1);
+    EXPECT_THROW(p.SetNormalColor(engine::Color(0, 1, 0, 1)), engine::InvalidOperationError);
+    EXPECT_EQ(p.NormalColor(), engine::Color(0, 0, 1, 1));
+    const engine::Color expected = engine::Color::Lerp(engine::Color(0, 0, 1, 1), engine::Color::Red(), 0.7f);
+    EXPECT_EQ(p.BoostedColor(), expected);
+    p.SetActive(false);
+    EXPECT_FALSE(p.Boosted()) << "stopping the ball ends its boost";
+}
+
+TEST_F(PlayerTest, SteeringTurnsTheRodFromTheDragAndDiesAwayAfterRelease) {
+    auto ball = MakeBall(50.f, false);
+    Player& p = *ball->player;
+    p.SetIsZeroGravity(true);
+    engine::GameObject& rod = engine::GameObject::Create("Rod");
+    p.SetRod(&rod.transform());
+    auto heading = [&] { return rod.transform().eulerAngles().y; };
+    auto& input = engine::CurrentInput().synthetic();
+    RunFrames(1);
+
+    input.PointerDown(100, 300);
+    RunFrames(2);
+    EXPECT_NEAR(heading(), 0.f, 1e-4) << "a press without movement never turns the level";
+    input.PointerMove(100.4f, 300);  // less than the sweep limit of 1 pixel
+    RunFrames(2);
+    const float turned = heading();
+    EXPECT_NE(turned, 0.f);
+    input.PointerUp();
+    RunFrames(1);
+    const float afterRelease = heading();
+    RunFrames(3);
+    EXPECT_NE(heading(), afterRelease) << "the turn dies away over a few frames";
+    const float settled = heading();
+    RunFrames(60);
+    EXPECT_NEAR(heading(), settled, 0.05f);
+}
+
+}  // namespace
