@@ -15,7 +15,8 @@
 namespace {
 
 constexpr int kSamples = 48;  // every 7.5 degrees around the rod
-constexpr int kReplanFrames = 6;
+// Height the ball may drop below the last plan's before the column is looked at again, world units.
+constexpr float kReplanDrop = 1.f;
 constexpr float kStep = 360.f / kSamples;
 // A cautious guess of how fast a drag turns the level, degrees per frame at 60 frames per second.
 constexpr float kDegreesPerFrame = 4.f;
@@ -44,19 +45,23 @@ float Autopilot::ChooseTurn(const engine::Vec3& ball, float velocity) const {
     for (int i = 0; i < kSamples; ++i) {
         const float a = glm::radians(ballAngle + Wrap180(i * kStep));
         const engine::Vec3 origin(std::sin(a) * ballRadius_, ball.y, std::cos(a) * ballRadius_);
-        const auto hit = engine::Physics::Raycast(origin, engine::kDown, lookDepth_, ~(1 << Layer::IgnoredByBall));
+        const auto hit =
+            engine::Physics::Raycast(origin, engine::kDown, lookDepth_, ~(1 << Layer::IgnoredByBall));
         distance[static_cast<std::size_t>(i)] = hit ? hit->distance : lookDepth_;
         if (!hit) {
             seen[static_cast<std::size_t>(i)] = Seen::Gap;
             continue;
         }
         const int layer = hit->collider->gameObject().layer();
-        seen[static_cast<std::size_t>(i)] = layer == Layer::Platform ? Seen::Platform : layer == Layer::Enemy ? Seen::Enemy : Seen::Other;
+        seen[static_cast<std::size_t>(i)] = layer == Layer::Platform ? Seen::Platform
+                                            : layer == Layer::Enemy  ? Seen::Enemy
+                                                                     : Seen::Other;
         nearest = std::min(nearest, hit->distance);
     }
     // A gap is where the ray reaches well past the nearest surface (the stage below shows through).
     for (int i = 0; i < kSamples; ++i) {
-        if (distance[static_cast<std::size_t>(i)] > nearest + 1.f) seen[static_cast<std::size_t>(i)] = Seen::Gap;
+        if (distance[static_cast<std::size_t>(i)] > nearest + 1.f)
+            seen[static_cast<std::size_t>(i)] = Seen::Gap;
     }
     auto at = [&](int i) { return seen[static_cast<std::size_t>(((i % kSamples) + kSamples) % kSamples)]; };
 
@@ -72,8 +77,10 @@ float Autopilot::ChooseTurn(const engine::Vec3& ball, float velocity) const {
             const int i = offset * sign;
             if (at(i) != Seen::Gap || at(i - 1) != Seen::Gap || at(i + 1) != Seen::Gap) continue;
             int lo = i, hi = i;
-            while (at(lo - 1) == Seen::Gap && i - lo < kSamples) --lo;
-            while (at(hi + 1) == Seen::Gap && hi - i < kSamples) ++hi;
+            while (at(lo - 1) == Seen::Gap && i - lo < kSamples)
+                --lo;
+            while (at(hi + 1) == Seen::Gap && hi - i < kSamples)
+                ++hi;
             return -static_cast<float>((lo + hi) / 2) * kStep;
         }
     }
@@ -92,10 +99,12 @@ float Autopilot::ChooseTurn(const engine::Vec3& ball, float velocity) const {
 void Autopilot::Update() {
     engine::World& world = engine::Engine::Get().world();
     if (!ball_) {
-        if (engine::GameObject* ball = world.Find("Ball")) ball_ = engine::Ref<engine::Transform>(&ball->transform());
+        if (engine::GameObject* ball = world.Find("Ball"))
+            ball_ = engine::Ref<engine::Transform>(&ball->transform());
     }
     if (!level_) {
-        if (engine::GameObject* level = world.Find("Level")) level_ = engine::Ref<engine::Transform>(&level->transform());
+        if (engine::GameObject* level = world.Find("Level"))
+            level_ = engine::Ref<engine::Transform>(&level->transform());
     }
     engine::Transform* ball = ball_.get();
     engine::Transform* level = level_.get();
@@ -103,17 +112,22 @@ void Autopilot::Update() {
     engine::SyntheticInput& input = engine::CurrentInput().synthetic();
 
     const engine::Vec3 position = ball->position();
-    const float velocity = hasLast_ ? (position.y - lastY_) / std::max(engine::Time::deltaTime(), 1e-4f) : 0.f;
+    const float velocity =
+        hasLast_ ? (position.y - lastY_) / std::max(engine::Time::deltaTime(), 1e-4f) : 0.f;
     lastY_ = position.y;
     hasLast_ = true;
 
-    // Looking closely at the column costs ray casts, so the plan (a heading for the level) is made
-    // a few times a second, or at once when the ball has dropped past the height last looked from.
+    // Looking closely at the column costs 48 ray casts, so the plan (a heading for the level) is
+    // made when the ball bounces, which gives the most time to turn before the next landing, and
+    // when it has dropped past the height last looked from. The heading is fixed to the level, so
+    // it stays good in between; planning every few frames as well won no more levels.
     const float heading = Heading(*level);
-    if (--framesToReplan_ <= 0 || position.y < plannedAt_ - 1.f) {
+    const bool bounced = !hasPlan_ || (lastVelocity_ <= 0.f && velocity > 0.f);
+    lastVelocity_ = velocity;
+    if (bounced || position.y < plannedAt_ - kReplanDrop) {
         targetHeading_ = heading + ChooseTurn(position, velocity);
         plannedAt_ = position.y;
-        framesToReplan_ = kReplanFrames;
+        hasPlan_ = true;
     }
     const float turn = Wrap180(targetHeading_ - heading);
 
@@ -139,7 +153,8 @@ void Autopilot::Update() {
 
 void Autopilot::OnDisable() {
     if (pressed_ && engine::Engine::Current()) {
-        if (auto* input = engine::Engine::Get().TryService<engine::InputSystem>()) input->synthetic().PointerUp();
+        if (auto* input = engine::Engine::Get().TryService<engine::InputSystem>())
+            input->synthetic().PointerUp();
     }
     pressed_ = false;
 }

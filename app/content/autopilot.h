@@ -5,7 +5,7 @@
 #include "engine/core/ref.h"
 
 class Autopilot : public engine::Component {
-public:
+  public:
     /// `ballRadius`: distance of the ball's line from the rod axis; `lookDepth`: how far below the
     /// ball the column is inspected, world units.
     Autopilot(float ballRadius, float lookDepth) : ballRadius_(ballRadius), lookDepth_(lookDepth) {}
@@ -13,7 +13,7 @@ public:
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     /// Signed turn in degrees that brings the best spot of the next surface under the ball, or 0;
     /// `velocity` is the ball's vertical speed, world units per second.
     float ChooseTurn(const engine::Vec3& ball, float velocity) const;
@@ -22,11 +22,12 @@ private:
     float lookDepth_;
     engine::Ref<engine::Transform> ball_;
     bool pressed_ = false;
-    float x_ = 270.f;  ///< Finger position, window pixels.
+    float x_ = 270.f;    ///< Finger position, window pixels.
     float lastY_ = 0.f;  ///< Ball height seen last frame (its speed is read off the screen).
     bool hasLast_ = false;
     engine::Ref<engine::Transform> level_;
     float targetHeading_ = 0.f;  ///< Heading of the level that puts the chosen spot under the ball.
     float plannedAt_ = 0.f;      ///< Ball height of the last plan.
-    int framesToReplan_ = 0;
+    float lastVelocity_ = 0.f;   ///< Ball's vertical speed seen last frame, world units per second.
+    bool hasPlan_ = false;
 };
