@@ -9,11 +9,15 @@
 namespace engine {
 
 namespace {
+std::uint64_t stampCounter = 0;
 std::uint64_t NextStamp() {
-    static std::uint64_t counter = 0;
-    return ++counter;
+    return ++stampCounter;
 }
 }  // namespace
+
+std::uint64_t Transform::LatestChangeStamp() {
+    return stampCounter;
+}
 
 void Transform::MarkWorldDirty() {
     if (worldDirty_) return;  // descendants of a dirty transform are dirty already

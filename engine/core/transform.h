@@ -83,6 +83,8 @@ class Transform final : public Component {
     /// Latest change stamp of any descendant, including descendants that have since moved away:
     /// lets a physics body skip its colliders when nothing below it moved.
     std::uint64_t descendantChangeStamp() const { return descendantStamp_; }
+    /// Stamp of the latest change to any transform: while it stays the same, nothing has moved.
+    static std::uint64_t LatestChangeStamp();
 
   private:
     friend class GameObject;

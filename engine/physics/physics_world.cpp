@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -418,17 +419,19 @@ class LayerRayQuery final : public btBroadphaseRayCallback {
             struct Leaves : btDbvt::ICollide {
                 LayerRayQuery* q;
                 const btCompoundShape* compound;
-                const btTransform* world;
-                const btCollisionObject* object;
+                const btMatrix3x3* basis;
+                btVector3 a, b;
                 void Process(const btDbvtNode* leaf) override {
                     const int i = leaf->dataAsInt;
-                    q->TestChild(compound->getChildShape(i), *world * compound->getChildTransform(i), object);
+                    q->TestLocalChild(compound->getChildShape(i), compound->getChildTransform(i), a, b,
+                                      *basis);
                 }
             } leaves;
             leaves.q = this;
             leaves.compound = compound;
-            leaves.world = &world;
-            leaves.object = object;
+            leaves.basis = &world.getBasis();
+            leaves.a = a;
+            leaves.b = b;
             struct LocalRay : btBroadphaseRayCallback {
                 bool process(const btBroadphaseProxy*) override { return true; }
             } local;
@@ -456,6 +459,21 @@ class LayerRayQuery final : public btBroadphaseRayCallback {
         normal = placement.getBasis() * n;
         collider = c;
         (void)object;
+    }
+
+    /// TestChild for a compound's child at `child` in the compound's frame, with the ray from `a` to
+    /// `b` already in that frame and `basis` the compound's world rotation (for the normal).
+    void TestLocalChild(const btCollisionShape* shape, const btTransform& child, const btVector3& a,
+                        const btVector3& b, const btMatrix3x3& basis) {
+        auto* c = static_cast<Collider*>(shape->getUserPointer());
+        if (!c || !(layerMask_ & (1 << c->gameObject().layer()))) return;
+        btScalar t = 0;
+        btVector3 n;
+        if (!RayShape(shape, child.invXform(a), child.invXform(b), fraction, t, n)) return;
+        if (collider && t >= fraction) return;
+        fraction = t;
+        normal = basis * (child.getBasis() * n);
+        collider = c;
     }
 
     Collider* collider = nullptr;
@@ -843,6 +861,15 @@ struct PhysicsWorld::Impl {
     // --- sync -----------------------------------------------------------------------------
 
     void Sync() {
+        // Queries come several to a frame; with nothing added and nothing moved there is no work.
+        const std::uint64_t stamp = Transform::LatestChangeStamp();
+        if (stamp == syncedStamp && pendingBodies.empty() && pendingColliders.empty() && dirtyBounds.empty())
+            return;
+        SyncAll();
+        syncedStamp = stamp;
+    }
+
+    void SyncAll() {
         if (!pendingBodies.empty()) {
             auto pending = std::move(pendingBodies);
             pendingBodies.clear();
@@ -1011,6 +1038,7 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<Collider>> pendingColliders;
     std::vector<Ref<Rigidbody>> pendingBodies;
     std::vector<BodyRecord*> dirtyBounds;
+    std::uint64_t syncedStamp = 0;  ///< Transform::LatestChangeStamp() at the end of the last sync.
     std::vector<TriggerPair> previous, current, entered;
     // Scratch buffers kept to avoid allocations per sync.
     std::vector<ColliderPart> parts;
