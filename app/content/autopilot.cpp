@@ -42,21 +42,37 @@ float Autopilot::ChooseTurn(const engine::Vec3& ball, float velocity) const {
     std::array<float, kSamples> distance{};
     const float ballAngle = glm::degrees(std::atan2(ball.x, ball.z));
     float nearest = lookDepth_;
-    for (int i = 0; i < kSamples; ++i) {
+    auto look = [&](int i) {
+        const auto k = static_cast<std::size_t>(i);
         const float a = glm::radians(ballAngle + Wrap180(i * kStep));
         const engine::Vec3 origin(std::sin(a) * ballRadius_, ball.y, std::cos(a) * ballRadius_);
         const auto hit =
             engine::Physics::Raycast(origin, engine::kDown, lookDepth_, ~(1 << Layer::IgnoredByBall));
-        distance[static_cast<std::size_t>(i)] = hit ? hit->distance : lookDepth_;
+        distance[k] = hit ? hit->distance : lookDepth_;
         if (!hit) {
-            seen[static_cast<std::size_t>(i)] = Seen::Gap;
-            continue;
+            seen[k] = Seen::Gap;
+            return;
         }
         const int layer = hit->collider->gameObject().layer();
-        seen[static_cast<std::size_t>(i)] = layer == Layer::Platform ? Seen::Platform
-                                            : layer == Layer::Enemy  ? Seen::Enemy
-                                                                     : Seen::Other;
+        seen[k] = layer == Layer::Platform ? Seen::Platform
+                  : layer == Layer::Enemy  ? Seen::Enemy
+                                           : Seen::Other;
         nearest = std::min(nearest, hit->distance);
+    };
+    // Every other angle first (15 degrees apart). A tile spans a whole slot (22.5 degrees), wider
+    // than that step, so an angle between two that saw the same kind of surface at the same depth
+    // sees it too; only the angles between two different sights need a ray of their own.
+    for (int i = 0; i < kSamples; i += 2)
+        look(i);
+    for (int i = 1; i < kSamples; i += 2) {
+        const auto before = static_cast<std::size_t>(i - 1);
+        const auto after = static_cast<std::size_t>((i + 1) % kSamples);
+        if (seen[before] == seen[after] && std::abs(distance[before] - distance[after]) < 0.05f) {
+            seen[static_cast<std::size_t>(i)] = seen[before];
+            distance[static_cast<std::size_t>(i)] = distance[before];
+        } else {
+            look(i);
+        }
     }
     // A gap is where the ray reaches well past the nearest surface (the stage below shows through).
     for (int i = 0; i < kSamples; ++i) {
