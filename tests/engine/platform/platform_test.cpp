@@ -116,9 +116,12 @@ TEST_F(DispatcherTest, TasksRunInPostingOrderAtTheStartOfTheNextFrame) {
     engine().scenes().LoadScene("Probe");
     dispatcher.Post([&order] { order.push_back("first"); });
     dispatcher.Post([] { throw std::runtime_error("task broke"); });
+    // A named string: g++ 12 at -O3 misreads a long literal copied inside nested lambdas as an
+    // out-of-bounds copy (-Warray-bounds).
+    static const std::string kPostedWhileDraining = "posted while draining";
     dispatcher.Post([&order, &dispatcher] {
         order.push_back("second");
-        dispatcher.Post([&order] { order.push_back("posted while draining"); });
+        dispatcher.Post([&order] { order.push_back(kPostedWhileDraining); });
     });
     EXPECT_TRUE(order.empty());
     RunFrames(1);
