@@ -16,10 +16,12 @@ World::World(Engine& engine) : engine_(&engine) {}
 World::~World() {
     // Scene objects first, then the hidden templates, each through the normal destroy path so that
     // OnDisable/OnDestroy still run.
-    while (!roots_.empty()) DestroyImmediate(roots_.back());
+    while (!roots_.empty())
+        DestroyImmediate(roots_.back());
     while (!objects_.empty()) {
         GameObject* go = objects_.back().get();
-        while (go->transform().parent()) go = &go->transform().parent()->gameObject();
+        while (go->transform().parent())
+            go = &go->transform().parent()->gameObject();
         DestroyImmediate(go);
     }
 }
@@ -50,7 +52,9 @@ GameObject& World::CreateHiddenObject(std::string name) {
     return go;
 }
 
-void World::RemoveRoot(GameObject& go) { std::erase(roots_, &go); }
+void World::RemoveRoot(GameObject& go) {
+    std::erase(roots_, &go);
+}
 
 void World::SetRootIndex(GameObject& go, int index) {
     auto it = std::find(roots_.begin(), roots_.end(), &go);
@@ -61,7 +65,8 @@ void World::SetRootIndex(GameObject& go, int index) {
 }
 
 void World::ReportException(Component& c, const char* callback, const char* what) {
-    Log::Error(fmt::format("{}.{} on '{}': {}", c.TypeName(), callback, c.gameObject().name(), what), &c.gameObject());
+    Log::Error(fmt::format("{}.{} on '{}': {}", c.TypeName(), callback, c.gameObject().name(), what),
+               &c.gameObject());
 }
 
 void World::OnComponentAttached(Component& c) {
@@ -117,7 +122,8 @@ void World::RefreshActive(GameObject& root) {
         stack.pop_back();
         nodes.emplace_back(go);
         const auto& children = go->transform().children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
     }
     for (auto& node : nodes) {
         GameObject* go = node.get();
@@ -128,7 +134,8 @@ void World::RefreshActive(GameObject& root) {
         go->activeInHierarchy_ = want;
         std::vector<Ref<Component>> comps;
         comps.reserve(go->components_.size());
-        for (auto& c : go->components_) comps.emplace_back(c.get());
+        for (auto& c : go->components_)
+            comps.emplace_back(c.get());
         for (auto& ref : comps) {
             Component* c = ref.get();
             if (!node || node->activeInHierarchy_ != want) break;  // destroyed or switched back by a callback
@@ -166,7 +173,8 @@ GameObject* World::Find(const std::string& name) const {
         if (!go->activeInHierarchy()) continue;
         if (go->name() == name) return go;
         const auto& children = go->transform().children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
     }
     return nullptr;
 }
@@ -212,7 +220,8 @@ void World::LateUpdateAll() {
 void World::DeliverTriggerEnter(GameObject& receiver, Collider& other) {
     if (receiver.destroying_ || !receiver.activeInHierarchy()) return;
     std::vector<Ref<Component>> comps;
-    for (auto& c : receiver.components_) comps.emplace_back(c.get());
+    for (auto& c : receiver.components_)
+        comps.emplace_back(c.get());
     for (auto& ref : comps) {
         Component* c = ref.get();
         if (c && c->callbacksEnabled_) Guard(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
@@ -221,7 +230,8 @@ void World::DeliverTriggerEnter(GameObject& receiver, Collider& other) {
 
 void World::Destroy(Object* object, float delay) {
     if (!object) return;
-    destroys_.push_back(PendingDestroy{Ref<Object>(object), Time::time() + std::max(0.0, static_cast<double>(delay))});
+    destroys_.push_back(
+        PendingDestroy{Ref<Object>(object), Time::time() + std::max(0.0, static_cast<double>(delay))});
 }
 
 void World::ProcessDestroys() {
@@ -240,13 +250,15 @@ void World::ProcessDestroys() {
 void World::NotifyDestroy(GameObject& go) {
     // Children first, always.
     std::vector<Ref<GameObject>> children;
-    for (Transform* child : go.transform().children()) children.emplace_back(&child->gameObject());
+    for (Transform* child : go.transform().children())
+        children.emplace_back(&child->gameObject());
     for (auto& child : children) {
         if (child && !child->destroying_) NotifyDestroy(*child);
     }
     go.destroying_ = true;
     std::vector<Ref<Component>> comps;
-    for (auto& c : go.components_) comps.emplace_back(c.get());
+    for (auto& c : go.components_)
+        comps.emplace_back(c.get());
     for (auto& ref : comps) {
         Component* c = ref.get();
         if (!c || c->destroying_) continue;
@@ -267,7 +279,8 @@ void World::ForgetBehaviour(Component& c) {
 
 void World::CompactBehaviours() {
     std::erase(behaviours_, nullptr);
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->behaviourSlot_ = static_cast<std::ptrdiff_t>(i);
+    for (std::size_t i = 0; i < behaviours_.size(); ++i)
+        behaviours_[i]->behaviourSlot_ = static_cast<std::ptrdiff_t>(i);
     behaviourHoles_ = 0;
 }
 
@@ -280,7 +293,8 @@ void World::FreeTree(GameObject& go) {
         FreeTree(c);
     }
     go.transform().children_.clear();
-    for (auto& c : go.components_) ForgetBehaviour(*c);
+    for (auto& c : go.components_)
+        ForgetBehaviour(*c);
     const std::size_t slot = go.slot_;
     std::unique_ptr<GameObject> owned = std::move(objects_[slot]);
     if (slot + 1 != objects_.size()) {
@@ -289,7 +303,8 @@ void World::FreeTree(GameObject& go) {
     }
     objects_.pop_back();
     // Components go before the object (Transform last); their destructors must not touch peers.
-    while (owned->components_.size() > 1) owned->components_.pop_back();
+    while (owned->components_.size() > 1)
+        owned->components_.pop_back();
     owned.reset();
 }
 
@@ -309,7 +324,8 @@ void World::DestroyImmediate(Object* object) {
     }
     auto* c = dynamic_cast<Component*>(object);
     if (!c) return;
-    if (dynamic_cast<Transform*>(c)) throw InvalidOperationError("A Transform cannot be destroyed; destroy its game object.");
+    if (dynamic_cast<Transform*>(c))
+        throw InvalidOperationError("A Transform cannot be destroyed; destroy its game object.");
     if (c->destroying_) return;
     c->destroying_ = true;
     if (c->callbacksEnabled_) Disable(*c);
