@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -69,6 +71,8 @@ class HullShape final : public btConvexHullShape {
     void BuildPlanes();
     /// Outward normals (xyz) and offsets (w): a point p is inside when n.p + w <= 0 for every plane.
     const std::vector<btVector4>& planes() const { return planes_; }
+    /// Takes faces found before for the same points.
+    void SetPlanes(std::vector<btVector4> planes) { planes_ = std::move(planes); }
 
   private:
     std::vector<btVector4> planes_;
@@ -305,8 +309,12 @@ void Decompose(const Mat4& m, btTransform& frame, Vec3& scale) {
     frame = btTransform(ToBt(q), ToBt(Vec3(m[3])));
 }
 
-std::unique_ptr<btCollisionShape> BuildShape(const ColliderPart& part, const Vec3& scale,
-                                             btTransform& offset) {
+/// Faces of hulls already built, by their exact points: a level's tiles share a handful of shapes,
+/// and finding faces is the costly part of building a hull.
+using HullPlaneCache = std::unordered_map<std::string, std::vector<btVector4>>;
+
+std::unique_ptr<btCollisionShape> BuildShape(const ColliderPart& part, const Vec3& scale, btTransform& offset,
+                                             HullPlaneCache& planeCache) {
     const Vec3 absScale = glm::abs(scale);
     offset = btTransform::getIdentity();
     std::unique_ptr<btCollisionShape> shape;
@@ -327,11 +335,22 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderPart& part, const Vec
         case ColliderPart::Kind::Hull: {
             if (part.points.empty()) return nullptr;
             auto hull = std::make_unique<HullShape>();
-            for (const Vec3& p : part.points)
-                hull->addPoint(ToBt(p * scale), false);
+            std::string key;
+            key.reserve(part.points.size() * sizeof(Vec3));
+            for (const Vec3& p : part.points) {
+                const Vec3 scaled = p * scale;
+                hull->addPoint(ToBt(scaled), false);
+                key.append(reinterpret_cast<const char*>(&scaled), sizeof(scaled));
+            }
             hull->recalcLocalAabb();
             hull->setMargin(0.f);
-            hull->BuildPlanes();
+            if (auto it = planeCache.find(key); it != planeCache.end()) {
+                hull->SetPlanes(it->second);
+            } else {
+                hull->BuildPlanes();
+                if (planeCache.size() > 4096) planeCache.clear();  // bounded: shapes are few in practice
+                planeCache.emplace(std::move(key), hull->planes());
+            }
             shape = std::move(hull);
             break;
         }
@@ -735,7 +754,7 @@ struct PhysicsWorld::Impl {
         rec->bakedScale = glm::abs(scale);
         for (const ColliderPart& part : parts) {
             btTransform offset;
-            auto shape = BuildShape(part, scale, offset);
+            auto shape = BuildShape(part, scale, offset, hullPlanes);
             if (!shape) continue;
             shape->setUserPointer(&c);
             rec->shapes.push_back(std::move(shape));
@@ -1042,6 +1061,7 @@ struct PhysicsWorld::Impl {
     std::vector<TriggerPair> previous, current, entered;
     // Scratch buffers kept to avoid allocations per sync.
     std::vector<ColliderPart> parts;
+    HullPlaneCache hullPlanes;  ///< Faces of the hulls built so far, by their points.
     std::vector<Collider*> changed;
     btAlignedObjectArray<const btDbvtNode*> rayStack;
 };
