@@ -59,6 +59,19 @@ void Invoke(const Action& action) {
     if (action) action();
 }
 
+// One step's reports of a linear move: exactly `end` and the completion once it has arrived (true),
+// else the value reached.
+bool ReportMoveStep(float start, float end, float current, const FloatAction& onFrame,
+                    const Action& onFinished) {
+    if (Arrived(start, end, current)) {
+        Report(onFrame, end);
+        Invoke(onFinished);
+        return true;
+    }
+    Report(onFrame, current);
+    return false;
+}
+
 engine::Routine NestedOrOneFrame(engine::Routine routine) {
     if (routine.valid()) {
         co_await std::move(routine);
@@ -311,12 +324,7 @@ engine::Routine SimpleCoroutine::MoveTowardsEnumerator(float start, float end, F
     while (true) {
         const float maxDelta = speed(currentNormalized) * DeltaTime();
         currentNormalized = StepTowards(currentNormalized, end, maxDelta);
-        if (Arrived(start, end, currentNormalized)) {
-            Report(onCallOnFrame, end);
-            Invoke(onFinished);
-            co_return;
-        }
-        Report(onCallOnFrame, currentNormalized);
+        if (ReportMoveStep(start, end, currentNormalized, onCallOnFrame, onFinished)) co_return;
         co_await engine::NextFrame();
     }
 }
@@ -339,12 +347,7 @@ engine::Routine SimpleCoroutine::MoveTowardsAngleEnumerator(float start, float e
         } else {
             currentNormalized = StepTowards(currentNormalized, currentNormalized + delta, maxDelta);
         }
-        if (Arrived(start, end, currentNormalized)) {
-            Report(onCallOnFrame, end);
-            Invoke(onFinished);
-            co_return;
-        }
-        Report(onCallOnFrame, currentNormalized);
+        if (ReportMoveStep(start, end, currentNormalized, onCallOnFrame, onFinished)) co_return;
         co_await engine::NextFrame();
     }
 }
