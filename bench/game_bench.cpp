@@ -32,28 +32,9 @@
 #include "game/gameplay/level_creator.h"
 #include "game/gameplay/level_manager.h"
 #include "game/progress/game_manager.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
-
-/// A fresh data directory per engine, removed with it, so that no run sees another's progress.
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ringfall-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
-        path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 /// An engine with the game's services and scenes, as the executable starts it.
 struct Game {
@@ -87,7 +68,7 @@ struct Game {
         if (!LevelManager::Instance()) throw std::runtime_error("\"Main\" did not load");
     }
 
-    ScratchDir dir;
+    testing_support::TempDir dir{"ringfall-bench"};  // no run sees another's progress
     std::unique_ptr<engine::Engine> eng;
     engine::RenderSystem* renderer = nullptr;
 };

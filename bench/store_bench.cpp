@@ -1,6 +1,5 @@
 // Cost of the key-value store's calls on a real file (WAL, synchronous=NORMAL, one commit per write).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -8,26 +7,18 @@
 
 #include "engine/core/log.h"
 #include "engine/store/key_value_store.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 /// A store in a fresh temporary folder, removed afterwards.
 class BenchStore {
   public:
-    BenchStore() : dir_(MakeDir()), store_(dir_ / "prefs.sqlite3") {}
-    ~BenchStore() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    BenchStore() : store_(dir_.path() / "prefs.sqlite3") {}
     engine::KeyValueStore& store() { return store_; }
 
   private:
-    static std::filesystem::path MakeDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ringfall-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
-        return pattern;
-    }
-    std::filesystem::path dir_;
+    testing_support::TempDir dir_{"ringfall-bench"};
     engine::KeyValueStore store_;
 };
 

@@ -1,22 +1,10 @@
 #include "tests/support/headless_fixture.h"
 
 #include <cstdlib>
-#include <system_error>
 
 #include "tests/support/standard_services.h"
 
 namespace testing_support {
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ringfall-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
 
 void HeadlessTest::SetUp() {
     engine::Log::SetConsoleEnabled(false);

@@ -9,21 +9,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace testing_support {
-
-/// A fresh directory under the system temp folder, removed with the object.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 class HeadlessTest : public ::testing::Test {
   protected:
