@@ -5,19 +5,10 @@
 
 namespace engine::detail {
 
-namespace {
-// Keeps the world's build scope balanced even when a builder throws.
-struct BuildScope {
-    World& world;
-    explicit BuildScope(World& w) : world(w) { world.BeginBuild(); }
-    ~BuildScope() { world.EndBuild(); }
-};
-}  // namespace
-
 GameObject& BuildPrefabTemplate(PrefabData& data) {
     if (GameObject* root = data.templateRoot.get()) return *root;
     World& world = Engine::Get().world();
-    BuildScope scope(world);
+    World::BuildScope scope(world);
     GameObject& root = world.CreateHiddenObject(data.name);
     data.templateRoot = Ref<GameObject>(&root);
     if (data.build) data.build(root);
@@ -27,7 +18,7 @@ GameObject& BuildPrefabTemplate(PrefabData& data) {
 GameObject& InstantiatePrefab(const PrefabData& data, Transform* parent, const Vec3* position,
                               const Quat* rotation) {
     World& world = Engine::Get().world();
-    BuildScope scope(world);
+    World::BuildScope scope(world);
     GameObject& root = world.CreateGameObject(data.name, nullptr);
     if (data.build) data.build(root);
     if (position) {

@@ -46,13 +46,14 @@ void SceneManager::ProcessPendingLoad() {
     World& world = engine_->world();
     world.UnloadScene();
     active_ = Scene{name, index};
-    world.BeginBuild();
-    try {
-        scenes_[static_cast<std::size_t>(index)].builder();
-    } catch (const std::exception& e) {
-        Log::Error("Building scene '" + name + "' failed: " + e.what());
+    {
+        World::BuildScope scope(world);
+        try {
+            scenes_[static_cast<std::size_t>(index)].builder();
+        } catch (const std::exception& e) {
+            Log::Error("Building scene '" + name + "' failed: " + e.what());
+        }
     }
-    world.EndBuild();
     // Listeners are independent of one another: one failing does not keep the others uninformed.
     sceneLoaded.RaiseCatching(
         [&](const char* what) { Log::Error("A scene-loaded listener of '" + name + "' failed: " + what); },

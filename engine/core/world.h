@@ -44,6 +44,17 @@ class World {
     void BeginBuild() { ++buildDepth_; }
     void EndBuild();
     bool building() const { return buildDepth_ > 0; }
+    /// BeginBuild now, EndBuild when it goes out of scope (also when the builder throws).
+    class BuildScope {
+      public:
+        explicit BuildScope(World& world) : world_(world) { world_.BeginBuild(); }
+        ~BuildScope() { world_.EndBuild(); }
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+      private:
+        World& world_;
+    };
 
     /// First active T in hierarchy order, or nullptr.
     template <class T>
@@ -87,8 +98,6 @@ class World {
     void FreeTree(GameObject& go);
     void ForgetBehaviour(Component& c);
     void CompactBehaviours();
-    template <class T>
-    static void Collect(const GameObject& go, std::vector<T*>& out, bool includeInactive, bool firstOnly);
 
     struct PendingDestroy {
         Ref<Object> target;
@@ -119,20 +128,9 @@ void World::Guard(Component& component, const char* callback, F&& f) {
 }
 
 template <class T>
-void World::Collect(const GameObject& go, std::vector<T*>& out, bool includeInactive, bool firstOnly) {
-    auto found = go.GetComponentsInChildren<T>(includeInactive);
-    for (T* t : found) {
-        out.push_back(t);
-        if (firstOnly) return;
-    }
-}
-
-template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
-    std::vector<T*> out;
     for (GameObject* root : roots_) {
-        Collect(*root, out, includeInactive, true);
-        if (!out.empty()) return out.front();
+        if (T* found = root->GetComponentInChildren<T>(includeInactive)) return found;
     }
     return nullptr;
 }
@@ -140,8 +138,10 @@ T* World::FindObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (GameObject* root : roots_)
-        Collect(*root, out, includeInactive, false);
+    for (GameObject* root : roots_) {
+        const std::vector<T*> found = root->GetComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), found.begin(), found.end());
+    }
     return out;
 }
 
