@@ -14,7 +14,8 @@ double Time::time() {
     return T().time;
 }
 float Time::deltaTime() {
-    return T().inFixedStep ? T().fixedDeltaTime * (T().timeScale > 0 ? 1.f : 0.f) : T().deltaTime;
+    // Fixed steps run only while game time moves, so inside one the step is the whole answer.
+    return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime;
 }
 float Time::unscaledDeltaTime() {
     return T().unscaledDeltaTime;
