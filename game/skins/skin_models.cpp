@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace {
 
@@ -27,22 +26,13 @@ float Silhouette(const std::string& model, float x, float y) {
 }  // namespace
 
 std::shared_ptr<engine::Mesh> SkinModelMesh(const std::string& model) {
-    static std::map<std::string, std::shared_ptr<engine::Mesh>> cache;
-    auto& slot = cache[model];
-    if (slot) return slot;
-    if (model == "sphere")
-        slot = engine::Mesh::Sphere(16, 24);
-    else if (model == "gem")
-        slot = engine::Mesh::Icosphere(1);
-    else if (model == "cube")
-        slot = engine::Mesh::Box();
-    else if (model == "donut")
-        slot = engine::Mesh::Torus();
-    else if (model == "diamond")
-        slot = engine::Mesh::Octahedron();
-    else if (model == "pill")
-        slot = engine::Mesh::Capsule(0.32f, 0.9f);
-    return slot;
+    if (model == "sphere") return engine::Mesh::Sphere(16, 24);
+    if (model == "gem") return engine::Mesh::Icosphere(1);
+    if (model == "cube") return engine::Mesh::Box();
+    if (model == "donut") return engine::Mesh::Torus();
+    if (model == "diamond") return engine::Mesh::Octahedron();
+    if (model == "pill") return engine::Mesh::Capsule(0.32f, 0.9f);
+    return nullptr;
 }
 
 std::shared_ptr<engine::Sprite> SkinModelIcon(const std::string& model, engine::Color color, int size) {
