@@ -38,10 +38,6 @@ void LevelManager::Start() {
     StartTheGame();
 }
 
-void LevelManager::OnDestroy() {
-    subscriptions_.Clear();
-}
-
 void LevelManager::SetTheme(const ::Theme& theme) {
     if (_enemyMaterial) _enemyMaterial->SetColor(theme.enemyColor);
     if (_platformMaterial) _platformMaterial->SetColor(theme.platformColor);
@@ -157,6 +153,8 @@ void LevelManager::PlayerOnDied() {
     OverTheGame(false);
 }
 
+// The level flow listens to the boost in its wiring order but has nothing to do with it: the ball
+// switches its own look, and the interface reads the ball.
 void LevelManager::PlayerOnBoostedStageChanged(bool) {}
 
 void LevelManager::OverTheGame(bool won) {

@@ -72,7 +72,6 @@ class LevelManager : public engine::Component {
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
   private:
     void SetScore(int value);
