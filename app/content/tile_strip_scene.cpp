@@ -190,15 +190,18 @@ engine::Transform& BuildTarget(const TileStripTuning& t, const Palette& palette)
     cameraGo.SetTag("MainCamera");
     auto& camera = cameraGo.AddComponent<engine::Camera>();
     camera.SetFieldOfView(t.fieldOfView);
-    camera.SetBackgroundColor(palette.slab);
+    // Behind the background picture, in case a window shape ever shows past it: its middle colour.
+    if (const auto& bg = palette.background; bg && bg->width() > 0 && bg->height() > 0)
+        camera.SetBackgroundColor(bg->GetPixel(bg->width() / 2, bg->height() / 2));
     const engine::Quat look = engine::Euler(Vec3(t.cameraPitchDegrees, t.cameraYawDegrees, 0.f));
     cameraGo.transform().SetLocalRotation(look);
     cameraGo.transform().SetLocalPosition(Vec3(0.f, t.cameraLookHeight, 0.f) -
                                           look * engine::kForward * t.cameraDistance);
-    // The theme's background hangs far behind everything, filling the view.
+    // The theme's background hangs far behind everything, filling the view of a portrait window
+    // and of a landscape one up to 16:9.
     const float bgDistance = 120.f;
     const float bgHeight = 2.f * bgDistance * std::tan(glm::radians(t.fieldOfView * 0.5f)) * 1.2f;
-    Quad("Background", &cameraGo.transform(), Vec3(0.f, 0.f, bgDistance), Vec2(bgHeight, bgHeight),
+    Quad("Background", &cameraGo.transform(), Vec3(0.f, 0.f, bgDistance), Vec2(bgHeight * 1.9f, bgHeight),
          Color::White(), -100, palette.background);
     return rig.transform();
 }
