@@ -88,11 +88,12 @@ void TileCreator::CreateTiles(float targetY) {
             Halt("The template chooser gave no template for height " + std::to_string(anchor.y) + ".");
             return;
         }
-        ICycleTile& tile = prefab.Instantiate(_contentTransform ? _contentTransform.get() : &transform());
-        // The prefab found the tile with GetComponent, so it is a component.
+        engine::Transform* parent = _contentTransform ? _contentTransform.get() : &transform();
+        ICycleTile& tile = prefab.Instantiate(parent);
+        // The prefab found the tile with GetComponent, so it is a component: on the copy's root,
+        // or on one of its variants below the root (the root is what goes when the tile is dropped).
         auto& component = dynamic_cast<engine::Component&>(tile);
         engine::Transform* root = &component.transform();
-        const engine::Transform* parent = _contentTransform ? _contentTransform.get() : &transform();
         while (root->parent() && root->parent() != parent)
             root = root->parent();
         root->gameObject().SetActive(true);

@@ -188,6 +188,24 @@ TEST_F(TileCreatorTest, EachPassDropsAtMostTheLowestTileAndReportsItBeforeItsObj
         EXPECT_FALSE(object);
 }
 
+TEST_F(TileCreatorTest, ATileOnAVariantBelowItsTemplatesRootGoesWithTheWholeCopy) {
+    TileCreator& creator = MakeStrip(0, 3, 2);
+    selector_->onVariant = true;
+    creator.StartCreating();
+    ASSERT_EQ(creator.Tiles().size(), 5u);
+    const auto& lowest = dynamic_cast<const TestTile&>(*creator.Tiles().front());
+    EXPECT_EQ(lowest.gameObject().name(), "Variant");
+    EXPECT_FLOAT_EQ(lowest.Position().y, 0.f);
+    const engine::Ref<engine::GameObject> root(&lowest.transform().parent()->gameObject());
+    EXPECT_EQ(root->transform().parent()->gameObject().name(), "Tiles");
+
+    MoveTarget(3.5f);
+    creator.StartCreating();
+    ASSERT_EQ(removed_.size(), 1u);
+    RunFrames(1);
+    EXPECT_FALSE(root) << "the whole copy is destroyed, not only the variant";
+}
+
 TEST_F(TileCreatorTest, TheLowestTileGoesOnlyOnceItsTopIsMoreThanTheCoverageBelowTheTarget) {
     struct Case {
         float topAboveLine;  ///< The lowest tile's top minus (target height − coverage).

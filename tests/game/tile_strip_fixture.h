@@ -30,19 +30,24 @@ class TestTile : public engine::Component, public ICycleTile {
 };
 
 /// Hands out TestTiles of `heightAt(y)` and records every height it is asked about; with `empty`
-/// it has no template to give.
+/// it has no template to give, with `onVariant` the tile sits on a child of the template's root.
 class TestSelector : public TileCreatorPrefabSelector {
   public:
     std::function<float(float)> heightAt = [](float) { return 1.f; };
     bool empty = false;
+    bool onVariant = false;
     std::vector<float> asked;
 
     engine::Prefab<ICycleTile> GetSelectedPrefab(float y) override {
         asked.push_back(y);
         if (empty) return {};
         const float height = heightAt(y);
-        return engine::Prefab<TestTile>(
-            "Tile", [height](engine::GameObject& root) { root.AddComponent<TestTile>(height); });
+        const bool variant = onVariant;
+        return engine::Prefab<TestTile>("Tile", [height, variant](engine::GameObject& root) {
+            engine::GameObject& holder =
+                variant ? engine::GameObject::Create("Variant", &root.transform()) : root;
+            holder.AddComponent<TestTile>(height);
+        });
     }
 };
 
