@@ -4,7 +4,8 @@ namespace engine {
 class Engine;
 }
 
-/// Registers the game's scenes ("Start", "Main") and the renderer's "showcase".
+/// Registers the game's scenes ("Start", "Main"), the renderer's "showcase" and the tile strip
+/// ("tilestrip").
 void RegisterScenes(engine::Engine& engine);
 /// The scene the game starts in.
 const char* FirstSceneName();
