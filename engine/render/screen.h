@@ -19,7 +19,7 @@ class Screen {
 
     /// Raised with true when the window pauses the game (focus lost, minimised) and with false when
     /// it resumes; sound listens to it.
-    static inline Event<bool> pauseChanged;
+    static inline Event<Screen, bool> pauseChanged;
 
     /// Set by the window; tests may set a size for headless layout.
     static void SetSize(int width, int height, float pixelScale = 1.f) {
