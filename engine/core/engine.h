@@ -43,8 +43,8 @@ class Engine {
     /// The running engine, or nullptr.
     static Engine* Current();
 
-    /// Runs one frame: tasks and scene loads, fixed steps, input, Update, routines, LateUpdate,
-    /// render, deferred destroys.
+    /// Runs one frame: clock, tasks and scene loads, fixed steps, input, Update, routines,
+    /// LateUpdate, render, deferred destroys, the services' end of frame.
     void Frame();
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -69,7 +69,13 @@ class Engine {
     void NotifySceneUnloading();
 
   private:
+    // The steps of Frame(), in order.
     void AdvanceClock();
+    void BeginFrame();
+    void RunFixedSteps();
+    void RunFixedStep();
+    void RunUpdates();
+    void ForEachService(void (Subsystem::*hook)());
 
     EngineConfig config_;
     TimeState time_;

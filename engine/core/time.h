@@ -14,7 +14,7 @@ struct TimeState {
     float fixedDeltaTime = 0.02f;
     float timeScale = 1.f;
     float maximumDeltaTime = 1.f / 3.f;  ///< Longest frame the game clock accepts.
-    int maxFixedStepsPerFrame = 5;       ///< Catch-up cap; the rest of the backlog is dropped.
+    int maxFixedStepsPerFrame = 5;       ///< Catch-up cap; whole steps owed beyond it are dropped.
     int targetFrameRate = 60;
     std::uint64_t frameCount = 0;
     double fixedAccumulator = 0.0;

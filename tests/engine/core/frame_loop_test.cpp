@@ -50,6 +50,7 @@ TEST_F(FrameLoopTest, FixedStepsFollowTheAccumulator) {
         RunFrames(c.frames);
         EXPECT_NEAR(counter.fixed, c.expectedSteps, 1);
         EXPECT_FLOAT_EQ(counter.fixedDelta, c.fixed);
+        EXPECT_LT(engine().timeState().fixedAccumulator, c.fixed) << "never a whole step left over";
     }
 }
 
