@@ -1,7 +1,7 @@
 #include "app/scenes.h"
 
 #include "app/content/game_scenes.h"
-#include "engine/render/showcase_scene.h"
+#include "engine/showcase/showcase_scene.h"
 
 void RegisterScenes(engine::Engine& engine) {
     RegisterGameScenes(engine);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/application_pause.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/subsystem.h"
 #include "engine/core/time.h"
@@ -54,6 +55,8 @@ class Engine {
     RoutineScheduler& routines() { return routines_; }
     SceneManager& scenes() { return scenes_; }
     TimeState& timeState() { return time_; }
+    /// Whether the window has paused the application, and the event that says so.
+    ApplicationPause& pause() { return pause_; }
 
     /// Adds a service; hooks run in the order services were added.
     template <class T, class... Args>
@@ -79,6 +82,7 @@ class Engine {
 
     EngineConfig config_;
     TimeState time_;
+    ApplicationPause pause_{time_};
     RoutineScheduler routines_;
     std::unique_ptr<World> world_;
     SceneManager scenes_;

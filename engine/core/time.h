@@ -38,15 +38,4 @@ class Time {
     static double realtimeSinceStartup();
 };
 
-class Application {
-  public:
-    /// Frames per second the loop aims at (headless runs advance exactly 1/rate per frame).
-    static void SetTargetFrameRate(int fps);
-    static int targetFrameRate();
-    /// True when there is no window, GL or sound device.
-    static bool isHeadless();
-    /// Asks the main loop to end after this frame.
-    static void Quit();
-};
-
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The frame loop: virtual clock, fixed-step accumulator with capped catch-up, time scale, seeds.
 #include <gmock/gmock.h>
 
+#include "engine/core/application.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "tests/support/headless_fixture.h"
