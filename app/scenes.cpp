@@ -2,7 +2,7 @@
 
 #include "app/content/game_scenes.h"
 #include "app/content/tile_strip_scene.h"
-#include "engine/render/showcase_scene.h"
+#include "engine/showcase/showcase_scene.h"
 
 void RegisterScenes(engine::Engine& engine) {
     RegisterGameScenes(engine);

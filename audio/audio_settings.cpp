@@ -11,7 +11,7 @@
 
 namespace quillo::audio {
 
-engine::Event<int, bool> AudioSettings::EnableStateChanged;
+engine::Event<AudioSettings, int, bool> AudioSettings::EnableStateChanged;
 
 namespace {
 

@@ -44,7 +44,7 @@ class AudioSettings : public engine::SettingsAsset {
 
     /// Raised with (audio type, value just set) each time a listed switch is set, once the
     /// settings have been initialised in this run; also when the value did not change.
-    static engine::Event<int, bool> EnableStateChanged;
+    static engine::Event<AudioSettings, int, bool> EnableStateChanged;
 
     /// Resolves the switches and starts forwarding their changes; once per run.
     void InitIfNeeded();

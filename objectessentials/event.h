@@ -77,7 +77,7 @@ class Event : public ObjectScriptable, public virtual IEvent<> {
     ::quillo::objectessentials::Binder<IEvent<>&>& Binder() override { return binder_; }
 
   private:
-    engine::Event<IEvent<>&> raised_;
+    engine::Event<Event, IEvent<>&> raised_;
     std::shared_ptr<IEventArgs> argsValue_;
     std::any caller_;
     ::quillo::objectessentials::Binder<IEvent<>&> binder_;

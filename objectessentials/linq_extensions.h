@@ -14,6 +14,7 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/random.h"
+#include "engine/core/random_element.h"
 #include "objectessentials/generator.h"
 
 namespace quillo::objectessentials::extensions {
@@ -57,10 +58,7 @@ class LinqExtensions {
     /// One uniformly chosen element, or the default (none, 0) for an empty sequence.
     template <std::ranges::input_range R>
     static auto GetRandomOrDefault(R&& enumerable) {
-        using T = std::ranges::range_value_t<R>;
-        const auto list = ToList(std::forward<R>(enumerable));
-        if (list.empty()) return T{};
-        return list[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
+        return engine::RandomElementOrDefault(std::forward<R>(enumerable));
     }
 
     /// One element chosen with the given weights (weight i belongs to element i).

@@ -119,7 +119,7 @@ class ScriptableModifiableTreeItem : public engine::SettingsAsset {
         OnChildrenModified();
     }
 
-    engine::Event<TInterface&> modified_;
+    engine::Event<ScriptableModifiableTreeItem, TInterface&> modified_;
     std::unordered_map<std::uint64_t, engine::Subscription> childSubscriptions_;
 };
 

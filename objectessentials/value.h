@@ -101,10 +101,15 @@ class Value<void> : public ObjectScriptable, public virtual IValue<> {
     static std::string NewId();
 
   protected:
-    engine::Event<IValue<>&> changed_;
+    /// Raises `Changed` with `value` (the typed values raise through it).
+    void RaiseChanged(IValue<>& value) { changed_.Raise(value); }
+
     std::string id_;
     bool isTemp_ = false;
     ::quillo::objectessentials::Binder<std::any> baseBinder_;
+
+  private:
+    engine::Event<Value, IValue<>&> changed_;
 };
 
 template <class T>
@@ -140,7 +145,7 @@ class Value : public Value<>, public virtual IValue<T> {
 
     void OnChangedEvent() override {
         baseBinder_.Raised(GetValue());
-        changed_.Raise(*this);
+        RaiseChanged(*this);
         binder_.Raised(CurrentValue());
     }
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/application_pause.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/render/screen.h"
 
 namespace engine {
 
@@ -23,7 +23,7 @@ int MixVolume(float volume) {
 }
 }  // namespace
 
-AudioSystem::AudioSystem(AudioBackend requested) : voices_(kVoiceCount) {
+AudioSystem::AudioSystem(AudioBackend requested, ApplicationPause* pause) : voices_(kVoiceCount) {
     if (requested == AudioBackend::Mixer && OpenMixer()) {
         backend_ = AudioBackend::Mixer;
     } else {
@@ -31,8 +31,10 @@ AudioSystem::AudioSystem(AudioBackend requested) : voices_(kVoiceCount) {
             Log::Warning("No sound device could be opened; sound is silent.");
         backend_ = AudioBackend::Silent;
     }
-    pauseSubscription_ = Screen::pauseChanged.Subscribe([this](bool paused) { SetPaused(paused); });
-    SetPaused(Screen::paused());
+    if (pause) {
+        pauseSubscription_ = pause->changed.Subscribe([this](bool paused) { SetPaused(paused); });
+        SetPaused(pause->paused());
+    }
 }
 
 AudioSystem::~AudioSystem() {
@@ -229,8 +231,8 @@ void AudioSystem::BeginFrame() {
 
 AudioSystem& InstallAudio(Engine& engine) {
     if (AudioSystem* existing = engine.TryService<AudioSystem>()) return *existing;
-    return engine.AddService<AudioSystem>(engine.config().headless ? AudioBackend::Silent
-                                                                   : AudioBackend::Mixer);
+    return engine.AddService<AudioSystem>(
+        engine.config().headless ? AudioBackend::Silent : AudioBackend::Mixer, &engine.pause());
 }
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 //
 // Pool policy: when every voice is busy, the oldest one-shot is cut to make room; when every
 // voice belongs to a playing audio source, the new sound is dropped (one warning per system).
-// The window's pause (Screen::pauseChanged) pauses every voice.
+// The application's pause (a window without focus, or minimised) pauses every voice.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -22,6 +22,7 @@ struct Mix_Chunk;
 
 namespace engine {
 
+class ApplicationPause;
 class AudioClip;
 class Engine;
 
@@ -39,8 +40,9 @@ class AudioSystem : public Subsystem {
     /// Number of voices (mixer channels).
     static constexpr int kVoiceCount = 16;
 
-    /// Opens the requested backend; a mixer that cannot be opened falls back to silent, with a warning.
-    explicit AudioSystem(AudioBackend requested);
+    /// Opens the requested backend; a mixer that cannot be opened falls back to silent, with a
+    /// warning. Follows `pause` when given (the engine's application pause).
+    explicit AudioSystem(AudioBackend requested, ApplicationPause* pause = nullptr);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
@@ -62,7 +64,7 @@ class AudioSystem : public Subsystem {
     /// Stops every voice.
     void StopAll();
 
-    /// Pauses or resumes every voice; follows Screen::pauseChanged (focus lost, minimised).
+    /// Pauses or resumes every voice; follows the application's pause (focus lost, minimised).
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
     /// Voices playing right now.

@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include <cmath>
 #include <thread>
 
 #include "engine/core/errors.h"
@@ -72,57 +73,83 @@ void Engine::AdvanceClock() {
     time_.deltaTime = static_cast<float>(dt * time_.timeScale);
     time_.time += dt * time_.timeScale;
     time_.realtime = duration<double>(steady_clock::now() - startWall_).count();
+    routines_.SetClock(time_.time, time_.frameCount);
 }
 
 void Engine::Frame() {
+    // 0. The clock: game time moves on by this frame's delta.
     AdvanceClock();
-    routines_.SetClock(time_.time, time_.frameCount);
 
-    // 1. Main-thread tasks, window events, pending scene loads.
-    for (auto& s : services_)
-        s->BeginFrame();
-    scenes_.ProcessPendingLoad();
+    // 1. Main-thread tasks and window events, then a scene load asked for earlier.
+    BeginFrame();
 
-    // 2. Fixed steps: FixedUpdate, then the physics step and its trigger callbacks.
-    world_->RunPendingStarts();
-    time_.fixedAccumulator += time_.deltaTime;
-    const double step = time_.fixedDeltaTime;
-    int steps = 0;
-    while (time_.fixedAccumulator + 1e-9 >= step && steps < time_.maxFixedStepsPerFrame) {
-        time_.inFixedStep = true;
-        world_->FixedUpdateAll();
-        for (auto& s : services_)
-            s->FixedStep(time_.fixedDeltaTime);
-        time_.inFixedStep = false;
-        time_.fixedAccumulator -= step;
-        ++steps;
-    }
-    if (steps == time_.maxFixedStepsPerFrame && time_.fixedAccumulator > step)
-        time_.fixedAccumulator = step * 0.5;
-    if (time_.fixedAccumulator < 0.0) time_.fixedAccumulator = 0.0;
+    // 2. Fixed steps, as many as the accumulator holds: FixedUpdate, the physics step, triggers.
+    RunFixedSteps();
 
-    // 3. Input.
-    for (auto& s : services_)
-        s->UpdateInput();
+    // 3. Input devices.
+    ForEachService(&Subsystem::UpdateInput);
 
     // 4. Update.
-    world_->RunPendingStarts();
-    world_->UpdateAll();
+    RunUpdates();
 
-    // 5. Routines.
+    // 5. Frame routines.
     routines_.ResumeAll();
 
     // 6. LateUpdate.
     world_->LateUpdateAll();
 
     // 7. Render.
-    for (auto& s : services_)
-        s->Render();
+    ForEachService(&Subsystem::Render);
 
     // 8. Deferred destroys.
     world_->ProcessDestroys();
+
+    // 9. End of frame: services tidy up after the destroys.
+    ForEachService(&Subsystem::EndFrame);
+}
+
+void Engine::BeginFrame() {
+    ForEachService(&Subsystem::BeginFrame);
+    scenes_.ProcessPendingLoad();
+}
+
+void Engine::RunFixedSteps() {
+    // Components created since the last frame start before their first FixedUpdate.
+    world_->RunPendingStarts();
+    time_.fixedAccumulator += time_.deltaTime;
+    const double step = time_.fixedDeltaTime;
+    int steps = 0;
+    // 1e-9 s of slack: a step that is due but for rounding in the sum runs in this frame.
+    while (time_.fixedAccumulator + 1e-9 >= step && steps < time_.maxFixedStepsPerFrame) {
+        RunFixedStep();
+        time_.fixedAccumulator -= step;
+        ++steps;
+    }
+    // Catch-up cap (the spiral-of-death guard): the whole steps still owed after the last one
+    // allowed are dropped; the simulation loses that time rather than loading the next frames with
+    // extra steps that make them late too. The part of a step that was accumulating is kept.
+    if (steps == time_.maxFixedStepsPerFrame)
+        time_.fixedAccumulator = std::fmod(time_.fixedAccumulator, step);
+    if (time_.fixedAccumulator < 0.0) time_.fixedAccumulator = 0.0;
+}
+
+void Engine::RunFixedStep() {
+    time_.inFixedStep = true;
+    world_->FixedUpdateAll();
     for (auto& s : services_)
-        s->EndFrame();
+        s->FixedStep(time_.fixedDeltaTime);
+    time_.inFixedStep = false;
+}
+
+void Engine::RunUpdates() {
+    // Components created during the fixed steps or by input start before their first Update.
+    world_->RunPendingStarts();
+    world_->UpdateAll();
+}
+
+void Engine::ForEachService(void (Subsystem::*hook)()) {
+    for (auto& s : services_)
+        ((*s).*hook)();
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/application_pause.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/subsystem.h"
 #include "engine/core/time.h"
@@ -43,8 +44,8 @@ class Engine {
     /// The running engine, or nullptr.
     static Engine* Current();
 
-    /// Runs one frame: tasks and scene loads, fixed steps, input, Update, routines, LateUpdate,
-    /// render, deferred destroys.
+    /// Runs one frame: clock, tasks and scene loads, fixed steps, input, Update, routines,
+    /// LateUpdate, render, deferred destroys, the services' end of frame.
     void Frame();
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -54,6 +55,8 @@ class Engine {
     RoutineScheduler& routines() { return routines_; }
     SceneManager& scenes() { return scenes_; }
     TimeState& timeState() { return time_; }
+    /// Whether the window has paused the application, and the event that says so.
+    ApplicationPause& pause() { return pause_; }
 
     /// Adds a service; hooks run in the order services were added.
     template <class T, class... Args>
@@ -69,10 +72,17 @@ class Engine {
     void NotifySceneUnloading();
 
   private:
+    // The steps of Frame(), in order.
     void AdvanceClock();
+    void BeginFrame();
+    void RunFixedSteps();
+    void RunFixedStep();
+    void RunUpdates();
+    void ForEachService(void (Subsystem::*hook)());
 
     EngineConfig config_;
     TimeState time_;
+    ApplicationPause pause_{time_};
     RoutineScheduler routines_;
     std::unique_ptr<World> world_;
     SceneManager scenes_;

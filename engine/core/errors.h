@@ -22,6 +22,13 @@ class InvalidCastError : public std::logic_error {
         : std::logic_error(what) {}
 };
 
+/// A handle (Ref<T>) was used to reach an object that has been destroyed, or that it never had;
+/// the message names the handle's type.
+class MissingReferenceError : public std::logic_error {
+  public:
+    explicit MissingReferenceError(const std::string& what) : std::logic_error(what) {}
+};
+
 /// An asset that is missing, malformed or has a field of the wrong type; the message names the
 /// file and the field.
 class AssetError : public std::runtime_error {

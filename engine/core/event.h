@@ -1,11 +1,33 @@
 #pragma once
-// Multicast events. Raise calls the listeners in subscription order over a snapshot of the list
-// taken when the raise starts: a listener added meanwhile is not called, one removed meanwhile is
-// skipped. An exception thrown by a listener leaves Raise (the raising callback stops, as with a
-// multicast delegate); the engine catches it at the boundary of the callback that raised.
+// Multicast events that only their owner raises. Raise calls the listeners in subscription order
+// over a snapshot of the list taken when the raise starts: a listener added meanwhile is not
+// called, one removed meanwhile is skipped. An exception thrown by a listener leaves Raise (the
+// raising callback stops, as with a multicast delegate); the engine catches it at the boundary of
+// the callback that raised.
+//
+// The pattern (a signal whose public face is a sink, as in EnTT or Godot's signals):
+//
+//   class Player : public engine::Component {
+//     public:
+//       engine::Event<Player> Died;                            // owner first, then the arguments
+//       engine::Event<Player, engine::Collider&> Bounced;
+//       static inline engine::Event<Player, int> Spawned;      // a class-wide event, the same way
+//     private:
+//       void Die() { Died.Raise(); }                           // only Player's own code raises
+//   };
+//
+//   // Anywhere else: subscribe and keep the subscription while listening (a component keeps a
+//   // SubscriptionSet and clears it in OnDisable).
+//   subscriptions_ += player.Died.Subscribe([this] { OnPlayerDied(); });
+//
+// Raise, RaiseCatching and Clear are private and the owner is their only friend, so a misplaced
+// `player.Died.Raise()` outside Player does not compile. Friendship is not inherited: when a
+// subclass of the owner must raise, the owner gives it a protected member that raises. Tests
+// produce an event the way the running program does, through the owner.
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -68,8 +90,12 @@ class SubscriptionSet {
     std::vector<Subscription> subs_;
 };
 
-template <class... Args>
+/// A multicast event raised only by `Owner` (the class that declares it as a member) with
+/// `Args...`; everyone else subscribes.
+template <class Owner, class... Args>
 class Event {
+    static_assert(std::is_class_v<Owner>, "Event<Owner, Args...>: name the raising class first");
+
   public:
     using Handler = std::function<void(Args...)>;
 
@@ -85,6 +111,23 @@ class Event {
         listeners_.push_back(listener);
         return Subscription(listener);
     }
+
+    /// Whether any listener is subscribed.
+    bool HasListeners() const {
+        return std::any_of(listeners_.begin(), listeners_.end(), [](const auto& l) { return l->alive; });
+    }
+    /// Number of listeners subscribed.
+    int ListenerCount() const {
+        return static_cast<int>(
+            std::count_if(listeners_.begin(), listeners_.end(), [](const auto& l) { return l->alive; }));
+    }
+
+  private:
+    friend Owner;
+
+    struct Listener : detail::ListenerBase {
+        Handler handler;
+    };
 
     /// Calls every listener subscribed when the raise starts that is still subscribed.
     void Raise(Args... args) const {
@@ -113,14 +156,6 @@ class Event {
         }
     }
 
-    /// Whether any listener is subscribed.
-    bool HasListeners() const {
-        return std::any_of(listeners_.begin(), listeners_.end(), [](const auto& l) { return l->alive; });
-    }
-    int ListenerCount() const {
-        return static_cast<int>(
-            std::count_if(listeners_.begin(), listeners_.end(), [](const auto& l) { return l->alive; }));
-    }
     /// Unsubscribes every listener.
     void Clear() {
         for (auto& l : listeners_)
@@ -128,10 +163,6 @@ class Event {
         listeners_.clear();
     }
 
-  private:
-    struct Listener : detail::ListenerBase {
-        Handler handler;
-    };
     void Prune() {
         std::erase_if(listeners_, [](const auto& l) { return !l->alive; });
     }

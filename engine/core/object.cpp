@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "engine/core/errors.h"
+
 namespace engine {
 
 namespace {
@@ -22,7 +24,11 @@ Object::~Object() {
 }
 
 std::string Object::TypeName() const {
-    const char* mangled = typeid(*this).name();
+    return ReadableTypeName(typeid(*this));
+}
+
+std::string ReadableTypeName(const std::type_info& type) {
+    const char* mangled = type.name();
     int status = 0;
     char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string full = status == 0 && demangled ? demangled : mangled;
@@ -33,6 +39,16 @@ std::string Object::TypeName() const {
 
 std::string Object::ToString() const {
     return name_ + " (" + TypeName() + ")";
+}
+
+void ThrowMissingReference(const std::type_info& type, bool everSet) {
+    const std::string name = ReadableTypeName(type);
+    if (everSet) {
+        throw MissingReferenceError("The object of type '" + name +
+                                    "' has been destroyed but you are still trying to access it.");
+    }
+    throw MissingReferenceError("A reference to an object of type '" + name +
+                                "' was used, but it has never been given one.");
 }
 
 }  // namespace engine

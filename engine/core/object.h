@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace engine {
 
@@ -38,9 +39,11 @@ class Object {
     std::shared_ptr<ObjectLife> life_;
 };
 
-/// True when `object` is present and not destroyed (a destroyed object counts as none).
-inline bool IsAlive(const Object* object) {
-    return object != nullptr;
-}
+/// Readable name of `type` without its namespace ("Player", "Transform").
+std::string ReadableTypeName(const std::type_info& type);
+
+/// Throws MissingReferenceError for a handle of `type` that reads as none: `everSet` tells a
+/// destroyed object from a handle that never had one.
+[[noreturn]] void ThrowMissingReference(const std::type_info& type, bool everSet);
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // A non-owning handle to an engine object that reads as none once the object is destroyed.
-// Hold a Ref<T> (never a raw pointer) across frames.
+// Hold a Ref<T> (never a raw pointer) across frames. Test it (`if (ref)`, `get()`) where the
+// object may be gone; reaching through a handle that reads as none (`*ref`, `ref->...`) throws
+// MissingReferenceError naming T, which the engine logs at the boundary of the running callback.
 #include <memory>
 
 #include "engine/core/object.h"
@@ -21,8 +23,10 @@ class Ref {
 
     /// The object, or nullptr once it has been destroyed.
     T* get() const { return life_ && life_->object ? ptr_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    /// The object; throws MissingReferenceError when the handle reads as none.
+    T* operator->() const { return &Checked(); }
+    /// The object; throws MissingReferenceError when the handle reads as none.
+    T& operator*() const { return Checked(); }
     explicit operator bool() const { return get() != nullptr; }
 
     void reset() {
@@ -34,6 +38,12 @@ class Ref {
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
   private:
+    T& Checked() const {
+        T* object = get();
+        if (!object) ThrowMissingReference(typeid(T), life_ != nullptr);
+        return *object;
+    }
+
     std::shared_ptr<ObjectLife> life_;
     T* ptr_ = nullptr;
 };

@@ -38,7 +38,7 @@ class SceneManager {
     const Scene& activeScene() const { return active_; }
 
     /// Raised after a scene has been built, with that scene.
-    Event<const Scene&> sceneLoaded;
+    Event<SceneManager, const Scene&> sceneLoaded;
 
     /// Carries out a pending load (phase 1 of the frame).
     void ProcessPendingLoad();

@@ -39,17 +39,4 @@ double Time::realtimeSinceStartup() {
     return T().realtime;
 }
 
-void Application::SetTargetFrameRate(int fps) {
-    T().targetFrameRate = fps;
-}
-int Application::targetFrameRate() {
-    return T().targetFrameRate;
-}
-bool Application::isHeadless() {
-    return Engine::Get().config().headless;
-}
-void Application::Quit() {
-    Engine::Get().RequestQuit();
-}
-
 }  // namespace engine

@@ -14,7 +14,7 @@ struct TimeState {
     float fixedDeltaTime = 0.02f;
     float timeScale = 1.f;
     float maximumDeltaTime = 1.f / 3.f;  ///< Longest frame the game clock accepts.
-    int maxFixedStepsPerFrame = 5;       ///< Catch-up cap; the rest of the backlog is dropped.
+    int maxFixedStepsPerFrame = 5;       ///< Catch-up cap; whole steps owed beyond it are dropped.
     int targetFrameRate = 60;
     std::uint64_t frameCount = 0;
     double fixedAccumulator = 0.0;
@@ -36,17 +36,6 @@ class Time {
     static std::uint64_t frameCount();
     /// Wall-clock seconds since the engine started.
     static double realtimeSinceStartup();
-};
-
-class Application {
-  public:
-    /// Frames per second the loop aims at (headless runs advance exactly 1/rate per frame).
-    static void SetTargetFrameRate(int fps);
-    static int targetFrameRate();
-    /// True when there is no window, GL or sound device.
-    static bool isHeadless();
-    /// Asks the main loop to end after this frame.
-    static void Quit();
 };
 
 }  // namespace engine

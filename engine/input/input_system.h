@@ -37,7 +37,7 @@ class InputSystem : public Subsystem {
     /// The scripted device feeding this system.
     SyntheticInput& synthetic() { return synthetic_; }
     /// Raised for every SDL event polled, before input handles it (windowed mode only).
-    Event<const SDL_Event&> sdlEvents;
+    Event<InputSystem, const SDL_Event&> sdlEvents;
 
     /// Applies one event now (the SDL and synthetic paths both end here).
     void Apply(const InputEvent& event);

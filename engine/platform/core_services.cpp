@@ -1,6 +1,7 @@
 #include "engine/platform/core_services.h"
 
 #include "engine/assets/assets.h"
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/platform/main_thread_dispatcher.h"
 #include "engine/platform/platform.h"

@@ -9,128 +9,12 @@
 
 #include "engine/core/log.h"
 #include "engine/render/mesh.h"
+#include "engine/render/shader_sources.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
 
 namespace {
-
-constexpr const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in mat4 iModel;
-layout(location = 7) in vec4 iColor;
-uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vec4 world = iModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(iModel))) * aNormal;
-    vUv = aUv;
-    vColor = iColor;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-// Hemisphere ambient, a wrapped (soft) directional light, a faint highlight and a rim that lifts
-// silhouettes off the background.
-constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-uniform vec3 uEye;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uSkyColor;
-uniform vec3 uGroundColor;
-uniform vec3 uRimColor;
-out vec4 fragColor;
-void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(uEye - vWorld);
-    vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));  // mesh v runs up the image
-    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-    float diffuse = max((dot(n, uToLight) + 0.35) / 1.35, 0.0);
-    vec3 h = normalize(uToLight + v);
-    float highlight = pow(max(dot(n, h), 0.0), 40.0) * 0.18;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-    vec3 color = base.rgb * (ambient + uLightColor * diffuse) + uLightColor * highlight + uRimColor * rim;
-    fragColor = vec4(min(color, vec3(1.0)), base.a);
-}
-)";
-
-constexpr const char* kUnlitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
-constexpr const char* kUnlitFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() {
-    fragColor = vColor * texture(uTexture, vUv);
-    if (fragColor.a <= 0.002) discard;
-}
-)";
-
-constexpr const char* kUiVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aLocal;
-layout(location = 4) in vec2 aFill;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-out vec2 vLocal;
-flat out vec2 vFill;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vLocal = aLocal;
-    vFill = aFill;
-    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
-}
-)";
-
-// Fill methods: 1 horizontal from the left edge, 2 radial clockwise from 12 o'clock.
-constexpr const char* kUiFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-in vec2 vLocal;
-flat in vec2 vFill;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() {
-    int method = int(vFill.x + 0.5);
-    if (method == 1 && vLocal.x > vFill.y) discard;
-    if (method == 2) {
-        vec2 d = vLocal - vec2(0.5);
-        float a = atan(d.x, -d.y);
-        if (a < 0.0) a += 6.28318530718;
-        if (a > vFill.y * 6.28318530718) discard;
-    }
-    fragColor = vColor * texture(uTexture, vUv);
-}
-)";
 
 unsigned Compile(GLenum type, const char* source) {
     const GLuint shader = glCreateShader(type);
@@ -171,12 +55,18 @@ void Attribute(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
 }
 
-void SetVec3(GLuint program, const char* name, const Vec3& v) {
-    glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
+void SetVec3(GLint location, const Vec3& v) {
+    glUniform3f(location, v.x, v.y, v.z);
 }
-void SetColor(GLuint program, const char* name, const Color& c) {
-    glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b);
+void SetColor(GLint location, const Color& c) {
+    glUniform3f(location, c.r, c.g, c.b);
 }
+
+// Dead GPU copies cost only GPU memory: a new mesh or sprite at a dead one's address is told
+// apart by its owner and uploaded afresh. So the sweep that frees them need not run every frame;
+// every 120 frames (2 s at 60 fps) bounds what lingers to two seconds' worth of dead copies,
+// mostly the textures of labels whose text changed, and spares most frames the walk.
+constexpr std::uint64_t kFramesBetweenCollections = 120;
 
 }  // namespace
 
@@ -185,13 +75,23 @@ GlDevice::GlDevice(int msaaSamples) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = std::clamp(msaaSamples, 0, static_cast<int>(maxSamples));
 
-    litProgram_ = Link(kLitVertex, kLitFragment);
-    unlitProgram_ = Link(kUnlitVertex, kUnlitFragment);
-    uiProgram_ = Link(kUiVertex, kUiFragment);
-    for (GLuint p : {litProgram_, unlitProgram_, uiProgram_}) {
+    namespace src = shader_sources;
+    lit_.program = Link(src::kLitVert, src::kLitFrag);
+    unlit_.program = Link(src::kUnlitVert, src::kUnlitFrag);
+    ui_.program = Link(src::kUiVert, src::kUiFrag);
+    for (GLuint p : {lit_.program, unlit_.program, ui_.program}) {
         glUseProgram(p);
         glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
     }
+    lit_.viewProjection = glGetUniformLocation(lit_.program, "uViewProjection");
+    lit_.eye = glGetUniformLocation(lit_.program, "uEye");
+    lit_.toLight = glGetUniformLocation(lit_.program, "uToLight");
+    lit_.lightColor = glGetUniformLocation(lit_.program, "uLightColor");
+    lit_.skyColor = glGetUniformLocation(lit_.program, "uSkyColor");
+    lit_.groundColor = glGetUniformLocation(lit_.program, "uGroundColor");
+    lit_.rimColor = glGetUniformLocation(lit_.program, "uRimColor");
+    unlit_.viewProjection = glGetUniformLocation(unlit_.program, "uViewProjection");
+    ui_.screen = glGetUniformLocation(ui_.program, "uScreen");
 
     glGenBuffers(1, &instanceVbo_);
 
@@ -237,9 +137,9 @@ GlDevice::~GlDevice() {
     glDeleteBuffers(1, &worldVbo_);
     glDeleteBuffers(1, &uiVbo_);
     glDeleteBuffers(1, &instanceVbo_);
-    glDeleteProgram(litProgram_);
-    glDeleteProgram(unlitProgram_);
-    glDeleteProgram(uiProgram_);
+    glDeleteProgram(lit_.program);
+    glDeleteProgram(unlit_.program);
+    glDeleteProgram(ui_.program);
 }
 
 void GlDevice::ReleaseTargets() {
@@ -388,10 +288,22 @@ void GlDevice::CollectGarbage() {
 }
 
 void GlDevice::Submit(const RenderFrame& frame) {
-    const int w = frame.drawableWidth, h = frame.drawableHeight;
-    EnsureTargets(w, h);
+    BeginTarget(frame);
+    if (frame.hasCamera) {
+        const Mat4 viewProjection = frame.projection * frame.view;
+        DrawMeshes(frame, viewProjection);
+        DrawWorldVertices(frame, viewProjection);
+    }
+    DrawInterface(frame);
+    ResolveToWindow(frame.drawableWidth, frame.drawableHeight);
+    drawn_ = true;
+    if (++frames_ % kFramesBetweenCollections == 0) CollectGarbage();
+}
+
+void GlDevice::BeginTarget(const RenderFrame& frame) {
+    EnsureTargets(frame.drawableWidth, frame.drawableHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : resolveFbo_);
-    glViewport(0, 0, w, h);
+    glViewport(0, 0, frame.drawableWidth, frame.drawableHeight);
     glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.f);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
@@ -399,101 +311,105 @@ void GlDevice::Submit(const RenderFrame& frame) {
     glActiveTexture(GL_TEXTURE0);
     // Colour blends with straight alpha; the frame's own alpha stays opaque for screenshots.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
 
-    if (frame.hasCamera) {
-        const Mat4 viewProjection = frame.projection * frame.view;
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        // The view mirrors z (left-handed world), so outward faces reach the screen clockwise.
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CW);
+void GlDevice::DrawMeshes(const RenderFrame& frame, const Mat4& viewProjection) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // The view mirrors z (left-handed world), so outward faces reach the screen clockwise.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
 
-        glUseProgram(litProgram_);
-        glUniformMatrix4fv(glGetUniformLocation(litProgram_, "uViewProjection"), 1, GL_FALSE,
-                           &viewProjection[0][0]);
-        SetVec3(litProgram_, "uEye", frame.cameraPosition);
-        SetVec3(litProgram_, "uToLight", -glm::normalize(lighting.lightDirection));
-        SetColor(litProgram_, "uLightColor", lighting.lightColor);
-        SetColor(litProgram_, "uSkyColor", lighting.skyColor);
-        SetColor(litProgram_, "uGroundColor", lighting.groundColor);
-        SetColor(litProgram_, "uRimColor", lighting.rimColor);
+    glUseProgram(lit_.program);
+    glUniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    SetVec3(lit_.eye, frame.cameraPosition);
+    SetVec3(lit_.toLight, -glm::normalize(lighting.lightDirection));
+    SetColor(lit_.lightColor, lighting.lightColor);
+    SetColor(lit_.skyColor, lighting.skyColor);
+    SetColor(lit_.groundColor, lighting.groundColor);
+    SetColor(lit_.rimColor, lighting.rimColor);
 
-        instanceScratch_.clear();
-        for (const MeshBatch& b : frame.batches)
-            instanceScratch_.insert(instanceScratch_.end(), b.instances.begin(), b.instances.end());
+    // Every batch's instances go up in one buffer; each draw points the instance attributes at
+    // its own run.
+    instanceScratch_.clear();
+    for (const MeshBatch& b : frame.batches)
+        instanceScratch_.insert(instanceScratch_.end(), b.instances.begin(), b.instances.end());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(MeshInstance)),
+                 nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(MeshInstance)),
+                    instanceScratch_.data());
+
+    // Opaque batches come first; from the first transparent one on, blending is on and depth
+    // writes are off.
+    std::size_t offset = 0;
+    bool blending = false;
+    for (const MeshBatch& b : frame.batches) {
+        if (b.transparent && !blending) {
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+            blending = true;
+        }
+        GpuMesh& g = MeshFor(b.mesh);
+        glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(MeshInstance)),
-                     nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0,
-                        static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(MeshInstance)),
-                        instanceScratch_.data());
-
-        std::size_t offset = 0;
-        bool blending = false;
-        for (const MeshBatch& b : frame.batches) {
-            if (b.transparent && !blending) {
-                glEnable(GL_BLEND);
-                glDepthMask(GL_FALSE);
-                blending = true;
-            }
-            GpuMesh& g = MeshFor(b.mesh);
-            glBindVertexArray(g.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-            const std::size_t base = offset * sizeof(MeshInstance);
-            for (GLuint c = 0; c < 4; ++c) {
-                glVertexAttribPointer(
-                    3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                    reinterpret_cast<const void*>(base + offsetof(MeshInstance, model) + c * sizeof(Vec4)));
-            }
-            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                                  reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
-            glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
-            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(b.instances.size()));
-            offset += b.instances.size();
+        const std::size_t base = offset * sizeof(MeshInstance);
+        for (GLuint c = 0; c < 4; ++c) {
+            glVertexAttribPointer(
+                3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                reinterpret_cast<const void*>(base + offsetof(MeshInstance, model) + c * sizeof(Vec4)));
         }
-
-        // Sprites, trails and particles: blended, depth-tested against the meshes, both sides.
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        if (!frame.worldVertices.empty()) {
-            glUseProgram(unlitProgram_);
-            glUniformMatrix4fv(glGetUniformLocation(unlitProgram_, "uViewProjection"), 1, GL_FALSE,
-                               &viewProjection[0][0]);
-            glBindVertexArray(worldVao_);
-            glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
-            glBufferData(GL_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(frame.worldVertices.size() * sizeof(WorldVertex)),
-                         frame.worldVertices.data(), GL_STREAM_DRAW);
-            for (const DrawRange& r : frame.worldRanges) {
-                glBindTexture(GL_TEXTURE_2D, TextureFor(r.texture));
-                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
-            }
-        }
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+        glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.instances.size()));
+        offset += b.instances.size();
     }
+}
 
-    if (!frame.uiVertices.empty()) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glUseProgram(uiProgram_);
-        glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(frame.windowWidth),
-                    static_cast<float>(frame.windowHeight));
-        glBindVertexArray(uiVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.uiVertices.size() * sizeof(UiVertex)),
-                     frame.uiVertices.data(), GL_STREAM_DRAW);
-        for (const DrawRange& r : frame.uiRanges) {
-            glBindTexture(GL_TEXTURE_2D, TextureFor(r.texture));
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
-        }
+void GlDevice::DrawWorldVertices(const RenderFrame& frame, const Mat4& viewProjection) {
+    // Sprites, trails and particles: blended, depth-tested against the meshes, both sides.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    if (frame.worldVertices.empty()) return;
+    glUseProgram(unlit_.program);
+    glUniformMatrix4fv(unlit_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glBindVertexArray(worldVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.worldVertices.size() * sizeof(WorldVertex)),
+                 frame.worldVertices.data(), GL_STREAM_DRAW);
+    for (const DrawRange& r : frame.worldRanges) {
+        glBindTexture(GL_TEXTURE_2D, TextureFor(r.texture));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
     }
+}
+
+void GlDevice::DrawInterface(const RenderFrame& frame) {
+    if (frame.uiVertices.empty()) return;
+    // Over everything, in draw order.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glUseProgram(ui_.program);
+    glUniform2f(ui_.screen, static_cast<float>(frame.windowWidth), static_cast<float>(frame.windowHeight));
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.uiVertices.size() * sizeof(UiVertex)),
+                 frame.uiVertices.data(), GL_STREAM_DRAW);
+    for (const DrawRange& r : frame.uiRanges) {
+        glBindTexture(GL_TEXTURE_2D, TextureFor(r.texture));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
+    }
+}
+
+void GlDevice::ResolveToWindow(int w, int h) {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-
     if (samples_ > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
@@ -503,9 +419,6 @@ void GlDevice::Submit(const RenderFrame& frame) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    drawn_ = true;
-
-    if (++frames_ % 120 == 0) CollectGarbage();
 }
 
 bool GlDevice::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const {

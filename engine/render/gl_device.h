@@ -31,7 +31,8 @@ class GlDevice {
     GlDevice(const GlDevice&) = delete;
     GlDevice& operator=(const GlDevice&) = delete;
 
-    /// Draws `frame` into the off-screen target and copies it to the window's framebuffer.
+    /// Draws `frame` into the off-screen target (meshes, then sprites, trails and particles, then
+    /// the interface) and copies it to the window's framebuffer.
     void Submit(const RenderFrame& frame);
     /// RGBA8 pixels of the last submitted frame, top row first; false when none was drawn yet.
     bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const;
@@ -51,6 +52,28 @@ class GlDevice {
         unsigned texture = 0;
     };
 
+    // Uniform locations, looked up once when the programs are linked.
+    struct LitProgram {
+        unsigned program = 0;
+        int viewProjection = -1, eye = -1, toLight = -1;
+        int lightColor = -1, skyColor = -1, groundColor = -1, rimColor = -1;
+    };
+    struct UnlitProgram {
+        unsigned program = 0;
+        int viewProjection = -1;
+    };
+    struct UiProgram {
+        unsigned program = 0;
+        int screen = -1;
+    };
+
+    // The passes of Submit, in order.
+    void BeginTarget(const RenderFrame& frame);
+    void DrawMeshes(const RenderFrame& frame, const Mat4& viewProjection);
+    void DrawWorldVertices(const RenderFrame& frame, const Mat4& viewProjection);
+    void DrawInterface(const RenderFrame& frame);
+    void ResolveToWindow(int width, int height);
+
     void EnsureTargets(int width, int height);
     void ReleaseTargets();
     GpuMesh& MeshFor(const std::shared_ptr<Mesh>& mesh);
@@ -61,7 +84,9 @@ class GlDevice {
     int width_ = 0, height_ = 0;
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     unsigned resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
-    unsigned litProgram_ = 0, unlitProgram_ = 0, uiProgram_ = 0;
+    LitProgram lit_;
+    UnlitProgram unlit_;
+    UiProgram ui_;
     unsigned instanceVbo_ = 0;
     unsigned worldVao_ = 0, worldVbo_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0;

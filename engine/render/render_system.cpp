@@ -7,14 +7,13 @@
 #include <ctime>
 #include <system_error>
 
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/input/input_system.h"
 #include "engine/render/gl_device.h"
 #include "engine/render/screen.h"
 #include "engine/render/text_cache.h"
-#include "engine/store/key_value_store.h"
 
 namespace engine {
 
@@ -34,7 +33,6 @@ RenderSystem::RenderSystem(Engine& engine, const WindowSettings& settings) : eng
 }
 
 RenderSystem::~RenderSystem() {
-    if (paused_) Screen::SetPaused(false);
     // GL objects go while the context still exists.
     device_.reset();
     text_.reset();
@@ -97,19 +95,11 @@ void RenderSystem::HandleEvent(const SDL_Event& event) {
 }
 
 void RenderSystem::Pause() {
-    if (paused_) return;
-    paused_ = true;
-    scaleBeforePause_ = Time::timeScale();
-    Time::SetTimeScale(0.f);
-    Screen::SetPaused(true);
+    engine_.pause().SetPaused(true);
 }
 
 void RenderSystem::Resume() {
-    if (!paused_) return;
-    paused_ = false;
-    // Someone may have changed the time scale meanwhile; only undo our own zero.
-    if (Time::timeScale() == 0.f) Time::SetTimeScale(scaleBeforePause_);
-    Screen::SetPaused(false);
+    engine_.pause().SetPaused(false);
 }
 
 void RenderSystem::Render() {
@@ -149,7 +139,7 @@ std::filesystem::path RenderSystem::SaveScreenshotToDataDir() {
     localtime_r(&now, &local);
     char name[64];
     std::strftime(name, sizeof name, "ringfall-%Y%m%d-%H%M%S", &local);
-    const auto dir = ResolveDataDir(engine_.config().dataDir) / "screenshots";
+    const auto dir = Application::persistentDataPath() / "screenshots";
     std::filesystem::path file = dir / (std::string(name) + ".png");
     for (int i = 2; std::filesystem::exists(file); ++i)
         file = dir / (std::string(name) + "-" + std::to_string(i) + ".png");

@@ -2,8 +2,8 @@
 // The windowed renderer: owns the window and the GL device and, in the render phase of every
 // frame, builds the frame from the enabled render components and the interface overlay, draws
 // it and shows it. It also handles the window's own events: focus lost or minimised pauses the
-// game (time scale 0 and Screen::pauseChanged, which sound follows) until focus or the window
-// comes back; F11 toggles desktop fullscreen; F12 writes a screenshot into the data folder.
+// application (engine/core/application_pause.h: time scale 0, and sound follows) until focus or
+// the window comes back; F11 toggles desktop fullscreen; F12 writes a screenshot into the data folder.
 // Headless engines have no RenderSystem: render components still run, nothing is drawn.
 #include <filesystem>
 #include <memory>
@@ -68,9 +68,7 @@ class RenderSystem : public Subsystem {
     FrameStats stats_;
     std::uint64_t framesDrawn_ = 0;
     Subscription inputEvents_;  ///< Window events as the input system polls them.
-    float scaleBeforePause_ = 1.f;
     bool hadFocus_ = false;
-    bool paused_ = false;
 };
 
 /// Opens the window and adds the RenderSystem to `engine`; throws std::runtime_error with a clear

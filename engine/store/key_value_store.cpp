@@ -1,8 +1,6 @@
 #include "engine/store/key_value_store.h"
 
-#include <pwd.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -296,21 +294,6 @@ void KeyValueStore::DeleteAll() {
 
 KeyValueStore& Store() {
     return Engine::Get().Service<KeyValueStore>();
-}
-
-std::filesystem::path ResolveDataDir(const std::filesystem::path& override) {
-    if (!override.empty()) return override;
-    // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME");
-        xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
-        return std::filesystem::path(xdg) / "ringfall";
-    }
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-        if (const passwd* entry = getpwuid(getuid())) home = entry->pw_dir;
-    }
-    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "ringfall";
-    return std::filesystem::current_path() / "ringfall-data";
 }
 
 }  // namespace engine

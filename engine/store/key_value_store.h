@@ -76,8 +76,4 @@ class KeyValueStore : public Subsystem {
 /// The running engine's store.
 KeyValueStore& Store();
 
-/// The player data directory: `override` when given, else $XDG_DATA_HOME/ringfall, else
-/// ~/.local/share/ringfall.
-std::filesystem::path ResolveDataDir(const std::filesystem::path& override);
-
 }  // namespace engine

@@ -14,7 +14,7 @@ class RectTransform;
 class Slider : public Component {
   public:
     /// Raised with the new value whenever it changes.
-    Event<float> onValueChanged;
+    Event<Slider, float> onValueChanged;
 
     bool WantsUpdates() const override { return false; }
 

@@ -22,7 +22,7 @@ class BounceTest : public engine::Component {
     void SetActive(bool active) { active_ = active; }
 
     /// Raised with the platform collider it has just bounced off.
-    engine::Event<engine::Collider&> Bounced;
+    engine::Event<BounceTest, engine::Collider&> Bounced;
 
     void Awake() override { active_ = true; }
     void FixedUpdate() override;

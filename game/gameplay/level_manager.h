@@ -39,11 +39,11 @@ class LevelManager : public engine::Component {
     /// The most recently created level flow (never cleared).
     static LevelManager* Instance() { return instance_.get(); }
 
-    static inline engine::Event<int, const ScoringDetails&> GotScore;
-    static inline engine::Event<int> ScoreChanged;
-    static inline engine::Event<> LevelStarted;
-    static inline engine::Event<bool> LevelOver;
-    static inline engine::Event<> LevelContinued;
+    static inline engine::Event<LevelManager, int, const ScoringDetails&> GotScore;
+    static inline engine::Event<LevelManager, int> ScoreChanged;
+    static inline engine::Event<LevelManager> LevelStarted;
+    static inline engine::Event<LevelManager, bool> LevelOver;
+    static inline engine::Event<LevelManager> LevelContinued;
 
     /// Wires the ball and the stages and starts play.
     void StartTheGame();

@@ -82,10 +82,10 @@ class Player : public engine::Component, public IInitializable {
     engine::MeshRenderer* MeshRenderer() const { return meshRenderer_.get(); }
     const PlayerSettings& settings() const { return settings_; }
 
-    engine::Event<engine::Collider&> Bounced;
-    engine::Event<engine::Collider&, bool> CollisionEntered;
-    engine::Event<> Died;
-    engine::Event<bool> BoostedStageChanged;
+    engine::Event<Player, engine::Collider&> Bounced;
+    engine::Event<Player, engine::Collider&, bool> CollisionEntered;
+    engine::Event<Player> Died;
+    engine::Event<Player, bool> BoostedStageChanged;
 
     void OnEnable() override;
     void OnDisable() override;

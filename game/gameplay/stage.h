@@ -40,8 +40,8 @@ class Stage : public engine::Component {
     /// The stage owning a collider: its object's, else the nearest ancestor's.
     static Stage* GetStage(engine::Collider& collider);
 
-    engine::Event<Stage&> Broke;
-    engine::Event<Stage&> Taken;
+    engine::Event<Stage, Stage&> Broke;
+    engine::Event<Stage, Stage&> Taken;
 
     std::vector<TileGroup> _tileGroups;  ///< Authoring data only.
 

@@ -43,9 +43,9 @@ class TileCreator : public engine::Component {
     void ClearLevel();
 
     /// After a tile has been created and placed.
-    engine::Event<ICycleTile&> CreatedTile;
+    engine::Event<TileCreator, ICycleTile&> CreatedTile;
     /// After a tile has left the strip, before its object is destroyed.
-    engine::Event<ICycleTile&> RemovedTile;
+    engine::Event<TileCreator, ICycleTile&> RemovedTile;
 
     void Start() override;
     void Update() override;

@@ -1,7 +1,7 @@
 #include "game/progress/game_manager.h"
 
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
-#include "engine/core/time.h"
 #include "game/progress/pref_manager.h"
 
 namespace {

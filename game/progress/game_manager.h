@@ -19,7 +19,7 @@ class GameManager : public Singleton<GameManager>, public IInitializable {
     /// Start data of the next load of the game scene (process lifetime only).
     static const ::LevelStartData& LevelStartData() { return levelStartData_; }
     /// Raised with the new best score whenever one is stored.
-    static inline engine::Event<int> TopScoreChanged;
+    static inline engine::Event<GameManager, int> TopScoreChanged;
 
     /// Keeps `data` for the next level and loads the game scene behind the fade.
     static void LoadGame(const ::LevelStartData& data);

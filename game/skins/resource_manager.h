@@ -21,7 +21,7 @@ class ResourceManager : public Singleton<ResourceManager> {
     /// Locked exactly when preLocked and minLevel > GameManager::CurrentLevel().
     static bool IsSkinLocked(const std::string& skinId);
 
-    static inline engine::Event<const PlayerSkin&> PlayerSkinSelectionChanged;
+    static inline engine::Event<ResourceManager, const PlayerSkin&> PlayerSkinSelectionChanged;
 
   private:
     static ResourceManager& Registered();

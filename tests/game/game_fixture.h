@@ -9,10 +9,13 @@
 #include "engine/core/lifetime.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/renderer.h"
 #include "game/gameplay/jump_boost.h"
+#include "game/gameplay/layers.h"
 #include "game/gameplay/level_creator.h"
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/player.h"
@@ -61,8 +64,43 @@ class GameTest : public testing_support::HeadlessTest {
         RunFrames(1);
     }
 
-    /// The first collider on a tile of `stage`.
-    static engine::Collider& TileCollider(Stage& stage) {
-        return *stage.gameObject().GetComponentInChildren<engine::Collider>(true);
+    /// Lets the frozen ball fall onto a platform laid just under it and freezes it again after
+    /// the bounce: the level flow hears a real Bounced (and a CollisionEntered on the platform).
+    void BounceOnAPlatform(Player& ball) {
+        engine::GameObject& platform = engine::GameObject::Create("Platform under the ball");
+        platform.SetLayer(Layer::Platform);
+        const float top = ball.transform().position().y - ball.settings().size - 0.01f;
+        platform.transform().SetPosition(ball.transform().position() * engine::Vec3(1, 0, 1) +
+                                         engine::Vec3(0, top - 0.1f, 0));
+        platform.AddComponent<engine::BoxCollider>().SetSize(engine::Vec3(1, 0.2f, 1));
+        FallUntil(ball, ball.Bounced);
+        engine::DestroyImmediate(platform);
+    }
+
+    /// Puts the frozen ball just above the level's end point and lets it fall onto it: the real
+    /// contact that wins a level.
+    void LandOnTheEndPoint(LevelManager& level, Player& ball) {
+        engine::GameObject* end = level.Creator()->EndPoint();
+        ASSERT_NE(end, nullptr);
+        engine::Vec3 p = ball.transform().position();
+        const auto top = engine::Physics::Raycast(engine::Vec3(p.x, end->transform().position().y + 2.f, p.z),
+                                                  engine::kDown, 4.f, 1 << Layer::EndPoint);
+        ASSERT_TRUE(top.has_value()) << "the end point lies under the ball's line";
+        p.y = top->point.y + ball.settings().size + 0.01f;
+        ball.transform().SetPosition(p);
+        FallUntil(ball, ball.CollisionEntered);
+    }
+
+  private:
+    /// Runs the frozen ball until it raises `event` once, then freezes it again.
+    template <class Event>
+    void FallUntil(Player& ball, Event& event) {
+        bool raised = false;
+        engine::Subscription watch = event.Subscribe([&](auto&&...) {
+            raised = true;
+            ball.SetActiveFlag(false);
+        });
+        ball.SetActiveFlag(true);
+        EXPECT_TRUE(RunUntil([&] { return raised; }, 120)) << "the ball never got there";
     }
 };

@@ -62,7 +62,7 @@ TEST_F(LevelFlowTest, EveryBounceResetsTheComboAndABoostedBounceBreaksTheStage) 
         if (c.boosted) ball.SetBoosted(true);
         Stage* current = level.CurrentStage();
         rec.Take();
-        ball.Bounced.Raise(TileCollider(*current));
+        BounceOnAPlatform(ball);
         EXPECT_EQ(rec.Take(), c.expected);
         EXPECT_EQ(level.ComboCount(), 0);
         EXPECT_FALSE(ball.Boosted());
@@ -94,8 +94,7 @@ TEST_F(LevelFlowTest, ProgressRunsFromZeroToOneAndWinningTakesTheLastStageFirst)
     while (level.NextStage())
         PassCurrentStage(level);
     rec.Take();
-    engine::GameObject* end = level.Creator()->EndPoint();
-    ball.CollisionEntered.Raise(*end->GetComponent<engine::Collider>(), true);
+    LandOnTheEndPoint(level, ball);
     const auto events = rec.Take();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[1].rfind("score", 0), 0u);
@@ -110,7 +109,7 @@ TEST_F(LevelFlowTest, AWinReloadsTheNextLevelWithTheScoreCarriedOver) {
     Player& ball = Freeze(level);
     PassCurrentStage(level);
     const int score = level.Score();
-    ball.CollisionEntered.Raise(*level.Creator()->EndPoint()->GetComponent<engine::Collider>(), true);
+    LandOnTheEndPoint(level, ball);
     const int carried = level.Score();
     EXPECT_GT(carried, score);
     // 1.5 s later the scene is loaded again: a new level flow at level 5 with the score.

@@ -1,6 +1,7 @@
 // Camera follow, jump boosts, singletons, skins and progress.
 #include <gmock/gmock.h>
 
+#include "engine/core/application.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/gameplay/camera_follower.h"

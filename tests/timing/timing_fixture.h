@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/application.h"
 #include "engine/core/component.h"
 #include "engine/core/time.h"
 #include "tests/support/headless_fixture.h"

@@ -1,7 +1,14 @@
 // The frame loop: virtual clock, fixed-step accumulator with capped catch-up, time scale, seeds.
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <list>
+#include <ranges>
+#include <string>
+
+#include "engine/core/application.h"
 #include "engine/core/random.h"
+#include "engine/core/random_element.h"
 #include "engine/core/world.h"
 #include "tests/support/headless_fixture.h"
 
@@ -50,6 +57,7 @@ TEST_F(FrameLoopTest, FixedStepsFollowTheAccumulator) {
         RunFrames(c.frames);
         EXPECT_NEAR(counter.fixed, c.expectedSteps, 1);
         EXPECT_FLOAT_EQ(counter.fixedDelta, c.fixed);
+        EXPECT_LT(engine().timeState().fixedAccumulator, c.fixed) << "never a whole step left over";
     }
 }
 
@@ -86,6 +94,36 @@ TEST(RandomTest, SameSeedSameDrawsAndRangesHold) {
     }
     EXPECT_TRUE(sawMin);
     EXPECT_EQ(engine::Random::Range(5, 5), 5);
+}
+
+TEST(RandomTest, AnElementIsOneUniformDrawAndAnEmptySequenceGivesTheDefaultWithoutOne) {
+    const std::vector<std::string> words{"a", "b", "c", "d"};
+    engine::Random::InitState(7);
+    std::vector<int> expected;
+    for (int i = 0; i < 8; ++i)
+        expected.push_back(engine::Random::Range(0, 4));
+    struct Case {
+        const char* name;
+        std::function<std::string()> pick;
+    };
+    const std::list<std::string> linked(words.begin(), words.end());
+    const Case cases[] = {
+        {"indexable", [&] { return engine::RandomElementOrDefault(words); }},
+        {"walked once", [&] { return engine::RandomElementOrDefault(linked); }},
+        {"a view",
+         [&] {
+             return engine::RandomElementOrDefault(words | std::views::filter([](auto&&) { return true; }));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Random::InitState(7);
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(engine::RandomElementOrDefault(std::vector<int>{}), 0) << "no draw for an empty list";
+            EXPECT_EQ(c.pick(), words[static_cast<std::size_t>(expected[static_cast<std::size_t>(i)])]);
+        }
+    }
+    EXPECT_EQ(engine::RandomElementOrDefault(std::vector<const char*>{}), nullptr);
 }
 
 }  // namespace

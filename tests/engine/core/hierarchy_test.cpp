@@ -1,6 +1,10 @@
 // Transforms, hierarchy order and component lookups.
 #include <gmock/gmock.h>
 
+#include <functional>
+
+#include "engine/core/errors.h"
+#include "engine/core/lifetime.h"
 #include "engine/core/world.h"
 #include "tests/support/headless_fixture.h"
 
@@ -107,6 +111,59 @@ TEST_F(HierarchyTest, ARefReadsNoneOnceItsObjectIsDestroyed) {
     engine::Engine::Get().world().DestroyImmediate(&go);
     EXPECT_FALSE(t);
     EXPECT_EQ(asObject.get(), nullptr);
+}
+
+TEST_F(HierarchyTest, ReachingThroughADeadOrEmptyRefThrowsAnErrorNamingTheType) {
+    GameObject& go = GameObject::Create("R");
+    engine::Ref<engine::Transform> dead(go.transform());
+    engine::Engine::Get().world().DestroyImmediate(&go);
+    const engine::Ref<engine::Transform> empty;
+    struct Case {
+        const char* name;
+        std::function<void()> use;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"* on a destroyed object", [&] { (void)*dead; }, "type 'Transform' has been destroyed"},
+        {"-> on a destroyed object", [&] { (void)dead->position(); }, "type 'Transform' has been destroyed"},
+        {"* on an empty handle", [&] { (void)*empty; }, "type 'Transform' was used, but it has never"},
+        {"-> on an empty handle", [&] { (void)empty->position(); },
+         "type 'Transform' was used, but it has never"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.use();
+            ADD_FAILURE() << "no error";
+        } catch (const engine::MissingReferenceError& e) {
+            EXPECT_THAT(e.what(), testing::HasSubstr(c.message));
+        }
+    }
+}
+
+// A callback that reaches through a handle to a destroyed object stops with a logged error; the
+// frame and the object's later callbacks go on.
+TEST_F(HierarchyTest, ADeadRefInACallbackIsLoggedAndTheFrameGoesOn) {
+    struct Follower : engine::Component {
+        engine::Ref<engine::Transform> target;
+        int updates = 0;
+        void Update() override {
+            ++updates;
+            (void)target->position();
+        }
+    };
+    GameObject& target = GameObject::Create("Target");
+    auto& follower = GameObject::Create("Follower").AddComponent<Follower>();
+    follower.target = engine::Ref<engine::Transform>(target.transform());
+    RunFrames(1);
+    EXPECT_EQ(log().Count(engine::LogLevel::Error), 0);
+    engine::Destroy(target);
+    RunFrames(1);  // the destroy is carried out at the end of this frame
+    RunFrames(2);
+    EXPECT_EQ(follower.updates, 4);
+    EXPECT_EQ(log().Count(engine::LogLevel::Error), 2);
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "Update on 'Follower'"));
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "type 'Transform' has been destroyed"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -18,7 +19,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
-#include "engine/render/showcase_scene.h"
+#include "engine/showcase/showcase_scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/support/headless_fixture.h"
@@ -190,7 +191,7 @@ TEST_F(ShowcaseRenderTest, ShowcaseDrawsItsColoursWhereItPutsThem) {
 
 TEST_F(ShowcaseRenderTest, LosingFocusPausesOnlyAWindowThatHadItAndMinimisingAlwaysDoes) {
     std::vector<bool> changes;
-    auto sub = engine::Screen::pauseChanged.Subscribe([&](bool paused) { changes.push_back(paused); });
+    auto sub = engine().pause().changed.Subscribe([&](bool paused) { changes.push_back(paused); });
     auto send = [&](std::uint8_t what) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -199,22 +200,22 @@ TEST_F(ShowcaseRenderTest, LosingFocusPausesOnlyAWindowThatHadItAndMinimisingAlw
     };
     engine::Time::SetTimeScale(0.5f);
     send(SDL_WINDOWEVENT_FOCUS_LOST);
-    EXPECT_FALSE(engine::Screen::paused()) << "never had focus: keeps running";
+    EXPECT_FALSE(engine::Application::isPaused()) << "never had focus: keeps running";
     EXPECT_EQ(engine::Time::timeScale(), 0.5f);
 
     send(SDL_WINDOWEVENT_FOCUS_GAINED);
     send(SDL_WINDOWEVENT_FOCUS_LOST);
-    EXPECT_TRUE(engine::Screen::paused());
+    EXPECT_TRUE(engine::Application::isPaused());
     EXPECT_EQ(engine::Time::timeScale(), 0.f);
     send(SDL_WINDOWEVENT_FOCUS_GAINED);
-    EXPECT_FALSE(engine::Screen::paused());
+    EXPECT_FALSE(engine::Application::isPaused());
     EXPECT_EQ(engine::Time::timeScale(), 0.5f) << "the time scale from before the pause";
 
     send(SDL_WINDOWEVENT_MINIMIZED);
-    EXPECT_TRUE(engine::Screen::paused());
+    EXPECT_TRUE(engine::Application::isPaused());
     send(SDL_WINDOWEVENT_RESTORED);
     send(SDL_WINDOWEVENT_FOCUS_GAINED);
-    EXPECT_FALSE(engine::Screen::paused());
+    EXPECT_FALSE(engine::Application::isPaused());
     EXPECT_EQ(changes, (std::vector<bool>{true, false, true, false}));
 }
 
@@ -231,12 +232,12 @@ TEST_F(ShowcaseRenderTest, WindowEventsReachTheRendererThroughTheInputSystem) {
     push(SDL_WINDOWEVENT_FOCUS_GAINED);
     push(SDL_WINDOWEVENT_MINIMIZED);
     RunFrames(1);
-    EXPECT_TRUE(engine::Screen::paused());
+    EXPECT_TRUE(engine::Application::isPaused());
     EXPECT_EQ(engine::Time::timeScale(), 0.f);
     push(SDL_WINDOWEVENT_RESTORED);
     push(SDL_WINDOWEVENT_FOCUS_GAINED);
     RunFrames(1);
-    EXPECT_FALSE(engine::Screen::paused());
+    EXPECT_FALSE(engine::Application::isPaused());
     EXPECT_EQ(engine::Time::timeScale(), 1.f);
 }
 

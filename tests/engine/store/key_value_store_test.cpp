@@ -11,7 +11,6 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -298,52 +297,6 @@ TEST_F(KeyValueStoreTest, AFolderThatCannotBeCreatedFallsBackToMemoryWithAnError
     store.SetString("still", "works");
     EXPECT_EQ(store.GetString("still"), "works");
     EXPECT_EQ(ReadBytes(dir_.path() / "blocker"), "a file where a folder should be");
-}
-
-/// Sets or clears an environment variable for one scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-TEST(ResolveDataDirTest, OverrideThenXdgThenHome) {
-    struct Case {
-        const char* override;
-        const char* xdg;
-        const char* home;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"/custom/dir", "/xdg", "/home/p", "/custom/dir"},
-        {"", "/xdg", "/home/p", "/xdg/ringfall"},
-        {"", "", "/home/p", "/home/p/.local/share/ringfall"},
-        {"", "relative/xdg", "/home/p", "/home/p/.local/share/ringfall"},
-        {"", nullptr, "/home/p", "/home/p/.local/share/ringfall"},
-    };
-    for (const Case& c : cases) {
-        const ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-        const ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(engine::ResolveDataDir(c.override), fs::path(c.expected))
-            << c.override << " " << (c.xdg ? c.xdg : "-");
-    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/render/showcase_scene.h"
+#include "engine/showcase/showcase_scene.h"
 
 #include <cmath>
 #include <memory>
