@@ -65,7 +65,7 @@ TEST_F(AdvertPacingTest, EveryEndedLevelRunsOnePacingStepAndAShownInterstitialPa
             // The game stands still under the advert: the close is reported, a frame after the game
             // resumed, at the game time the advert was shown at.
             const auto closed = std::find_if(events.begin() + static_cast<std::ptrdiff_t>(i), events.end(),
-                                             [](const auto& x) { return x["what"] == "closed"; });
+                                             [](const auto& x) { return x.value("what", "") == "closed"; });
             ASSERT_NE(closed, events.end());
             EXPECT_NEAR((*closed)["time"].get<double>(), e["time"].get<double>(), 1.5 / 60);
             EXPECT_GT((*closed)["frame"].get<std::uint64_t>(), e["frame"].get<std::uint64_t>() + 120);
