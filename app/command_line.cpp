@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/platform/platform.h"
+#include "engine/sdk/ad_override.h"
 
 CommandLine ParseCommandLine(int argc, char** argv) {
     CommandLine result;
@@ -40,6 +41,16 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     app.add_option("--screenshot", screenshot,
                    "Render --frames frames (default 30), write this PNG and exit");
     app.add_option("--scene", options.scene, "Scene to start in (\"showcase\": the renderer's showcase)");
+    const char* adsHelp =
+        "Change the simulated ad networks for this run: fill=0, nexa.init_fail=1, admob.latency=0.2 "
+        "(keys fill, show_fail, init_fail, latency, latency_min, latency_max, init_latency)";
+    app.add_option("--ads", options.ads, adsHelp)
+        ->check(CLI::Validator(
+            [](std::string& item) {
+                std::string error;
+                return engine::sdk::ParseAdOverride(item, &error) ? std::string() : error;
+            },
+            "KEY=VALUE"));
 
     try {
         app.parse(argc, argv);

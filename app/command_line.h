@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct AppOptions {
     bool headless = false;
@@ -19,6 +20,7 @@ struct AppOptions {
     std::filesystem::path trace;        ///< JSON Lines trace of the game's events; empty: none.
     std::filesystem::path screenshot;   ///< Render the frames, write this PNG, exit.
     std::string scene;                  ///< Scene to start in (default: the game's first scene).
+    std::vector<std::string> ads;       ///< Changes to the simulated ad networks ("fill=0", ...).
 };
 
 struct CommandLine {

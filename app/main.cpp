@@ -17,6 +17,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/core_services.h"
 #include "engine/render/render_system.h"
+#include "engine/sdk/ad_networks.h"
 #include "game/progress/game_manager.h"
 
 namespace {
@@ -45,6 +46,7 @@ int Run(const AppOptions& options) {
     engine::InstallPhysics(engine);
     if (!options.headless) engine::InstallWindowAndRenderer(engine);
     engine::InstallAudio(engine);
+    engine::sdk::InstallAdNetworks(engine, options.ads);
     RegisterScenes(engine);
 
     // Runs that play levels report them; the game's own services come before the first scene.

@@ -1,7 +1,9 @@
 #include "app/content/game_scenes.h"
 
+#include "adsmanager/ads_manager.h"
 #include "app/content/autopilot.h"
 #include "app/content/game_content.h"
+#include "app/content/level_end_interstitial.h"
 #include "app/content/level_overlay.h"
 #include "audio/background_music.h"
 #include "engine/audio/audio_source.h"
@@ -19,6 +21,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
+#include "engine/sdk/ad_networks.h"
 #include "game/gameplay/camera_follower.h"
 #include "game/gameplay/layers.h"
 #include "game/gameplay/level_creator.h"
@@ -33,6 +36,9 @@ using engine::Vec3;
 
 void RegisterGameScenes(engine::Engine& engine) {
     if (!engine.TryService<GameContent>()) engine.AddService<GameContent>();
+    // The ads manager of the first scene needs the networks; hosts that did not install them get
+    // the networks as the settings assets describe them.
+    if (!engine.TryService<engine::sdk::AdNetworks>()) engine::sdk::InstallAdNetworks(engine);
     engine.scenes().RegisterScene("Start", BuildStartScene);
     engine.scenes().RegisterScene("Main", BuildMainScene);
 }
@@ -41,6 +47,9 @@ void BuildStartScene() {
     GameContent& content = engine::Engine::Get().Service<GameContent>();
     GameObject::Create("GameManager").AddComponent<GameManager>();
     GameObject::Create("ResourceManager").AddComponent<ResourceManager>(&content.skins());
+    GameObject& ads = GameObject::Create("AdsManager");
+    ads.AddComponent<quillo::ads::AdsManager>();
+    ads.AddComponent<LevelEndInterstitial>();
     // The music plays across every load of the game scene while the player has it switched on.
     GameObject& music = GameObject::Create("Music");
     auto& source = music.AddComponent<engine::AudioSource>();

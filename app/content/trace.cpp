@@ -4,10 +4,12 @@
 
 #include <stdexcept>
 
+#include "adsmanager/ads_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/sdk/ad_networks.h"
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/player.h"
 
@@ -36,6 +38,18 @@ Trace::Trace(const std::filesystem::path& file) {
                                         won ? "true" : "false", level->Score(), level->Progress()));
     });
     game_ += LevelManager::LevelContinued.Subscribe([this] { Write("level_continued"); });
+    if (auto* networks = engine.TryService<engine::sdk::AdNetworks>()) {
+        game_ += networks->advertReported.Subscribe([this](const engine::sdk::AdvertReport& report) {
+            Write("ad_event",
+                  fmt::format(",\"network\":\"{}\",\"type\":\"{}\",\"what\":\"{}\",\"personalised\":{}",
+                              report.network, engine::sdk::ToString(report.type), report.what,
+                              report.personalised ? "true" : "false"));
+        });
+    }
+    game_ += quillo::ads::AdsManager::InterstitialPaced.Subscribe([this](bool showing, int left) {
+        Write("interstitial_pacing",
+              fmt::format(",\"showing\":{},\"left\":{}", showing ? "true" : "false", left));
+    });
 }
 
 Trace::~Trace() {

@@ -1,6 +1,7 @@
 #pragma once
 // Components that exist once for the whole run and survive scene loads.
-//   Singleton<T>      registers the first instance created and destroys later duplicates.
+//   Singleton<T>      registers the first instance created and destroys later duplicates (the
+//                     engine's SingleInstance<T> under the game's name and hook).
 //   AutoSingleton<T>  does the same and creates itself on first access when none exists.
 // `T` is the deriving component type itself.
 #include "engine/core/component.h"
@@ -8,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/lifetime.h"
 #include "engine/core/ref.h"
+#include "engine/core/single_instance.h"
 
 /// Objects that are initialized once.
 class IInitializable {
@@ -17,41 +19,14 @@ class IInitializable {
     virtual void Init() = 0;
 };
 
-namespace singleton_detail {
-/// Registers `self` in `slot` when the slot is empty (true), destroys `self`'s whole object when
-/// another instance is registered, and does nothing when `self` is the registered one.
 template <class T>
-bool Claim(engine::Ref<T>& slot, engine::Component& self) {
-    T* typed = dynamic_cast<T*>(&self);
-    if (!typed) throw engine::InvalidCastError();
-    T* registered = slot.get();
-    if (!registered) {
-        slot = engine::Ref<T>(typed);
-        return true;
-    }
-    if (registered != typed) engine::Destroy(self.gameObject());
-    return false;
-}
-}  // namespace singleton_detail
-
-template <class T>
-class Singleton : public engine::Component {
-  public:
-    /// The registered instance, or nullptr (an instance whose object was destroyed counts as none).
-    static T* Instance() { return instance_.get(); }
-
+class Singleton : public engine::SingleInstance<T> {
   protected:
-    /// Registers this component, or destroys its whole object when another one is registered.
-    void Awake() override {
-        if (!singleton_detail::Claim(instance_, *this)) return;
-        engine::DontDestroyOnLoad(gameObject());
-        OnInit();
-    }
     /// Runs once, right after this instance has been registered.
     virtual void OnInit() {}
 
   private:
-    static inline engine::Ref<T> instance_;
+    void OnRegistered() final { OnInit(); }
 };
 
 template <class T>
@@ -71,7 +46,7 @@ class AutoSingleton : public engine::Component {
 
   protected:
     void Awake() override {
-        if (singleton_detail::Claim(instance_, *this)) Init();
+        if (engine::single_instance_detail::Claim(instance_, *this)) Init();
     }
     /// One-time initialization: survives scene loads, then OnInit.
     void Init() {

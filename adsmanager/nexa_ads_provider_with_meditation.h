@@ -1,0 +1,70 @@
+#pragma once
+// The Nexa network's provider: starts the network asynchronously (not awaited; a failed start
+// ends the provider's activity for the run), keeps one rewarded and one interstitial advert
+// loaded, loads a new one at once after each close and 5 s after each failed load, and reports a
+// rewarded advert's outcome (true when rewarded, false when it failed to show). The asynchronous
+// routines and every network event run on the main thread; with `debug` on each event is logged.
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "adsmanager/ads_provider_settings.h"
+#include "adsmanager/i_ads_provider.h"
+#include "adsmanager/main_thread.h"
+
+namespace engine::sdk::nexa {
+class InterstitialAd;
+class RewardedAd;
+struct LoadErrorEventArgs;
+struct ShowErrorEventArgs;
+struct RewardEventArgs;
+}  // namespace engine::sdk::nexa
+
+namespace quillo::ads {
+
+class NexaAdsProviderWithMeditation : public IAdsProvider {
+  public:
+    /// Seconds of scaled game time before a failed load is tried again.
+    static constexpr float kRetrySeconds = 5.f;
+
+    /// `settings` must be a NexaAdsSetting (else InvalidCastError); starts initialising with its
+    /// app id and returns without waiting for it.
+    explicit NexaAdsProviderWithMeditation(const AdsProviderSettings& settings);
+    ~NexaAdsProviderWithMeditation() override;
+
+    bool IsInterstitialAvailable() override;
+    bool IsRewardedAvailable() override;
+    void ShowInterstitial() override;
+    void ShowRewarded(std::function<void(bool)> completed) override;
+
+  private:
+    FireAndForget Initialize(std::string appId);
+    void OnInitializationComplete();
+    void OnInitializationFailed(const std::exception& error);
+    FireAndForget LoadRewarded();
+    FireAndForget LoadInterstitial();
+
+    void OnRewardedAdsLoaded();
+    void OnRewardedAdsFailedLoad(const engine::sdk::nexa::LoadErrorEventArgs& args);
+    void OnRewardedAdsFailedShow(const engine::sdk::nexa::ShowErrorEventArgs& args);
+    void OnRewardedAdsClosed();
+    void OnRewardedAdsRewarded(const engine::sdk::nexa::RewardEventArgs& args);
+    void OnInterstitialLoaded();
+    void OnInterstitialFailedLoad(const engine::sdk::nexa::LoadErrorEventArgs& args);
+    void OnInterstitialClosed();
+    /// Calls the pending rewarded callback with `success`, if any, and clears it.
+    void CompleteRewarded(bool success);
+    void DebugIfCan(const std::string& message) const;
+
+    bool _debug = false;
+    std::string _interstitialId;
+    std::string _rewardedId;
+    std::function<void(bool)> _rewardedVideoAdsCallback;
+    std::shared_ptr<engine::sdk::nexa::InterstitialAd> _interstitialAd;
+    std::shared_ptr<engine::sdk::nexa::RewardedAd> _rewardedAd;
+    /// Dies with the provider: main-thread handlers, retries and suspended routines check it.
+    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+};
+
+}  // namespace quillo::ads

@@ -1,0 +1,211 @@
+#include "engine/sdk/ad_network.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <utility>
+
+#include "engine/core/engine.h"
+#include "engine/sdk/ad_networks.h"
+
+namespace engine::sdk {
+
+namespace {
+
+bool Earlier(double aTime, std::uint64_t aSeq, double bTime, std::uint64_t bSeq) {
+    return aTime < bTime || (aTime == bTime && aSeq < bSeq);
+}
+
+}  // namespace
+
+AdNetwork::AdNetwork(AdNetworks& owner, std::string id, std::string displayName,
+                     const AdNetworkBehaviour& behaviour, std::uint64_t seed)
+    : owner_(owner),
+      id_(std::move(id)),
+      displayName_(std::move(displayName)),
+      behaviour_(behaviour),
+      mainThread_(std::this_thread::get_id()),
+      random_(seed) {
+    worker_ = std::thread([this] { Run(); });
+}
+
+AdNetwork::~AdNetwork() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    // What was never raised goes now, on this thread: abandoned tasks release their waiters.
+    toWork_.clear();
+    scheduled_.clear();
+}
+
+void AdNetwork::SetPersonalised(bool personalised) {
+    std::lock_guard lock(mutex_);
+    personalised_ = personalised;
+}
+
+bool AdNetwork::personalised() const {
+    std::lock_guard lock(mutex_);
+    return personalised_;
+}
+
+AdNetwork::InitState AdNetwork::initState() const {
+    std::lock_guard lock(mutex_);
+    return initState_;
+}
+
+void AdNetwork::Initialize(std::function<void(const std::optional<AdFailure>&)> done) {
+    double delay = 0.0;
+    bool fails = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (initState_ == InitState::NotStarted) {
+            initState_ = InitState::Starting;
+            initFails_ = random_.Chance(behaviour_.initFailRate);
+        }
+        if (initState_ == InitState::Starting) delay = behaviour_.initLatency;
+        fails = initFails_;
+    }
+    Delivery delivery;
+    const int workMs = behaviour_.workMilliseconds;
+    delivery.work = [workMs] { std::this_thread::sleep_for(std::chrono::milliseconds(workMs)); };
+    delivery.raise = [this, fails, done = std::move(done)] {
+        {
+            std::lock_guard lock(mutex_);
+            initState_ = fails ? InitState::Failed : InitState::Ready;
+        }
+        std::optional<AdFailure> failure;
+        if (fails)
+            failure = AdFailure{0, "Internal error: the " + displayName_ + " network could not start."};
+        if (done) done(failure);
+    };
+    Schedule(delay, std::move(delivery));
+}
+
+AdNetwork::LoadOutcome AdNetwork::DrawLoad() {
+    std::lock_guard lock(mutex_);
+    LoadOutcome outcome;
+    // Latency first, then the fill: two draws for every load whatever its outcome, so one changed
+    // rate does not shift every later latency.
+    outcome.latency = random_.Range(behaviour_.minLoadLatency, behaviour_.maxLoadLatency);
+    const bool filled = random_.Chance(behaviour_.fillRate);
+    outcome.personalised = personalised_;
+    if (initState_ != InitState::Ready) {
+        outcome.failure =
+            AdFailure{0, "Internal error: the " + displayName_ + " network is not initialised."};
+    } else if (!filled) {
+        outcome.failure = AdFailure{3, "No fill."};
+    }
+    return outcome;
+}
+
+bool AdNetwork::DrawShowFailure() {
+    std::lock_guard lock(mutex_);
+    return random_.Chance(behaviour_.showFailRate);
+}
+
+std::uint64_t AdNetwork::NextSerial() {
+    std::lock_guard lock(mutex_);
+    return ++serial_;
+}
+
+double AdNetwork::Now() const {
+    if (std::this_thread::get_id() == mainThread_) return Engine::Get().timeState().unscaledTime;
+    return pumpTime_;
+}
+
+void AdNetwork::Schedule(double delay, Delivery delivery) {
+    auto job = std::make_shared<Job>();
+    job->delivery = std::move(delivery);
+    job->sequence = owner_.NextSequence();
+    {
+        std::lock_guard lock(mutex_);
+        job->due = Now() + std::max(0.0, delay);
+        scheduled_.push_back(job);
+        if (job->delivery.work) toWork_.push_back(job);
+    }
+    wake_.notify_all();
+}
+
+std::optional<AdNetwork::Due> AdNetwork::EarliestDue(std::uint64_t sequenceLimit) const {
+    std::lock_guard lock(mutex_);
+    std::optional<Due> best;
+    for (const auto& job : scheduled_) {
+        if (job->sequence >= sequenceLimit) continue;
+        if (!best || Earlier(job->due, job->sequence, best->time, best->sequence))
+            best = Due{job->due, job->sequence};
+    }
+    return best;
+}
+
+AdNetwork::Delivered AdNetwork::DeliverEarliest(double now) {
+    std::unique_lock lock(mutex_);
+    auto it = std::min_element(scheduled_.begin(), scheduled_.end(), [](const auto& a, const auto& b) {
+        return Earlier(a->due, a->sequence, b->due, b->sequence);
+    });
+    if (it == scheduled_.end()) return {};
+    std::shared_ptr<Job> job = *it;
+    scheduled_.erase(it);
+    pumpTime_ = now;
+    raising_ = job;
+    raised_ = false;
+    wake_.notify_all();
+    delivered_.wait(lock, [&] { return raised_ || stop_; });
+    raising_.reset();
+    Delivered out;
+    out.report = job->delivery.report;
+    out.error = job->error;
+    return out;
+}
+
+std::size_t AdNetwork::pendingCount() const {
+    std::lock_guard lock(mutex_);
+    return scheduled_.size();
+}
+
+void AdNetwork::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || (raising_ && !raised_) || !toWork_.empty(); });
+        if (stop_) return;
+        if (raising_ && !raised_) {
+            std::shared_ptr<Job> job = raising_;
+            std::erase(toWork_, job);
+            lock.unlock();
+            if (!job->worked) Work(*job);
+            Raise(*job);
+            lock.lock();
+            raised_ = true;
+            delivered_.notify_all();
+            continue;
+        }
+        std::shared_ptr<Job> job = toWork_.front();
+        toWork_.erase(toWork_.begin());
+        lock.unlock();
+        Work(*job);
+        lock.lock();
+    }
+}
+
+void AdNetwork::Work(Job& job) {
+    job.worked = true;
+    try {
+        if (job.delivery.work) job.delivery.work();
+    } catch (const std::exception& e) {
+        job.error = e.what();
+    }
+}
+
+void AdNetwork::Raise(Job& job) {
+    try {
+        if (job.delivery.raise) job.delivery.raise();
+    } catch (const std::exception& e) {
+        job.error = e.what();
+    } catch (...) {
+        job.error = "unknown exception";
+    }
+}
+
+}  // namespace engine::sdk

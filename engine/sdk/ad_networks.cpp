@@ -1,0 +1,97 @@
+#include "engine/sdk/ad_networks.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "engine/assets/assets.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/sdk/ad_network.h"
+#include "engine/sdk/ad_override.h"
+
+namespace engine::sdk {
+
+namespace {
+
+// Each network's sequence differs from the other's and from the game's for the same seed.
+constexpr std::uint64_t kAdmobSalt = 0xAD0B'5EED'0000'0001ull;
+constexpr std::uint64_t kNexaSalt = 0x4E58'A5EE'D000'0002ull;
+
+AdNetworkBehaviour LoadBehaviour(Engine& engine, const char* asset, std::string_view network,
+                                 const std::vector<AdOverride>& overrides) {
+    AdNetworkBehaviour behaviour;
+    Assets::RegisterType<AdNetworkSettings>("AdNetworkSettings");
+    if (Assets* assets = engine.TryService<Assets>()) {
+        // A missing or malformed file has been reported by Assets; the defaults serve.
+        if (auto* settings = assets->Load<AdNetworkSettings>(asset)) behaviour = settings->behaviour;
+    }
+    for (const auto& item : overrides)
+        ApplyAdOverride(item, network, behaviour);
+    return behaviour;
+}
+
+}  // namespace
+
+AdNetworks::AdNetworks(const AdNetworkBehaviour& admob, const AdNetworkBehaviour& nexa, std::uint64_t seed)
+    : admob_(std::make_unique<AdNetwork>(*this, kAdmob, "Admob", admob, seed ^ kAdmobSalt)),
+      nexa_(std::make_unique<AdNetwork>(*this, kNexa, "Nexa", nexa, seed ^ kNexaSalt)) {}
+
+AdNetworks::~AdNetworks() {
+    // Networks first: their threads stop before anything they might call goes away.
+    admob_.reset();
+    nexa_.reset();
+}
+
+AdNetworks& AdNetworks::Current() {
+    return Engine::Get().Service<AdNetworks>();
+}
+
+AdNetwork& AdNetworks::network(std::string_view id) {
+    if (id == kAdmob) return *admob_;
+    if (id == kNexa) return *nexa_;
+    throw std::out_of_range("no advertising network named '" + std::string(id) + "'");
+}
+
+void AdNetworks::BeginFrame() {
+    const double now = Engine::Get().timeState().unscaledTime;
+    // Deliveries that the ones raised now schedule wait for the next frame, so a handler that keeps
+    // asking for immediate results cannot hold the frame forever.
+    const std::uint64_t limit = nextSequence_.load();
+    for (;;) {
+        const auto a = admob_->EarliestDue(limit);
+        const auto n = nexa_->EarliestDue(limit);
+        AdNetwork* next = nullptr;
+        if (a && a->time <= now) next = admob_.get();
+        if (n && n->time <= now &&
+            (!next || n->time < a->time || (n->time == a->time && n->sequence < a->sequence)))
+            next = nexa_.get();
+        if (!next) break;
+        const AdNetwork::Delivered delivered = next->DeliverEarliest(now);
+        if (!delivered.error.empty())
+            Log::Error("A " + next->displayName() +
+                       " handler failed on the network's thread: " + delivered.error);
+        if (delivered.report) Report(*delivered.report);
+    }
+}
+
+AdvertOverlay& AdNetworks::OpenOverlay(const Creative& creative, OverlayCallbacks callbacks) {
+    AdvertOverlay& overlay = AdvertOverlay::Open(creative, std::move(callbacks), autoClose_);
+    overlay_ = Ref<AdvertOverlay>(&overlay);
+    return overlay;
+}
+
+void AdNetworks::Report(const AdvertReport& report) {
+    advertReported.RaiseCatching(
+        [](const char* what) { Log::Error(std::string("An advert listener failed: ") + what); }, report);
+}
+
+AdNetworks& InstallAdNetworks(Engine& engine, const std::vector<std::string>& overrides) {
+    const std::vector<AdOverride> items = ParseAdOverrides(overrides);
+    const AdNetworkBehaviour admob = LoadBehaviour(engine, "AdNetworks/Admob", AdNetworks::kAdmob, items);
+    const AdNetworkBehaviour nexa = LoadBehaviour(engine, "AdNetworks/Nexa", AdNetworks::kNexa, items);
+    AdNetworks& networks = engine.AddService<AdNetworks>(admob, nexa, engine.config().seed);
+    networks.SetAutoClose(engine.config().headless);
+    return networks;
+}
+
+}  // namespace engine::sdk

@@ -1,0 +1,148 @@
+// The simulated networks: what a load, an initialisation and a show failure report, on which
+// thread and when, and that the same seed gives the same results at the same frames however the
+// network's thread is timed.
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <thread>
+
+#include "engine/platform/main_thread_dispatcher.h"
+#include "engine/sdk/admob_interstitial_ad.h"
+#include "engine/sdk/admob_mobile_ads.h"
+#include "engine/sdk/admob_rewarded_ad.h"
+#include "engine/sdk/nexa_mediation_service.h"
+#include "tests/sdk/sdk_fixture.h"
+
+namespace {
+
+using engine::sdk::AdNetwork;
+using engine::sdk::AdvertType;
+namespace admob = engine::sdk::admob;
+
+class AdNetworkTest : public sdk_test::SdkTest {};
+
+TEST_F(AdNetworkTest, ALoadAnswersWithinTheLatencyRangeAsTheFillRateSays) {
+    struct Case {
+        const char* fill;
+        bool loaded;
+        const char* error;
+    };
+    const Case cases[] = {{"fill=1", true, ""}, {"fill=0", false, "Code: 3, Message: No fill."}};
+    for (const auto& c : cases) {
+        RestartEngine();
+        reports.clear();
+        Install({c.fill, "latency_min=0.5", "latency_max=1.5"});
+        Initialize(networks().admob());
+        auto ad = std::make_shared<admob::InterstitialAd>("unit-1");
+        std::atomic<int> loaded{0}, failed{0};
+        std::string error;
+        ad->OnAdLoaded += [&] { ++loaded; };
+        ad->OnAdFailedToLoad += [&](const admob::AdError& e) {
+            error = e.ToString();
+            ++failed;
+        };
+        const double asked = engine().timeState().unscaledTime;
+        ad->LoadAd(admob::AdRequest{});
+        EXPECT_FALSE(ad->IsLoaded());
+        ASSERT_TRUE(RunUntil([&] { return loaded + failed > 0; }, 600)) << c.fill;
+        const double answered = engine().timeState().unscaledTime;
+        EXPECT_GE(answered - asked, 0.5 - 1e-9) << c.fill;
+        EXPECT_LE(answered - asked, 1.5 + 1.0 / 60 + 1e-9) << c.fill;
+        EXPECT_EQ(ad->IsLoaded(), c.loaded) << c.fill;
+        EXPECT_EQ(loaded.load(), c.loaded ? 1 : 0) << c.fill;
+        EXPECT_EQ(error, c.error) << c.fill;
+        ASSERT_EQ(reports.size(), 1u) << c.fill;
+        EXPECT_EQ(reports[0].report.network, "admob");
+        EXPECT_EQ(reports[0].report.type, AdvertType::Interstitial);
+        EXPECT_EQ(reports[0].report.what, c.loaded ? "loaded" : "load_failed");
+    }
+}
+
+TEST_F(AdNetworkTest, EventsAreRaisedOnTheNetworksThreadAndPostedWorkRunsOnTheMainThread) {
+    Install({"latency=0.1"});
+    AdNetwork& network = networks().admob();
+    Initialize(network);
+    const std::thread::id main = std::this_thread::get_id();
+    std::atomic<bool> onNetworkThread{false}, onOtherThread{false};
+    std::thread::id postedOn;
+    auto ad = std::make_shared<admob::RewardedAd>("unit-r");
+    auto& dispatcher = engine().Service<engine::MainThreadDispatcher>();
+    ad->OnAdLoaded += [&] {
+        onNetworkThread = network.OnNetworkThread();
+        onOtherThread = std::this_thread::get_id() != main;
+        dispatcher.Post([&] { postedOn = std::this_thread::get_id(); });
+    };
+    ad->LoadAd(admob::AdRequest{});
+    ASSERT_TRUE(RunUntil([&] { return postedOn != std::thread::id(); }, 120));
+    EXPECT_TRUE(onNetworkThread);
+    EXPECT_TRUE(onOtherThread);
+    EXPECT_EQ(postedOn, main);
+}
+
+TEST_F(AdNetworkTest, LoadsFailUntilTheNetworkHasStartedAndAFailedStartFailsThemAll) {
+    struct Case {
+        const char* override;
+        bool started;
+    };
+    for (const Case c : {Case{"admob.init_fail=0", true}, Case{"admob.init_fail=1", false}}) {
+        RestartEngine();
+        Install({c.override, "fill=1", "latency=0.1"});
+        std::optional<admob::InitializationStatus> status;
+        admob::MobileAds::Initialize([&](const admob::InitializationStatus& s) { status = s; });
+        auto early = std::make_shared<admob::InterstitialAd>("unit-1");
+        std::atomic<bool> earlyFailed{false};
+        early->OnAdFailedToLoad += [&](const admob::AdError&) { earlyFailed = true; };
+        early->LoadAd(admob::AdRequest{});  // before the start has completed
+        ASSERT_TRUE(RunUntil([&] { return status.has_value() && earlyFailed; }, 600)) << c.override;
+        EXPECT_EQ(status->succeeded, c.started) << c.override;
+        auto later = std::make_shared<admob::InterstitialAd>("unit-1");
+        later->LoadAd(admob::AdRequest{});
+        RunFrames(30);
+        EXPECT_EQ(later->IsLoaded(), c.started) << c.override;
+    }
+}
+
+TEST_F(AdNetworkTest, TheSameSeedGivesTheSameResultsAtTheSameFramesHoweverTheThreadIsTimed) {
+    // Loads on both networks, some due in the frame they are asked in, with the networks' threads
+    // either instant or far slower than the virtual clock: every report lands on the same frame
+    // with the same outcome, because the main thread waits for a due result.
+    const auto run = [this](int workMilliseconds) {
+        RestartEngine();
+        reports.clear();
+        engine::sdk::AdNetworkBehaviour behaviour;
+        behaviour.fillRate = 0.5f;
+        behaviour.minLoadLatency = 0.f;
+        behaviour.maxLoadLatency = 0.3f;
+        behaviour.initLatency = 0.f;
+        behaviour.workMilliseconds = workMilliseconds;
+        InstallWith(behaviour);
+        Initialize(networks().admob());
+        Initialize(networks().nexa());
+        std::vector<std::shared_ptr<engine::sdk::Advert>> ads;
+        for (int i = 0; i < 12; ++i) {
+            if (i % 2 == 0) {
+                auto ad = std::make_shared<admob::InterstitialAd>("unit-" + std::to_string(i));
+                ad->LoadAd(admob::AdRequest{});
+                ads.push_back(ad);
+            } else {
+                auto ad = engine::sdk::nexa::MediationService::CreateRewardedAd("unit-" + std::to_string(i));
+                (void)ad->LoadAsync();
+                ads.push_back(ad);
+            }
+            RunFrames(i % 3);
+        }
+        RunFrames(60);
+        std::vector<std::string> out;
+        for (const auto& r : reports)
+            out.push_back(std::to_string(r.frame) + " " + r.report.network + " " + r.report.what);
+        return out;
+    };
+    const auto instant = run(0);
+    const auto slow = run(15);
+    EXPECT_EQ(instant.size(), 12u);
+    EXPECT_EQ(instant, slow);
+    EXPECT_THAT(instant, testing::Contains(testing::HasSubstr("loaded")));
+    EXPECT_THAT(instant, testing::Contains(testing::HasSubstr("load_failed")));
+}
+
+}  // namespace
