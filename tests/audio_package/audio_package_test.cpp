@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "audio/background_music.h"
 #include "audio/music_button.h"
 #include "audio/sound_button.h"
+#include "engine/assets/assets.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -161,6 +164,34 @@ TEST_F(AudioPackageTest, TheSoundButtonShowsAndFlipsTheSoundEffectSwitch) {
     EXPECT_TRUE(button.SoundEnable()->Get());
     EXPECT_TRUE(AudioSettings::IsEnable(AudioType::SoundEffect));
     EXPECT_EQ(image.sprite(), on_);
+}
+
+/// The shipped audio settings and switches, copied into a folder of the test's own, with the
+/// music switch's asset broken (no "id").
+class BrokenMusicSwitchTest : public AudioPackageTest {
+  protected:
+    engine::EngineConfig MakeConfig() override {
+        auto config = AudioPackageTest::MakeConfig();
+        const std::filesystem::path shipped = engine::ResolveAssetsDir(config.assetsDir);
+        for (const char* name : {"AudioSettings.json", "ValueGroups/Values.json", "ValueGroups/SoundEffect.json"}) {
+            std::filesystem::create_directories((assets_.path() / name).parent_path());
+            std::filesystem::copy_file(shipped / name, assets_.path() / name);
+        }
+        std::ofstream(assets_.path() / "ValueGroups/Music.json")
+            << R"({"type": "BoolValue", "isTemp": false, "initialValue": true})";
+        config.assetsDir = assets_.path();
+        return config;
+    }
+    testing_support::TempDir assets_;
+};
+
+TEST_F(BrokenMusicSwitchTest, SoundEffectsKeepTheirSwitchAndTheErrorNamesTheBrokenFile) {
+    EXPECT_TRUE(AudioSettings::IsEnable(AudioType::SoundEffect));
+    AudioSettings::SetEnable(AudioType::SoundEffect, false);
+    EXPECT_FALSE(AudioSettings::IsEnable(AudioType::SoundEffect));
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "Music.json"));
+    EXPECT_FALSE(AudioSettings::IsEnable(AudioType::Music));
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "Audio Type:1 Not Found"));
 }
 
 class CarriedMusicTest : public AudioPackageTest {
