@@ -53,9 +53,8 @@ class LinqExtensions {
     static auto GetRandom(R&& enumerable, int count, bool allowRepeating) {
         using T = std::ranges::range_value_t<R>;
         auto source = Keep(std::forward<R>(enumerable));
-        return LazySequence<T>([source, count, allowRepeating] {
-            return UniformPicks<T>(source, count, allowRepeating);
-        });
+        return LazySequence<T>(
+            [source, count, allowRepeating] { return UniformPicks<T>(source, count, allowRepeating); });
     }
 
     /// One uniformly chosen element, or the default (none, 0) for an empty sequence.
@@ -210,8 +209,8 @@ class LinqExtensions {
     }
 
     template <class T, class Items, class Weights>
-    static Generator<T> WeightedPicks(std::shared_ptr<Items> itemSource, std::shared_ptr<Weights> weightSource,
-                                      int count, bool allowRepeating) {
+    static Generator<T> WeightedPicks(std::shared_ptr<Items> itemSource,
+                                      std::shared_ptr<Weights> weightSource, int count, bool allowRepeating) {
         std::vector<T> items = ToList(*itemSource);
         std::vector<float> weights;
         for (auto&& w : *weightSource)

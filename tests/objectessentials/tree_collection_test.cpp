@@ -137,7 +137,11 @@ TEST(KeyBasedTreeCollectionTest, AncestorsAnswerWithTheValuesOfAChangedDescendan
         {"a grandchild's own update", [&] { grandchild.UpdateItem("g", 70); }, "g", 70},
         {"a grandchild's new entry", [&] { grandchild.Add("h", 8); }, "h", 8},
         {"a child's new entry", [&] { child.Add("c", 3); }, "c", 3},
-        {"an item removed below", [&] { grandchild.RemoveItem(Score{"h", 8}); }, "h", 0},
+        {"an item removed below",
+         [&] {
+             grandchild.RemoveItem(Score{"h", 8});
+         },
+         "h", 0},
         {"a subtree leaving", [&] { grandchild.SetParent(nullptr); }, "g", 0},
         {"a subtree joining", [&] { grandchild.SetParent(&child); }, "g", 70},
     };

@@ -137,7 +137,8 @@ TEST_F(ValuesTest, ABrokenValueAssetCostsOnlyItsOwnEntry) {
         const std::string broken = "Values/Broken" + std::to_string(n++);
         if (c.asset) WriteAsset(broken, c.asset);
         WriteAsset("ValueGroups/Values", R"({"type": "Values", "children": ["ValueGroups/Child"],
-            "items": [{"key": "A", "value": "Values/A"}, {"key": "X", "value": ")" + broken + R"("},
+            "items": [{"key": "A", "value": "Values/A"}, {"key": "X", "value": ")" +
+                                             broken + R"("},
                       {"key": "B", "value": "Values/B"}]})");
         log().Clear();
         Values* root = Values::Default();
