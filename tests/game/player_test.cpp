@@ -74,6 +74,8 @@ TEST_F(PlayerTest, WhatTheFallingBallMeetsDecidesItsFate) {
         {"enemy while boosted", Layer::Enemy, true, {"bounced 9", "collision 9 bottom"}, 4.f},
         {"enemy", Layer::Enemy, false, {"died"}, 0.f},
         {"end point", Layer::EndPoint, false, {"collision 10 bottom"}, 0.f},
+        // The one layer the ray ignores (the ball's own, the rod, effects): it falls through.
+        {"ignored by the ball", Layer::IgnoredByBall, false, {}, 0.f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +83,12 @@ TEST_F(PlayerTest, WhatTheFallingBallMeetsDecidesItsFate) {
         engine::Time::SetFixedDeltaTime(dt);
         engine::GameObject& surface = Surface(c.layer);
         auto ball = MakeBall(0.6f, c.boosted);
+        if (c.expected.empty()) {
+            RunFrames(60);
+            EXPECT_TRUE(ball->events.empty());
+            EXPECT_LT(ball->player->transform().position().y, -1.f) << "fell through the surface";
+            continue;
+        }
         ASSERT_TRUE(RunUntil([&] { return !ball->events.empty(); }, 120));
         RunFrames(1);
         // The first contact only; the ball may keep bouncing afterwards.
