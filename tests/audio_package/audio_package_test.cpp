@@ -133,10 +133,15 @@ TEST_F(AudioPackageTest, TheMusicButtonStopsAndRestartsThePlayingMusic) {
     EXPECT_TRUE(SourceOf(music).isPlaying());
     EXPECT_EQ(image->sprite(), on_);
 
-    // Switching on what is on already leaves the music going.
+    // Switching on what is on already leaves the music going, where it was: no restart.
+    RunFrames(30);
+    const float before = SourceOf(music).time();
+    EXPECT_GT(before, 0.4f);
     AudioSettings::SetEnable(AudioType::Music, true);
+    EXPECT_GE(SourceOf(music).time(), before);
     RunFrames(3);
     EXPECT_TRUE(SourceOf(music).isPlaying());
+    EXPECT_GT(SourceOf(music).time(), before);
     EXPECT_EQ(engine::AudioSystem::Current()->activeVoiceCount(), 1);
 }
 
@@ -173,7 +178,8 @@ class BrokenMusicSwitchTest : public AudioPackageTest {
     engine::EngineConfig MakeConfig() override {
         auto config = AudioPackageTest::MakeConfig();
         const std::filesystem::path shipped = engine::ResolveAssetsDir(config.assetsDir);
-        for (const char* name : {"AudioSettings.json", "ValueGroups/Values.json", "ValueGroups/SoundEffect.json"}) {
+        for (const char* name :
+             {"AudioSettings.json", "ValueGroups/Values.json", "ValueGroups/SoundEffect.json"}) {
             std::filesystem::create_directories((assets_.path() / name).parent_path());
             std::filesystem::copy_file(shipped / name, assets_.path() / name);
         }
@@ -220,7 +226,12 @@ TEST_F(CarriedMusicTest, OnePlayerPerIdIsCarriedAcrossSceneLoads) {
     EXPECT_EQ(BackgroundMusic::CarrierOf("theme"), players[0].get());
 
     for (const char* next : {"Main", "Intro"}) {
+        RunFrames(20);
+        const float before = SourceOf(*players[0]).time();
+        EXPECT_GT(before, 0.f);
         Load(next);
+        EXPECT_GT(SourceOf(*players[0]).time(), before)
+            << next << ": the carried music goes on, not from the start";
         EXPECT_TRUE(players[0]) << next;
         EXPECT_FALSE(players.back()) << next;
         EXPECT_EQ(BackgroundMusic::CarrierOf("theme"), players[0].get()) << next;
