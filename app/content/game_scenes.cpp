@@ -174,7 +174,8 @@ void BuildMainScene() {
     // the ball's own colour: a disc facing the camera just behind the ball, a little larger than it.
     const engine::Quat cameraRotation = engine::AngleAxis(t.cameraPitchDegrees, engine::kRight);
     if (t.ballOutlineWidth > 0.f) {
-        const float behind = 0.2f;  // world units; the rod's surface is about 0.6 behind the ball
+        // Half-way between the back of the ball and the front of the rod, world units.
+        const float behind = 0.5f * (t.BallRadius() - t.ball.size - t.rodRadius);
         const float viewDistance = std::hypot(t.cameraDistance, t.cameraHeight);
         const float size = 2.f * (t.ball.size + t.ballOutlineWidth) * (viewDistance + behind) / viewDistance;
         GameObject& outline = GameObject::Create("Outline", &ball.transform());
