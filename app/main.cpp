@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kDefaultHeadlessFrames = 600;  // ten seconds of game time at 60 frames per second
 constexpr int kDefaultScreenshotFrames = 30;
+constexpr int kDemoLevels = 3;  // the demo without a display: enough to see levels won and scored
 
 bool HasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
@@ -36,6 +37,8 @@ bool HasDisplay() {
 int Run(const AppOptions& options) {
     engine::EngineConfig config;
     config.headless = options.headless;
+    // A screenshot is of a given frame of play, whatever the machine's speed: same flags, same image.
+    config.virtualClock = !options.screenshot.empty();
     config.seed = options.seed ? *options.seed : std::random_device{}();
     config.dataDir = options.dataDir;
     config.assetsDir = options.assetsDir;
@@ -84,9 +87,12 @@ int main(int argc, char** argv) {
     if (commandLine.exitCode) return *commandLine.exitCode;
     AppOptions options = commandLine.options;
     if (!options.headless && !HasDisplay()) {
-        std::fputs("No display found; running the headless demo instead.\n", stderr);
         options.headless = true;
         options.autoplay = true;
+        if (options.levels == 0 && !options.frames) options.levels = kDemoLevels;
+        std::fputs(
+            "No display found; running the headless demo instead: the autopilot plays, one line per level.\n",
+            stderr);
     }
     if (!options.screenshot.empty() && options.headless) {
         std::fputs("ringfall: --screenshot needs a display (or SDL_VIDEODRIVER=offscreen).\n", stderr);

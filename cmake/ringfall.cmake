@@ -18,11 +18,14 @@ function(ringfall_library name)
     endif()
 endfunction()
 
-# ringfall_test(<name> [DEPS <targets...>] [WRAPPER <command...>] [PCH <headers...>] [LABELS <labels...>])
+# ringfall_test(<name> [DEPS <targets...>] [WRAPPER <command...>] [PCH <headers...>] [ENV <vars...>]
+#               [LABELS <labels...>] [WINDOW_TESTS <gtest filter>])
 # Builds every .cpp of the calling folder into one GoogleTest program registered with CTest.
+# WINDOW_TESTS names the tests that open a window: CTest runs them as <name>_window under Xvfb
+# with leak detection off (Mesa's driver leaks at unload), and the others as <name> with it on.
 # Programs labelled "threads" exercise other threads and also run under ThreadSanitizer.
 function(ringfall_test name)
-    cmake_parse_arguments(ARG "" "" "DEPS;WRAPPER;PCH;ENV;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "WINDOW_TESTS" "DEPS;WRAPPER;PCH;ENV;LABELS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         message(STATUS "${name}: no test sources yet")
@@ -34,15 +37,22 @@ function(ringfall_test name)
     # GoogleTest, GoogleMock and the fixture are in every test file: parse them once per program.
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
         ${PROJECT_SOURCE_DIR}/tests/support/headless_fixture.h ${ARG_PCH})
-    add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}> --gtest_brief=1)
     set(env "RINGFALL_ASSETS=${PROJECT_SOURCE_DIR}/assets/resources;SDL_AUDIODRIVER=dummy")
     if(RINGFALL_SANITIZE)
-        # Mesa's driver leaks a few hundred bytes at unload; our own leaks are caught by the
-        # non-GL suites, which keep leak detection on.
         list(APPEND env "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     endif()
     if(RINGFALL_TSAN)
         list(APPEND env "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+    endif()
+    if(ARG_WINDOW_TESTS)
+        add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}> --gtest_brief=1
+                 --gtest_filter=-${ARG_WINDOW_TESTS})
+        add_test(NAME ${name}_window COMMAND xvfb-run -a -s "-screen 0 1280x720x24" $<TARGET_FILE:${name}>
+                 --gtest_brief=1 --gtest_filter=${ARG_WINDOW_TESTS})
+        set_tests_properties(${name}_window PROPERTIES
+            ENVIRONMENT "${env};${ARG_ENV};ASAN_OPTIONS=detect_leaks=0" TIMEOUT 900)
+    else()
+        add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}> --gtest_brief=1)
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};${ARG_ENV}" TIMEOUT 900)
     if(ARG_LABELS)

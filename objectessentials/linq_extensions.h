@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <ranges>
 #include <type_traits>
@@ -44,15 +45,17 @@ class LinqExtensions {
     }
 
     /// `count` uniform picks made while the result is walked (fresh draws on every walk). The
-    /// first step fails with InvalidOperationError when there are fewer than `count` elements,
-    /// whether or not repeats are allowed.
-    template <std::ranges::input_range R>
+    /// source is copied at the first step of each walk, so a walk sees the source as it is then
+    /// (a container passed by reference must outlive the result; a temporary is kept inside it).
+    /// The first step fails with InvalidOperationError when there are fewer than `count`
+    /// elements, whether or not repeats are allowed.
+    template <std::ranges::viewable_range R>
+    requires std::ranges::input_range<R>
     static auto GetRandom(R&& enumerable, int count, bool allowRepeating) {
         using T = std::ranges::range_value_t<R>;
-        auto source = ToList(std::forward<R>(enumerable));
-        return LazySequence<T>([source = std::move(source), count, allowRepeating] {
-            return UniformPicks<T>(source, count, allowRepeating);
-        });
+        auto source = Keep(std::forward<R>(enumerable));
+        return LazySequence<T>(
+            [source, count, allowRepeating] { return UniformPicks<T>(source, count, allowRepeating); });
     }
 
     /// One uniformly chosen element, or the default (none, 0) for an empty sequence.
@@ -69,21 +72,20 @@ class LinqExtensions {
         return *picks.begin();
     }
 
-    /// `count` weighted picks made while the result is walked. Each pick draws its own threshold
-    /// over the weights still in play, so repeated picks are independent draws; without repeats
-    /// a chosen element leaves both lists before the next pick.
-    template <std::ranges::input_range R, std::ranges::input_range W>
+    /// `count` weighted picks made while the result is walked. Both sources are copied at the
+    /// first step of each walk, as for the uniform picks. Each pick draws its own threshold over
+    /// the weights still in play, so repeated picks are independent draws; without repeats a
+    /// chosen element leaves both lists before the next pick.
+    template <std::ranges::viewable_range R, std::ranges::viewable_range W>
+    requires std::ranges::input_range<R> && std::ranges::input_range<W>
     static auto GetRandomWithProbabilities(R&& enumerable, W&& probabilities, int count,
                                            bool allowRepeating) {
         using T = std::ranges::range_value_t<R>;
-        auto items = ToList(std::forward<R>(enumerable));
-        std::vector<float> weights;
-        for (auto&& w : probabilities)
-            weights.push_back(static_cast<float>(w));
-        return LazySequence<T>(
-            [items = std::move(items), weights = std::move(weights), count, allowRepeating] {
-                return WeightedPicks<T>(items, weights, count, allowRepeating);
-            });
+        auto items = Keep(std::forward<R>(enumerable));
+        auto weights = Keep(std::forward<W>(probabilities));
+        return LazySequence<T>([items, weights, count, allowRepeating] {
+            return WeightedPicks<T>(items, weights, count, allowRepeating);
+        });
     }
 
     /// The position a weighted pick chooses for `threshold` in [0, total]: the first at which the
@@ -185,8 +187,17 @@ class LinqExtensions {
         return list;
     }
 
-    template <class T>
-    static Generator<T> UniformPicks(std::vector<T> list, int count, bool allowRepeating) {
+    /// A source as a lazy result holds it until a walk copies it: a reference to a container, the
+    /// temporary itself, or a copy of a view; shared so that the result stays copyable.
+    template <class R>
+    static auto Keep(R&& enumerable) {
+        using View = std::views::all_t<R>;
+        return std::make_shared<View>(std::views::all(std::forward<R>(enumerable)));
+    }
+
+    template <class T, class Source>
+    static Generator<T> UniformPicks(std::shared_ptr<Source> source, int count, bool allowRepeating) {
+        std::vector<T> list = ToList(*source);
         if (static_cast<int>(list.size()) < count) throw engine::InvalidOperationError();
         for (int i = 0; i < count; ++i) {
             const int index = engine::Random::Range(0, static_cast<int>(list.size()));
@@ -195,9 +206,13 @@ class LinqExtensions {
         }
     }
 
-    template <class T>
-    static Generator<T> WeightedPicks(std::vector<T> items, std::vector<float> weights, int count,
-                                      bool allowRepeating) {
+    template <class T, class Items, class Weights>
+    static Generator<T> WeightedPicks(std::shared_ptr<Items> itemSource,
+                                      std::shared_ptr<Weights> weightSource, int count, bool allowRepeating) {
+        std::vector<T> items = ToList(*itemSource);
+        std::vector<float> weights;
+        for (auto&& w : *weightSource)
+            weights.push_back(static_cast<float>(w));
         for (int i = 0; i < count; ++i) {
             const float total = std::accumulate(weights.begin(), weights.end(), 0.f);
             const float threshold = engine::Random::Range(0.f, total);

@@ -14,6 +14,7 @@
 namespace quillo::objectessentials::scriptable {
 
 /// JSON text of a datum of a non-built-in type ({"value": ...} or one member per component).
+/// Infinities and NaN, which JSON numbers cannot hold, are written "Infinity", "-Infinity", "NaN".
 std::string ToJsonText(std::int64_t value);
 std::string ToJsonText(double value);
 std::string ToJsonText(const engine::Vec2& value);

@@ -216,7 +216,8 @@ class TreeCollection : public ScriptableModifiableTreeItem<TreeCollection<TItem>
 };
 
 /// A tree collection of key/value entries with a lookup cache over its subtree, refreshed by its
-/// own modifications (a change inside a descendant reaches it as `Modified` only).
+/// own modifications and by every change inside the subtree (a descendant's `Modified`, a child
+/// joining or leaving), so an ancestor never answers with a stale value.
 template <class TKey, class TValue, class TKeyAndValue>
 requires IKeyAndValue<TKeyAndValue, TKey, TValue>
 class KeyBasedTreeCollection : public TreeCollection<TKeyAndValue> {
@@ -277,6 +278,14 @@ class KeyBasedTreeCollection : public TreeCollection<TKeyAndValue> {
     void OnModified() override {
         RefreshCache();
         TreeCollection<TKeyAndValue>::OnModified();
+    }
+    void ChildOnModified(TreeCollection<TKeyAndValue>& item) override {
+        RefreshCache();
+        TreeCollection<TKeyAndValue>::ChildOnModified(item);
+    }
+    void OnChildrenModified() override {
+        RefreshCache();
+        TreeCollection<TKeyAndValue>::OnChildrenModified();
     }
 
   private:

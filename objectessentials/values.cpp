@@ -4,6 +4,7 @@
 
 #include "engine/assets/asset_reader.h"
 #include "engine/assets/assets.h"
+#include "engine/core/errors.h"
 #include "engine/core/log.h"
 #include "objectessentials/register_asset_types.h"
 
@@ -24,7 +25,17 @@ std::unique_ptr<Values> Values::FromAsset(const engine::AssetReader& reader) {
     for (const auto& item : reader.Array(KEY_VALUE_FIELD)) {
         KeyAndValue entry{item.Get<std::string>("key"), nullptr};
         const std::string valueName = item.Get<std::string>("value");
-        Value<>* value = assets.Load<Value<>>(valueName);
+        Value<>* value = nullptr;
+        try {
+            value = assets.Load<Value<>>(valueName);
+        } catch (const engine::AssetError& e) {
+            // An asset that loaded but is no value is this group's mistake and fails it. A broken
+            // or missing value asset costs only its own entry: the other switches keep working.
+            if (assets.IsLoaded(valueName)) throw;
+            engine::Log::Error("Value group '" + reader.file() + "' leaves out the key '" + entry.key +
+                               "': " + e.what());
+            continue;
+        }
         if (!value) item.Fail("value", "'" + valueName + "' is not a value asset");
         entry.value = value;
         group->items.push_back(std::move(entry));

@@ -32,7 +32,8 @@ class Values : public engine::SettingsAsset {
     using engine::SettingsAsset::SettingsAsset;
 
     /// A group from its JSON: {"type": "Values", "children": ["<group asset>", ...],
-    /// "items": [{"key": "MUSIC", "value": "<value asset>"}, ...]}.
+    /// "items": [{"key": "MUSIC", "value": "<value asset>"}, ...]}. An entry whose value asset is
+    /// missing or broken is left out with an error naming that file; the group keeps the rest.
     static std::unique_ptr<Values> FromAsset(const engine::AssetReader& reader);
 
     /// The root group "ValueGroups/Values", loaded at first use (retried while it fails).

@@ -137,6 +137,8 @@ MainSceneTuning MainSceneTuning::FromAsset(const engine::AssetReader& reader) {
     t.ballStartHeightAboveStage = ball.Get<float>("startHeightAboveStage", t.ballStartHeightAboveStage);
     t.trailTime = ball.Get<float>("trailTime", t.trailTime);
     t.trailWidth = ball.Get<float>("trailWidth", t.trailWidth);
+    t.ballOutlineWidth = ball.Get<float>("outlineWidth", t.ballOutlineWidth);
+    t.ballOutlineColor = ball.GetColor("outlineColor", t.ballOutlineColor);
     const engine::AssetReader cam = reader.Child("camera");
     t.cameraFieldOfView = cam.Get<float>("fieldOfView", t.cameraFieldOfView);
     t.cameraDistance = cam.Get<float>("distance", t.cameraDistance);
@@ -145,6 +147,16 @@ MainSceneTuning MainSceneTuning::FromAsset(const engine::AssetReader& reader) {
     t.cameraYBound = cam.Get<float>("yBound", t.cameraYBound);
     t.cameraOffset = cam.Get<float>("offset", t.cameraOffset);
     t.cameraLerbStrength = cam.Get<float>("lerbStrength", t.cameraLerbStrength);
+    t.cameraMinHorizontalFieldOfView =
+        cam.Get<float>("minHorizontalFieldOfView", t.cameraMinHorizontalFieldOfView);
+    const engine::AssetReader shake = cam.Child("smashShake");
+    t.smashShakeAmplitude = shake.Get<float>("amplitude", t.smashShakeAmplitude);
+    t.smashShakeDuration = shake.Get<float>("duration", t.smashShakeDuration);
+    t.backgroundDistance = reader.Child("background").Get<float>("distance", t.backgroundDistance);
+    const engine::AssetReader effects = reader.Child("effects");
+    t.jumpParticles = engine::ParticleSettings::FromAsset(effects.Child("jumpParticles"));
+    t.boostFlame = engine::ParticleSettings::FromAsset(effects.Child("boostFlame"));
+    t.smashShards = engine::ParticleSettings::FromAsset(effects.Child("smashShards"));
     const engine::AssetReader level = reader.Child("level");
     t.startOffset = level.Get<float>("startOffset", 5.f);
     t.endOffset = level.Get<float>("endOffset", 0.f);
@@ -156,6 +168,7 @@ MainSceneTuning MainSceneTuning::FromAsset(const engine::AssetReader& reader) {
         t.dieClip = sounds.Get<std::string>("die", t.dieClip);
         t.gotPointClip = sounds.Get<std::string>("gotPoint", t.gotPointClip);
         t.musicClip = sounds.Get<std::string>("music", t.musicClip);
+        t.smashClip = sounds.Get<std::string>("smash", t.smashClip);
     }
     return t;
 }
@@ -188,6 +201,9 @@ GameContent::GameContent() {
     dieClip = LoadClip(tuning_.dieClip);
     gotPointClip = LoadClip(tuning_.gotPointClip);
     musicClip = LoadClip(tuning_.musicClip);
+    smashClip = LoadClip(tuning_.smashClip);
+    shardSprite = engine::Sprite::Triangle("Shard");
+    outlineSprite = engine::Sprite::Disc("Outline", 128, 0.04f);
 
     for (int i = 0; i < std::max(1, tuning_.spatterImages); ++i)
         spatterImages_.push_back(MakeSpatterSprite(i));

@@ -10,6 +10,7 @@
 #include "engine/core/prefab.h"
 #include "engine/core/ring_segment_geometry.h"
 #include "engine/core/subsystem.h"
+#include "engine/render/particle_settings.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/spatter_tile.h"
 #include "game/gameplay/stage.h"
@@ -36,6 +37,8 @@ struct MainSceneTuning {
     float ballStartHeightAboveStage = 2.2f;
     float trailTime = 0.28f;
     float trailWidth = 0.34f;
+    float ballOutlineWidth = 0.f;  ///< Dark rim around the ball, world units (0: none).
+    engine::Color ballOutlineColor{0.f, 0.f, 0.f, 0.85f};
     float cameraFieldOfView = 52.f;
     float cameraDistance = 9.2f;
     float cameraHeight = 4.6f;
@@ -43,11 +46,17 @@ struct MainSceneTuning {
     float cameraYBound = 3.f;
     float cameraOffset = 4.6f;
     float cameraLerbStrength = 9.f;
+    float cameraMinHorizontalFieldOfView = 30.f;  ///< Degrees kept across at narrow aspects.
+    float smashShakeAmplitude = 0.f;              ///< World units.
+    float smashShakeDuration = 0.f;               ///< Seconds.
+    float backgroundDistance = 80.f;              ///< In front of the camera, world units.
+    engine::ParticleSettings jumpParticles, boostFlame, smashShards;
     float startOffset = 5.f;
     float endOffset = 0.6f;
     float space = 3.f;
     int spatterImages = 4;
-    std::string jumpClip = "bounce", dieClip = "death", gotPointClip = "score", musicClip = "music";
+    std::string jumpClip = "bounce", dieClip = "death", gotPointClip = "score", musicClip = "music",
+                smashClip = "smash";
 
     static MainSceneTuning FromAsset(const engine::AssetReader& reader);
     /// Radius, from the rod axis, of the vertical line the ball falls on.
@@ -78,7 +87,8 @@ class GameContent : public engine::Subsystem {
 
     std::shared_ptr<engine::Material> platformMaterial, enemyMaterial, rodMaterial, endPointMaterial,
         boostMaterial;
-    std::shared_ptr<engine::AudioClip> jumpClip, dieClip, gotPointClip, musicClip;
+    std::shared_ptr<engine::AudioClip> jumpClip, dieClip, gotPointClip, musicClip, smashClip;
+    std::shared_ptr<engine::Sprite> shardSprite, outlineSprite;
     /// Adds the autopilot to every level (the demo mode and the QA runs).
     bool autoplay = false;
 

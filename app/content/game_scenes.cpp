@@ -1,5 +1,7 @@
 #include "app/content/game_scenes.h"
 
+#include <cmath>
+
 #include "adsmanager/ads_manager.h"
 #include "app/content/autopilot.h"
 #include "app/content/game_content.h"
@@ -19,6 +21,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/sdk/ad_networks.h"
@@ -29,10 +32,26 @@
 #include "game/gameplay/player.h"
 #include "game/progress/game_manager.h"
 #include "game/skins/resource_manager.h"
+#include "game/skins/theme.h"
 #include "game/ui/loss_restart.h"
 
 using engine::GameObject;
 using engine::Vec3;
+
+namespace {
+
+/// A picture that fills the camera's whole view from far behind everything else.
+engine::SpriteRenderer& AddBackground(engine::Transform& camera, float distance) {
+    GameObject& background = GameObject::Create("Background", &camera);
+    background.SetLayer(Layer::IgnoredByBall);
+    background.transform().SetLocalPosition(Vec3(0.f, 0.f, distance));
+    auto& renderer = background.AddComponent<engine::SpriteRenderer>();
+    renderer.SetFillsView(true);
+    renderer.sortingOrder = -100;
+    return renderer;
+}
+
+}  // namespace
 
 void RegisterGameScenes(engine::Engine& engine) {
     if (!engine.TryService<GameContent>()) engine.AddService<GameContent>();
@@ -45,6 +64,19 @@ void RegisterGameScenes(engine::Engine& engine) {
 
 void BuildStartScene() {
     GameContent& content = engine::Engine::Get().Service<GameContent>();
+    // The first frames, before "Main" is up, show the first theme's background, not a black window.
+    GameObject& cameraGo = GameObject::Create("Main Camera");
+    cameraGo.SetTag("MainCamera");
+    auto& camera = cameraGo.AddComponent<engine::Camera>();
+    engine::SpriteRenderer& sky = AddBackground(cameraGo.transform(), content.tuning().backgroundDistance);
+    if (!content.themes().Themes().empty()) {
+        const Theme& first = content.themes().Themes().front();
+        sky.SetSprite(first.background);
+        if (first.background) {
+            const engine::Sprite& picture = *first.background;
+            camera.SetBackgroundColor(picture.GetPixel(0, picture.height() - 1));
+        }
+    }
     GameObject::Create("GameManager").AddComponent<GameManager>();
     GameObject::Create("ResourceManager").AddComponent<ResourceManager>(&content.skins());
     GameObject& ads = GameObject::Create("AdsManager");
@@ -61,39 +93,6 @@ void BuildStartScene() {
     background._id = "main";
     GameObject::Create("LoadLevel").AddComponent<LoadLevel>();
 }
-
-namespace {
-
-engine::ParticleSettings JumpParticles() {
-    engine::ParticleSettings s;
-    s.burstCount = 14;
-    s.duration = 0.1f;
-    s.lifetime = 0.45f;
-    s.startSpeed = 2.6f;
-    s.startSize = 0.12f;
-    s.gravityModifier = 0.6f;
-    s.spreadDegrees = 75.f;
-    s.maxParticles = 96;
-    return s;
-}
-
-engine::ParticleSettings BoostFlame() {
-    engine::ParticleSettings s;
-    s.burstCount = 0;
-    s.emissionRate = 70.f;
-    s.loop = true;
-    s.duration = 1.f;
-    s.lifetime = 0.35f;
-    s.startSpeed = 1.2f;
-    s.startSize = 0.3f;
-    s.gravityModifier = -0.4f;
-    s.spreadDegrees = 25.f;
-    s.maxParticles = 128;
-    s.startColor = engine::Color(1.f, 0.55f, 0.15f, 0.9f);
-    return s;
-}
-
-}  // namespace
 
 void BuildMainScene() {
     GameContent& content = engine::Engine::Get().Service<GameContent>();
@@ -153,11 +152,19 @@ void BuildMainScene() {
     GameObject& jumpGo = GameObject::Create("JumpParticles", &ball.transform());
     jumpGo.transform().SetLocalPosition(Vec3(0.f, -t.ball.size, 0.f));
     auto& jump = jumpGo.AddComponent<engine::ParticleSystem>();
-    jump.SetSettings(JumpParticles());
+    jump.SetSettings(t.jumpParticles);
+    // Burns while the ball is boosted: the flame plays whenever the boost switches it on.
     GameObject& flameGo = GameObject::Create("BoostFlame", &ball.transform());
     auto& flame = flameGo.AddComponent<engine::ParticleSystem>();
-    flame.SetSettings(BoostFlame());
+    flame.SetSettings(t.boostFlame);
     flameGo.SetActive(false);
+    // Flies from where a boosted ball smashes a stage; it stays put while its shards fly.
+    GameObject& shardsGo = GameObject::Create("SmashShards");
+    shardsGo.SetLayer(Layer::IgnoredByBall);
+    auto& shards = shardsGo.AddComponent<engine::ParticleSystem>();
+    engine::ParticleSettings shardSettings = t.smashShards;
+    shardSettings.sprite = content.shardSprite;
+    shards.SetSettings(std::move(shardSettings));
 
     auto& player = ball.AddComponent<Player>(t.ball);
     player._modelContentTransform = engine::Ref<engine::Transform>(&model.transform());
@@ -169,25 +176,42 @@ void BuildMainScene() {
     player._spatterImages = content.spatterImages();
     player._jumpClip = content.jumpClip;
     player._dieClip = content.dieClip;
+    player._smashClip = content.smashClip;
+    player._smashParticleSystem = engine::Ref<engine::ParticleSystem>(&shards);
+
+    // A dark rim keeps the ball apart from the rod behind it and from the end disc, which takes
+    // the ball's own colour: a disc facing the camera just behind the ball, a little larger than it.
+    const engine::Quat cameraRotation = engine::AngleAxis(t.cameraPitchDegrees, engine::kRight);
+    if (t.ballOutlineWidth > 0.f) {
+        // Half-way between the back of the ball and the front of the rod, world units.
+        const float behind = 0.5f * (t.BallRadius() - t.ball.size - t.rodRadius);
+        const float viewDistance = std::hypot(t.cameraDistance, t.cameraHeight);
+        const float size = 2.f * (t.ball.size + t.ballOutlineWidth) * (viewDistance + behind) / viewDistance;
+        GameObject& outline = GameObject::Create("Outline", &ball.transform());
+        outline.SetLayer(Layer::IgnoredByBall);
+        outline.transform().SetLocalPosition(cameraRotation * Vec3(0.f, 0.f, behind));
+        outline.transform().SetRotation(cameraRotation);
+        auto& rim = outline.AddComponent<engine::SpriteRenderer>();
+        rim.SetSprite(content.outlineSprite);
+        rim.SetColor(t.ballOutlineColor);
+        rim.SetSize(engine::Vec2(size));
+    }
 
     // The camera, above and in front, looking down at the ball; the background hangs behind all.
     GameObject& cameraGo = GameObject::Create("Main Camera");
     cameraGo.SetTag("MainCamera");
     auto& camera = cameraGo.AddComponent<engine::Camera>();
     camera.SetFieldOfView(t.cameraFieldOfView);
+    // Narrow windows widen the view rather than cut the rings off.
+    camera.SetMinHorizontalFieldOfView(t.cameraMinHorizontalFieldOfView);
     cameraGo.transform().SetPosition(Vec3(0.f, startY + t.cameraHeight, -t.BallRadius() - t.cameraDistance));
-    cameraGo.transform().SetRotation(engine::AngleAxis(t.cameraPitchDegrees, engine::kRight));
+    cameraGo.transform().SetRotation(cameraRotation);
     auto& follower =
         cameraGo.AddComponent<CameraFollower>(t.cameraYBound, t.cameraOffset, t.cameraLerbStrength);
     follower.SetTargetY(startY);
-    GameObject& background = GameObject::Create("Background", &cameraGo.transform());
-    background.SetLayer(Layer::IgnoredByBall);
-    const float bgDistance = 80.f;
-    background.transform().SetLocalPosition(Vec3(0.f, 0.f, bgDistance));
-    const float bgHeight = 2.f * bgDistance * std::tan(glm::radians(t.cameraFieldOfView * 0.5f)) * 1.15f;
-    auto& bg = background.AddComponent<engine::SpriteRenderer>();
-    bg.SetSize(engine::Vec2(bgHeight * 1.2f, bgHeight));
-    bg.sortingOrder = -100;
+    follower.SetShake(t.smashShakeAmplitude, t.smashShakeDuration);
+    player._smashShake = engine::Ref<CameraFollower>(&follower);
+    engine::SpriteRenderer& bg = AddBackground(cameraGo.transform(), t.backgroundDistance);
 
     GameObject& flow = GameObject::Create("LevelManager");
     auto& manager = flow.AddComponent<LevelManager>();

@@ -48,6 +48,28 @@ bool IsSafeName(const std::string& name) {
     return name.back() != '/';
 }
 
+/// The JSON object in `file`; AssetError naming the file when it is missing, unreadable,
+/// malformed or not an object.
+nlohmann::json ReadDocument(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::error_code ec;
+        throw AssetError(file +
+                         (std::filesystem::exists(file, ec) ? ": cannot be read" : ": file not found"));
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw AssetError(file + ": malformed JSON: " + e.what());
+    }
+    if (!document.is_object())
+        AssetReader(document, file, "").Fail("", "expected a JSON object at the top level");
+    return document;
+}
+
 /// Pops the name being loaded however the load ends.
 class LoadingScope {
   public:
@@ -105,22 +127,8 @@ SettingsAsset* Assets::LoadAsset(const std::string& name, const Factory& fallbac
         }
         const LoadingScope scope(loading_, name);
 
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::error_code ec;
-            throw AssetError(file +
-                             (std::filesystem::exists(file, ec) ? ": cannot be read" : ": file not found"));
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        nlohmann::json document;
-        try {
-            document = nlohmann::json::parse(text.str());
-        } catch (const nlohmann::json::parse_error& e) {
-            throw AssetError(file + ": malformed JSON: " + e.what());
-        }
+        const nlohmann::json document = ReadDocument(file);
         const AssetReader reader(document, file, "");
-        if (!document.is_object()) reader.Fail("", "expected a JSON object at the top level");
 
         const Factory* factory = &fallback;
         if (reader.Has("type")) {
@@ -145,6 +153,23 @@ SettingsAsset* Assets::LoadAsset(const std::string& name, const Factory& fallbac
         Log::Error("Could not load asset '" + name + "': " + file + ": " + e.what());
     }
     return nullptr;
+}
+
+bool Assets::Read(const std::string& name, const std::function<void(const AssetReader&)>& read) const {
+    const std::string file = PathOf(name + ".json").string();
+    try {
+        if (!IsSafeName(name)) {
+            throw AssetError("Asset name '" + name + "' is not a relative name inside the assets folder");
+        }
+        const nlohmann::json document = ReadDocument(file);
+        read(AssetReader(document, file, ""));
+        return true;
+    } catch (const AssetError& e) {
+        Log::Error("Could not read asset '" + name + "': " + e.what());
+    } catch (const std::exception& e) {
+        Log::Error("Could not read asset '" + name + "': " + file + ": " + e.what());
+    }
+    return false;
 }
 
 void Assets::ReportWrongType(const std::string& name, const SettingsAsset& asset,

@@ -51,6 +51,11 @@ class Assets : public Subsystem {
     template <BuildableFromAsset T>
     static void RegisterType(const std::string& typeName);
 
+    /// Reads "<root>/<name>.json" for a caller that takes only part of a file whose whole belongs
+    /// to another type; nothing is built or cached. `read` gets the top-level node. A missing or
+    /// malformed file, or an error thrown by `read`, logs an error naming the file: false then.
+    bool Read(const std::string& name, const std::function<void(const AssetReader&)>& read) const;
+
     /// Path of a non-JSON asset (PNG, WAV) relative to the root.
     std::filesystem::path PathOf(const std::string& relative) const;
     /// True when `name` is in the cache.

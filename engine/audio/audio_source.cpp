@@ -47,6 +47,14 @@ bool AudioSource::isPlaying() const {
     return playingLoop_ || UnscaledNow() - fallbackStart_ < playingClip_->length();
 }
 
+float AudioSource::time() const {
+    if (!isPlaying()) return 0.f;
+    if (AudioSystem* audio = AudioSystem::Current()) return audio->Position(voice_);
+    const auto played = static_cast<float>(UnscaledNow() - fallbackStart_);
+    const float length = playingClip_->length();
+    return playingLoop_ && length > 0.f ? std::fmod(played, length) : played;
+}
+
 void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vec3 /*position*/, float volume) {
     if (!clip) {
         Log::Warning("PlayClipAtPoint was given no clip.");

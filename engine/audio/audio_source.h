@@ -36,6 +36,9 @@ class AudioSource : public Component {
     void Stop();
     /// Whether the clip is playing (a paused sound counts as playing).
     bool isPlaying() const;
+    /// Seconds into the playing clip (a looping one wraps); 0 when nothing plays. The mixer
+    /// backend does not report positions and reads 0 too.
+    float time() const;
 
     /// Plays `clip` once at `volume` on the shared voice pool. There is no 3D panning: the game's
     /// camera stays with the ball, so `position` does not change how it sounds.

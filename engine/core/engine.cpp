@@ -53,7 +53,7 @@ void Engine::AdvanceClock() {
     using namespace std::chrono;
     const int fps = time_.targetFrameRate > 0 ? time_.targetFrameRate : 60;
     double dt;
-    if (config_.headless) {
+    if (config_.headless || config_.virtualClock) {
         dt = 1.0 / fps;
     } else {
         if (time_.targetFrameRate > 0) {

@@ -24,6 +24,7 @@ class World;
 /// Start-up settings; the command line maps onto these.
 struct EngineConfig {
     bool headless = true;             ///< No window, GL or sound device; virtual clock.
+    bool virtualClock = false;        ///< Frames last exactly 1/rate in a window too (repeatable runs).
     std::uint64_t seed = 1;           ///< Seed of the shared random source.
     int targetFrameRate = 60;         ///< Frames per second aimed at; headless frames last 1/rate.
     float fixedDeltaTime = 0.02f;     ///< Fixed step, seconds of game time.

@@ -1,7 +1,10 @@
 #pragma once
 // A perspective camera placed by its transform: it looks along the transform's forward (+z) with
 // its right (+x) to the right of the screen and its up (+y) up, the left-handed view used by the
-// engine's y-up world. The frame is cleared to backgroundColor.
+// engine's y-up world. The frame is cleared to backgroundColor. The vertical field of view holds
+// for every window shape down to the aspect at which the view would become narrower than
+// minHorizontalFieldOfView; narrower windows widen the vertical view instead, so what the camera
+// frames keeps its width on screen.
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -17,6 +20,17 @@ class Camera : public Component {
     /// Vertical field of view, degrees.
     float fieldOfView() const { return fieldOfView_; }
     void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+    /// Narrowest horizontal field of view kept at narrow aspects, degrees (0: none).
+    float minHorizontalFieldOfView() const { return minHorizontalFieldOfView_; }
+    void SetMinHorizontalFieldOfView(float degrees) { minHorizontalFieldOfView_ = degrees; }
+    /// The vertical field of view drawn in a viewport of width/height `aspect`, degrees.
+    float FieldOfViewFor(float aspect) const;
+    /// A shift of the view in the camera's own axes (right, up, forward), world units, for shakes:
+    /// only drawing sees it, the transform (and whatever reads it) stays where it is.
+    Vec3 viewOffset() const { return viewOffset_; }
+    void SetViewOffset(Vec3 offset) { viewOffset_ = offset; }
+    /// Where the view is drawn from: the transform's position moved by the view offset.
+    Vec3 ViewPosition() const;
     Color backgroundColor() const { return backgroundColor_; }
     void SetBackgroundColor(Color c) { backgroundColor_ = c; }
     /// Clip distances, world units.
@@ -39,6 +53,8 @@ class Camera : public Component {
 
   private:
     float fieldOfView_ = 60.f;
+    float minHorizontalFieldOfView_ = 0.f;
+    Vec3 viewOffset_{0.f};
     float near_ = 0.3f;
     float far_ = 1000.f;
     Color backgroundColor_{0.19f, 0.30f, 0.47f, 1.f};

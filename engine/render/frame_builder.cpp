@@ -81,7 +81,7 @@ void FrameBuilder::Build(int drawableWidth, int drawableHeight, int windowWidth,
         out.clearColor = camera->backgroundColor();
         out.view = camera->ViewMatrix();
         out.projection = camera->ProjectionMatrix(static_cast<float>(out.drawableWidth) / out.drawableHeight);
-        out.cameraPosition = camera->transform().position();
+        out.cameraPosition = camera->ViewPosition();
         viewProjection_ = out.projection * out.view;
         const Mat4& m = viewProjection_;
         auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
@@ -197,6 +197,11 @@ void FrameBuilder::BuildWorldQuads(RenderFrame& out) {
 
     Camera* camera = Camera::main();
     const Vec3 camRight = camera->transform().right(), camUp = camera->transform().up();
+    const Vec3 camForward = camera->transform().forward();
+    const float aspect = static_cast<float>(out.drawableWidth) / static_cast<float>(out.drawableHeight);
+    // Half the view's height one unit in front of the camera; a view filler stays a little
+    // larger than the view so that no edge shows while the camera shakes.
+    const float halfHeightPerUnit = std::tan(glm::radians(camera->FieldOfViewFor(aspect)) * 0.5f) * 1.05f;
     const double now = Time::time();
     std::vector<WorldVertex>& v = out.worldVertices;
     static const std::shared_ptr<Sprite> kWhite;
@@ -205,25 +210,41 @@ void FrameBuilder::BuildWorldQuads(RenderFrame& out) {
         const std::size_t first = v.size();
         if (item.kind == 0) {
             const SpriteRenderer* s = reg.spriteRenderers.items()[item.index];
+            const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            if (s->fillsView()) {
+                const float d = glm::dot(s->transform().position() - eye, camForward);
+                if (d <= camera->nearClipPlane()) continue;
+                const Vec3 centre = eye + camForward * d;
+                const Vec3 up = camUp * (d * halfHeightPerUnit),
+                           right = camRight * (d * halfHeightPerUnit * aspect);
+                const Vec3 corners[4] = {centre - right + up, centre + right + up, centre + right - up,
+                                         centre - right - up};
+                AddQuad(v, corners, uvs, ToVec4(s->color()));
+                AddRange(out.worldRanges, s->sprite(), first, v.size() - first);
+                continue;
+            }
             const Mat4& m = s->transform().localToWorldMatrix();
             const Vec2 h = s->size() * 0.5f;
             const Vec3 corners[4] = {Vec3(m * Vec4(-h.x, h.y, 0, 1)), Vec3(m * Vec4(h.x, h.y, 0, 1)),
                                      Vec3(m * Vec4(h.x, -h.y, 0, 1)), Vec3(m * Vec4(-h.x, -h.y, 0, 1))};
-            const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
             AddQuad(v, corners, uvs, ToVec4(s->color()));
             AddRange(out.worldRanges, s->sprite(), first, v.size() - first);
         } else if (item.kind == 1) {
             const TrailRenderer* t = reg.trails.items()[item.index];
             const auto& pts = t->points();
             const std::size_t n = pts.size();
-            Vec3 prevL{}, prevR{};
+            Vec3 prevL{}, prevR{}, prevSide = camRight;
             Vec4 prevC{};
             for (std::size_t i = 0; i < n; ++i) {
                 const Vec3 p = pts[i].position;
                 const Vec3 tangent = pts[std::min(i + 1, n - 1)].position - pts[i > 0 ? i - 1 : 0].position;
                 Vec3 side = glm::cross(tangent, eye - p);
                 const float len = glm::length(side);
-                side = len > 1e-6f ? side / len : camRight;
+                side = len > 1e-6f ? side / len : prevSide;
+                // Where the path bends back, the cross product turns over: keep the strip's edges
+                // on their sides, or the quad between the two points crosses itself.
+                if (i > 0 && glm::dot(side, prevSide) < 0.f) side = -side;
+                prevSide = side;
                 // 0 at the object, 1 at the oldest point.
                 const float age = t->time() > 0.f ? static_cast<float>((now - pts[i].time) / t->time()) : 1.f;
                 const float u = std::clamp(age, 0.f, 1.f);

@@ -15,6 +15,7 @@ constexpr float kGravity = 9.81f;  // units per second squared, straight down
 
 void ParticleSystem::OnEnable() {
     RenderRegistry::Get().particleSystems.Add(this, slot_);
+    if (settings_.playOnEnable) Play();
 }
 
 void ParticleSystem::OnDisable() {
@@ -87,7 +88,8 @@ void ParticleSystem::Simulate(float dt) {
         p.position += p.velocity * dt;
         const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
         p.size = settings_.startSize * (1.f + (settings_.endSizeScale - 1.f) * t);
-        p.color = settings_.startColor;
+        p.color = settings_.endColor ? Color::Lerp(settings_.startColor, *settings_.endColor, t)
+                                     : settings_.startColor;
         if (settings_.fadeOut) p.color.a *= 1.f - t;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });

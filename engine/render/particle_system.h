@@ -1,8 +1,9 @@
 #pragma once
 // CPU-simulated particles drawn as camera-facing billboards. Play() emits a burst of burstCount
 // particles at the object (and, with an emission rate, keeps emitting for `duration` seconds, or
-// for ever when looping). Particles live in world space, fly out inside a cone around the
-// object's up axis, fall with gravityModifier × 9.81 units/s², shrink and fade over their life.
+// for ever when looping); with playOnEnable, switching the system's object on plays it. Particles
+// live in world space, fly out inside a cone around the object's up axis, fall with
+// gravityModifier × 9.81 units/s², shrink, change colour and fade over their life.
 // The pool holds maxParticles: when it is full, new particles are dropped (live ones are never
 // recycled early). Simulation runs in Update on scaled game time, headless included.
 #include <cstddef>
@@ -13,29 +14,9 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/particle_settings.h"
 
 namespace engine {
-
-class Sprite;
-
-struct ParticleSettings {
-    int burstCount = 16;       ///< Particles emitted at once by Play().
-    float emissionRate = 0.f;  ///< Further particles per second while playing.
-    float duration = 0.5f;     ///< Seconds one cycle lasts (emission stops after it).
-    bool loop = false;         ///< Start a new cycle (with its burst) when one ends.
-    float lifetime = 0.6f;     ///< Seconds a particle lives (± lifetimeVariation fraction).
-    float lifetimeVariation = 0.3f;
-    float startSpeed = 3.f;  ///< Units per second (± speedVariation fraction).
-    float speedVariation = 0.4f;
-    float startSize = 0.15f;    ///< Billboard side, world units.
-    float endSizeScale = 0.2f;  ///< Size at death as a fraction of the start size.
-    float gravityModifier = 1.f;
-    float spreadDegrees = 60.f;  ///< Half-angle of the emission cone around local up (180: all around).
-    int maxParticles = 256;      ///< Pool size.
-    Color startColor = Color::White();
-    bool fadeOut = true;             ///< Alpha falls to zero over the lifetime.
-    std::shared_ptr<Sprite> sprite;  ///< Billboard picture; none uses a soft disc.
-};
 
 class ParticleSystem : public Component {
   public:

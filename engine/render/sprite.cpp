@@ -103,6 +103,24 @@ std::shared_ptr<Sprite> Sprite::Disc(std::string name, int size, float softness)
     return FromPixels(std::move(name), size, size, std::move(px));
 }
 
+std::shared_ptr<Sprite> Sprite::Triangle(std::string name, int size) {
+    size = std::max(size, 4);
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * size * 4);
+    // Apex at the top middle, base along the bottom row; a one-pixel soft edge against aliasing.
+    const float s = static_cast<float>(size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float fx = x + 0.5f, fy = y + 0.5f;
+            const float halfWidth = 0.5f * fy;  // the width grows from 0 at the apex to s at the base
+            const float inside = std::min(halfWidth - std::abs(fx - s * 0.5f), s - fy);
+            std::uint8_t* p = &px[(static_cast<std::size_t>(y) * size + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = ToByte(inside + 0.5f);
+        }
+    }
+    return FromPixels(std::move(name), size, size, std::move(px));
+}
+
 std::shared_ptr<Sprite> Sprite::RoundedRect(std::string name, int w, int h, int radius) {
     w = std::max(w, 2);
     h = std::max(h, 2);

@@ -37,6 +37,9 @@ class Sprite : public Object {
     /// A white disc on transparent ground whose outer `softness` fraction of the radius fades out
     /// (particles, paint marks); tint it with the renderer's colour.
     static std::shared_ptr<Sprite> Disc(std::string name, int size = 64, float softness = 0.15f);
+    /// A white triangle on transparent ground, apex up, filling `size` × `size` pixels (shards,
+    /// splinters); tint it with the renderer's colour.
+    static std::shared_ptr<Sprite> Triangle(std::string name, int size = 32);
     /// A white rounded rectangle of `w` × `h` pixels with corners of `radius` pixels (buttons,
     /// panels, bars); tint it with the widget's colour.
     static std::shared_ptr<Sprite> RoundedRect(std::string name, int w, int h, int radius);

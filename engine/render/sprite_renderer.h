@@ -1,7 +1,9 @@
 #pragma once
 // A flat picture in the world: a quad in the object's local xy plane, centred on the object,
 // `size` world units across before the object's scale, tinted by `color`. Drawn after the opaque
-// meshes, blended, lower sortingOrder first and, within one order, farther first.
+// meshes, blended, lower sortingOrder first and, within one order, farther first. A sprite that
+// fills the view (a background) is instead stretched across the main camera's whole view at its
+// distance in front of the camera, whatever the window's shape.
 #include <cstddef>
 #include <memory>
 
@@ -22,6 +24,9 @@ class SpriteRenderer : public Component {
     /// Width and height in local units.
     Vec2 size() const { return size_; }
     void SetSize(Vec2 size) { size_ = size; }
+    /// Covers the whole view at the sprite's distance (size and orientation are then ignored).
+    bool fillsView() const { return fillsView_; }
+    void SetFillsView(bool fill) { fillsView_ = fill; }
 
     int sortingOrder = 0;
 
@@ -33,6 +38,7 @@ class SpriteRenderer : public Component {
     std::shared_ptr<Sprite> sprite_;
     Color color_ = Color::White();
     Vec2 size_{1.f, 1.f};
+    bool fillsView_ = false;
     std::ptrdiff_t slot_ = -1;
 };
 

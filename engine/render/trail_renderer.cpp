@@ -39,6 +39,13 @@ void TrailRenderer::LateUpdate() {
     } else {
         points_.back() = {here, now};
     }
+    const std::size_t n = points_.size();
+    if (n >= 3) {
+        const Vec3 before = points_[n - 2].position - points_[n - 3].position;
+        const Vec3 after = here - points_[n - 2].position;
+        if (glm::dot(before, after) < 0.f)
+            points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(n - 2));
+    }
     if (points_.size() < 2 ||
         glm::distance(points_[points_.size() - 2].position, here) >= minVertexDistance_) {
         headFixed_ = true;

@@ -2,7 +2,9 @@
 // A ribbon behind a moving object: the object's recent world positions (one kept every
 // minVertexDistance of travel, each forgotten `time` seconds of game time after it was laid), drawn
 // as a camera-facing strip that narrows from `width` at the object to `endWidth` and blends from
-// startColor to endColor. Points are recorded in LateUpdate, so headless runs keep the same state.
+// startColor to endColor. Where the path turns back on itself (a bounce, the top of a jump: more
+// than a right angle between two steps) the ribbon starts afresh at the turning point, so it never
+// lies folded over itself. Points are recorded in LateUpdate, so headless runs keep the same state.
 #include <cstddef>
 #include <deque>
 

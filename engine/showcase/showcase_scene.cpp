@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
@@ -35,6 +36,25 @@ constexpr float kStageSpacing = 2.4f;  // world units between stages
 constexpr float kTileHeight = 0.35f;
 constexpr float kBallRadius = 0.28f;
 constexpr float kBallRadiusOnRing = 1.45f;  // distance of the ball from the rod axis
+
+/// What the showcase borrows from the game scene's data ("Scenes/Main"), so that it draws the
+/// effects play draws; the values here serve when that file cannot be read.
+struct SceneLook {
+    ParticleSettings jump;
+    float backgroundDistance = 60.f;  ///< In front of the camera, world units.
+};
+
+SceneLook ReadSceneLook() {
+    SceneLook look;
+    if (const auto* assets = Engine::Get().TryService<Assets>()) {
+        assets->Read("Scenes/Main", [&look](const AssetReader& scene) {
+            look.jump = ParticleSettings::FromAsset(scene.Child("effects").Child("jumpParticles"), look.jump);
+            look.backgroundDistance =
+                scene.Child("background").Get<float>("distance", look.backgroundDistance);
+        });
+    }
+    return look;
+}
 
 /// Bounces its object on the top stage and bursts its particles at every landing.
 class ShowcaseBounce : public Component {
@@ -120,7 +140,7 @@ void BuildLevel() {
     }
 }
 
-void BuildBall() {
+void BuildBall(const SceneLook& look) {
     GameObject& ball = GameObject::Create("Ball");
     ball.transform().SetPosition({0.f, kTileHeight * 0.5f + kBallRadius, -kBallRadiusOnRing});
     ball.transform().SetLocalScale(Vec3(kBallRadius * 2.f));
@@ -139,14 +159,8 @@ void BuildBall() {
     GameObject& burstObject = GameObject::Create("Jump Particles");
     burstObject.transform().SetPosition({0.f, kTileHeight * 0.5f + 0.05f, -kBallRadiusOnRing});
     auto& burst = burstObject.AddComponent<ParticleSystem>();
-    ParticleSettings settings;
-    settings.burstCount = 14;
-    settings.startSpeed = 2.6f;
-    settings.spreadDegrees = 70.f;
-    settings.lifetime = 0.45f;
-    settings.startSize = 0.16f;
-    settings.gravityModifier = 0.6f;
-    settings.startColor = Color::Lerp(P::kBall, Color::White(), 0.2f);
+    ParticleSettings settings = look.jump;
+    settings.startColor = Color::Lerp(P::kBall, Color::White(), 0.2f);  // as the ball colours its own
     burst.SetSettings(settings);
 
     auto& bounce = ball.AddComponent<ShowcaseBounce>();
@@ -163,7 +177,7 @@ void BuildBall() {
     markRenderer.SetSize({0.75f, 0.75f});
 }
 
-void BuildCamera() {
+void BuildCamera(const SceneLook& look) {
     GameObject& cam = GameObject::Create("Main Camera");
     cam.SetTag("MainCamera");
     cam.transform().SetPosition({0.f, 3.6f, -9.5f});
@@ -174,10 +188,10 @@ void BuildCamera() {
 
     // The background picture hangs far behind everything, filling the view.
     GameObject& bg = GameObject::Create("Background", &cam.transform());
-    bg.transform().SetLocalPosition({0.f, 0.f, 60.f});
+    bg.transform().SetLocalPosition({0.f, 0.f, look.backgroundDistance});
     auto& bgRenderer = bg.AddComponent<SpriteRenderer>();
     bgRenderer.SetSprite(Sprite::VerticalGradient("Sky", P::kSkyTop, P::kSkyBottom));
-    bgRenderer.SetSize({140.f, 80.f});
+    bgRenderer.SetFillsView(true);
     bgRenderer.sortingOrder = -100;
 }
 
@@ -235,9 +249,10 @@ void BuildInterface() {
 
 void RegisterShowcaseScene(Engine& engine) {
     engine.scenes().RegisterScene("showcase", [] {
-        BuildCamera();
+        const SceneLook look = ReadSceneLook();
+        BuildCamera(look);
         BuildLevel();
-        BuildBall();
+        BuildBall(look);
         BuildInterface();
     });
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
 
 float CameraFollower::FollowY() const {
     return transform().position().y + _offset;
@@ -25,4 +27,36 @@ void CameraFollower::FixedUpdate() {
     const float t = _yBound == 0.f ? 0.f : std::clamp(std::abs(_targetY - y) / _yBound, 0.f, 1.f);
     const float s = std::clamp(_lerbStrength * t * engine::Time::fixedDeltaTime(), 0.f, 1.f);
     SetFollowY(y + (_targetY - y) * s);
+}
+
+void CameraFollower::Shake() {
+    if (_shakeAmplitude <= 0.f || _shakeDuration <= 0.f) return;
+    shakeStart_ = engine::Time::time();
+    shaking_ = true;
+}
+
+void CameraFollower::LateUpdate() {
+    if (!shaking_) return;
+    const float age = static_cast<float>(engine::Time::time() - shakeStart_);
+    const float left = 1.f - age / _shakeDuration;
+    if (left <= 0.f) {
+        shaking_ = false;
+        ApplyShake(engine::Vec3(0.f));
+        return;
+    }
+    // Two sines of unrelated frequencies (hertz) instead of random draws: the game's random source
+    // stays untouched, and the same run shakes the same way. The swing dies away quadratically.
+    constexpr float kTwoPi = 6.2831853f;
+    const float strength = _shakeAmplitude * left * left;
+    ApplyShake(engine::Vec3(std::sin(kTwoPi * 23.f * age) * strength,
+                            std::sin(kTwoPi * 17.f * age + 1.3f) * strength * 0.8f, 0.f));
+}
+
+void CameraFollower::OnDisable() {
+    if (shaking_) ApplyShake(engine::Vec3(0.f));
+    shaking_ = false;
+}
+
+void CameraFollower::ApplyShake(engine::Vec3 offset) {
+    if (auto* camera = GetComponent<engine::Camera>()) camera->SetViewOffset(offset);
 }

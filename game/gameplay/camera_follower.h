@@ -1,7 +1,14 @@
 #pragma once
-// Moves the camera down after its target, never up, easing in harder the further it lags.
+// Moves the camera down after its target, never up, easing in harder the further it lags. It also
+// shakes the view for a moment when asked (a smashed stage): the shake only moves the drawing, not
+// the camera's transform, so nothing the game reads changes with it.
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
+
+namespace engine {
+class Camera;
+}
 
 class CameraFollower : public engine::Component {
   public:
@@ -20,12 +27,30 @@ class CameraFollower : public engine::Component {
     /// Moves the camera so that its height is `y` minus the offset, keeping x and z.
     void SetFollowY(float y);
 
+    /// How hard (world units) and how long (seconds of game time) Shake() shakes the view.
+    void SetShake(float amplitude, float duration) {
+        _shakeAmplitude = amplitude;
+        _shakeDuration = duration;
+    }
+    /// Starts a shake of the view (a running one starts over).
+    void Shake();
+    /// Whether a shake is running.
+    bool Shaking() const { return shaking_; }
+
     void FixedUpdate() override;
+    void LateUpdate() override;
+    void OnDisable() override;
 
   private:
+    void ApplyShake(engine::Vec3 offset);
+
     float _yBound;        ///< Lag, world units, at which the easing reaches full strength.
     float _offset;        ///< Between the camera and the height it follows.
     float _lerbStrength;  ///< Easing strength per second at full lag.
     float _targetY = 0.f;
     engine::Ref<engine::Transform> target_;
+    float _shakeAmplitude = 0.f;
+    float _shakeDuration = 0.f;
+    double shakeStart_ = 0.0;
+    bool shaking_ = false;
 };

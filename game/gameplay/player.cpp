@@ -10,9 +10,11 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/trail_renderer.h"
+#include "game/gameplay/camera_follower.h"
 #include "game/gameplay/layers.h"
 #include "game/gameplay/sound_effects.h"
 #include "game/gameplay/spatter_tile.h"
@@ -169,7 +171,25 @@ void Player::Bounce(const engine::RaycastHit& hit, float speedFactor) {
         settings_.jumpSpeed * speedFactor + engine::Physics::gravity().y * engine::Time::fixedDeltaTime();
     if (engine::ParticleSystem* particles = _jumpParticleSystem.get()) particles->Play();
     PlaySoundEffect(_jumpClip, transform().position(), 0.5f);
+    // Still boosted here: the level flow ends the boost when it hears of the bounce.
+    if (_boosted) PlaySmashEffects(hit);
     Bounced.Raise(*hit.collider);
+}
+
+void Player::PlaySmashEffects(const engine::RaycastHit& hit) {
+    if (engine::ParticleSystem* shards = _smashParticleSystem.get()) {
+        // Shards of the tile that was hit, in its colour from before the break recolours it (read
+        // from the shared material: asking the renderer for its own would make a copy).
+        engine::Color color = _normalColor;
+        if (const auto* tile = hit.collider->gameObject().GetComponent<engine::MeshRenderer>()) {
+            if (const auto& material = tile->sharedMaterial()) color = material->color();
+        }
+        shards->SetStartColor(color);
+        shards->transform().SetPosition(hit.point + hit.normal * 0.05f);
+        shards->Play();
+    }
+    PlaySoundEffect(_smashClip, transform().position(), 0.6f);
+    if (CameraFollower* camera = _smashShake.get()) camera->Shake();
 }
 
 void Player::AddBounceEffect(const engine::RaycastHit& hit) {

@@ -1,7 +1,9 @@
 #pragma once
 // The ball: falls on a fixed vertical line, looks ahead with a downward ray in every fixed step,
 // bounces on platform tiles, dies on enemy tiles, and turns the level (the transform in Rod) from
-// the player's horizontal drag. It raises events; the level flow decides what they mean.
+// the player's horizontal drag. It raises events; the level flow decides what they mean. While
+// boosted it burns (its boosted effects); a boosted bounce is a smash: shards fly from the hit, the
+// smash sound plays and the camera shakes. All of that is look and sound only.
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,7 @@ class Sprite;
 class TrailRenderer;
 struct RaycastHit;
 }  // namespace engine
+class CameraFollower;
 class SpatterTile;
 
 /// Scene-set settings of the ball.
@@ -50,6 +53,10 @@ class Player : public engine::Component, public IInitializable {
     engine::Ref<engine::TrailRenderer> _trailRenderer;
     std::shared_ptr<engine::AudioClip> _jumpClip;
     std::shared_ptr<engine::AudioClip> _dieClip;
+    // The smash of a boosted bounce; each may be absent.
+    std::shared_ptr<engine::AudioClip> _smashClip;
+    engine::Ref<engine::ParticleSystem> _smashParticleSystem;  ///< Played at the hit point.
+    engine::Ref<CameraFollower> _smashShake;                   ///< Shaken.
 
     /// Loads the selected skin's model under the model holder.
     void Init() override;
@@ -96,6 +103,7 @@ class Player : public engine::Component, public IInitializable {
     void Die(engine::Transform& parent);
     void Bounce(const engine::RaycastHit& hit, float speedFactor);
     void AddBounceEffect(const engine::RaycastHit& hit);
+    void PlaySmashEffects(const engine::RaycastHit& hit);
     void SetMeshRenderer(engine::MeshRenderer* renderer);
     void ApplySkin(const PlayerSkin& skin);
     void PlaySound(const std::shared_ptr<engine::AudioClip>& clip, float volume);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "audio/background_music.h"
 #include "audio/music_button.h"
 #include "audio/sound_button.h"
+#include "engine/assets/assets.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -130,10 +133,15 @@ TEST_F(AudioPackageTest, TheMusicButtonStopsAndRestartsThePlayingMusic) {
     EXPECT_TRUE(SourceOf(music).isPlaying());
     EXPECT_EQ(image->sprite(), on_);
 
-    // Switching on what is on already leaves the music going.
+    // Switching on what is on already leaves the music going, where it was: no restart.
+    RunFrames(30);
+    const float before = SourceOf(music).time();
+    EXPECT_GT(before, 0.4f);
     AudioSettings::SetEnable(AudioType::Music, true);
+    EXPECT_GE(SourceOf(music).time(), before);
     RunFrames(3);
     EXPECT_TRUE(SourceOf(music).isPlaying());
+    EXPECT_GT(SourceOf(music).time(), before);
     EXPECT_EQ(engine::AudioSystem::Current()->activeVoiceCount(), 1);
 }
 
@@ -163,6 +171,35 @@ TEST_F(AudioPackageTest, TheSoundButtonShowsAndFlipsTheSoundEffectSwitch) {
     EXPECT_EQ(image.sprite(), on_);
 }
 
+/// The shipped audio settings and switches, copied into a folder of the test's own, with the
+/// music switch's asset broken (no "id").
+class BrokenMusicSwitchTest : public AudioPackageTest {
+  protected:
+    engine::EngineConfig MakeConfig() override {
+        auto config = AudioPackageTest::MakeConfig();
+        const std::filesystem::path shipped = engine::ResolveAssetsDir(config.assetsDir);
+        for (const char* name :
+             {"AudioSettings.json", "ValueGroups/Values.json", "ValueGroups/SoundEffect.json"}) {
+            std::filesystem::create_directories((assets_.path() / name).parent_path());
+            std::filesystem::copy_file(shipped / name, assets_.path() / name);
+        }
+        std::ofstream(assets_.path() / "ValueGroups/Music.json")
+            << R"({"type": "BoolValue", "isTemp": false, "initialValue": true})";
+        config.assetsDir = assets_.path();
+        return config;
+    }
+    testing_support::TempDir assets_;
+};
+
+TEST_F(BrokenMusicSwitchTest, SoundEffectsKeepTheirSwitchAndTheErrorNamesTheBrokenFile) {
+    EXPECT_TRUE(AudioSettings::IsEnable(AudioType::SoundEffect));
+    AudioSettings::SetEnable(AudioType::SoundEffect, false);
+    EXPECT_FALSE(AudioSettings::IsEnable(AudioType::SoundEffect));
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "Music.json"));
+    EXPECT_FALSE(AudioSettings::IsEnable(AudioType::Music));
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "Audio Type:1 Not Found"));
+}
+
 class CarriedMusicTest : public AudioPackageTest {
   protected:
     void SetUp() override {
@@ -189,7 +226,12 @@ TEST_F(CarriedMusicTest, OnePlayerPerIdIsCarriedAcrossSceneLoads) {
     EXPECT_EQ(BackgroundMusic::CarrierOf("theme"), players[0].get());
 
     for (const char* next : {"Main", "Intro"}) {
+        RunFrames(20);
+        const float before = SourceOf(*players[0]).time();
+        EXPECT_GT(before, 0.f);
         Load(next);
+        EXPECT_GT(SourceOf(*players[0]).time(), before)
+            << next << ": the carried music goes on, not from the start";
         EXPECT_TRUE(players[0]) << next;
         EXPECT_FALSE(players.back()) << next;
         EXPECT_EQ(BackgroundMusic::CarrierOf("theme"), players[0].get()) << next;

@@ -23,7 +23,14 @@ struct Recorder {
     std::vector<std::string> Take() { return std::exchange(events, {}); }
 };
 
-class LevelFlowTest : public GameTest {};
+class LevelFlowTest : public GameTest {
+  protected:
+    /// A new level flow runs: told by object id, since a new one may reuse the old one's memory.
+    static bool Reloaded(std::uint64_t oldId) {
+        const LevelManager* now = LevelManager::Instance();
+        return now && now->id() != oldId;
+    }
+};
 
 TEST_F(LevelFlowTest, StagesPassedInARowScoreLevelTimesComboAndTheThirdBoosts) {
     Recorder rec;
@@ -106,6 +113,7 @@ TEST_F(LevelFlowTest, ProgressRunsFromZeroToOneAndWinningTakesTheLastStageFirst)
 
 TEST_F(LevelFlowTest, AWinReloadsTheNextLevelWithTheScoreCarriedOver) {
     LevelManager& level = StartLevel(4);
+    const std::uint64_t first = level.id();
     Player& ball = Freeze(level);
     PassCurrentStage(level);
     const int score = level.Score();
@@ -113,7 +121,7 @@ TEST_F(LevelFlowTest, AWinReloadsTheNextLevelWithTheScoreCarriedOver) {
     const int carried = level.Score();
     EXPECT_GT(carried, score);
     // 1.5 s later the scene is loaded again: a new level flow at level 5 with the score.
-    ASSERT_TRUE(RunUntil([&] { return LevelManager::Instance() != &level; }, 200));
+    ASSERT_TRUE(RunUntil([&] { return Reloaded(first); }, 200));
     RunFrames(1);
     EXPECT_EQ(LevelManager::Instance()->Level(), 5);
     EXPECT_EQ(LevelManager::Instance()->Score(), carried);
@@ -160,13 +168,14 @@ TEST_F(LevelFlowTest, ContinueRevivesTheBallAboveTheCurrentStageOnlyWhenOver) {
 
 TEST_F(LevelFlowTest, ALossRestartsTheLevelAndKeepsABeatenBestScore) {
     LevelManager& level = StartLevel(3);
+    const std::uint64_t first = level.id();
     Player& ball = Freeze(level);
     PassCurrentStage(level);
     PassCurrentStage(level);
     const int score = level.Score();
     ball.SetActiveFlag(true);
     ball.SetIsDied(true);
-    ASSERT_TRUE(RunUntil([&] { return LevelManager::Instance() != &level; }, 200));
+    ASSERT_TRUE(RunUntil([&] { return Reloaded(first); }, 200));
     RunFrames(1);
     EXPECT_EQ(GameManager::BestScore(), score);
     EXPECT_EQ(LevelManager::Instance()->Level(), 3);

@@ -1,6 +1,10 @@
 // The ball on its own: what its downward ray does on each kind of surface, and steering.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/input/input_system.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
@@ -74,6 +78,8 @@ TEST_F(PlayerTest, WhatTheFallingBallMeetsDecidesItsFate) {
         {"enemy while boosted", Layer::Enemy, true, {"bounced 9", "collision 9 bottom"}, 4.f},
         {"enemy", Layer::Enemy, false, {"died"}, 0.f},
         {"end point", Layer::EndPoint, false, {"collision 10 bottom"}, 0.f},
+        // The one layer the ray ignores (the ball's own, the rod, effects): it falls through.
+        {"ignored by the ball", Layer::IgnoredByBall, false, {}, 0.f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +87,12 @@ TEST_F(PlayerTest, WhatTheFallingBallMeetsDecidesItsFate) {
         engine::Time::SetFixedDeltaTime(dt);
         engine::GameObject& surface = Surface(c.layer);
         auto ball = MakeBall(0.6f, c.boosted);
+        if (c.expected.empty()) {
+            RunFrames(60);
+            EXPECT_TRUE(ball->events.empty());
+            EXPECT_LT(ball->player->transform().position().y, -1.f) << "fell through the surface";
+            continue;
+        }
         ASSERT_TRUE(RunUntil([&] { return !ball->events.empty(); }, 120));
         RunFrames(1);
         // The first contact only; the ball may keep bouncing afterwards.
@@ -156,6 +168,39 @@ TEST_F(PlayerTest, SteeringTurnsTheRodFromTheDragAndDiesAwayAfterRelease) {
     const float settled = heading();
     RunFrames(60);
     EXPECT_NEAR(heading(), settled, 0.05f);
+}
+
+TEST_F(PlayerTest, AFastFlickTurnsTheTowerAboutAsFarAsASlowDragOfTheSameLength) {
+    // The shipped steering: smoothing and the per-frame sweep cap of Scenes/Main.json.
+    const PlayerSettings shipped = engine().Service<GameContent>().tuning().ball;
+    engine::GameObject& go = engine::GameObject::Create("Ball");
+    Player& player = go.AddComponent<Player>(shipped);
+    player.SetIsZeroGravity(true);
+    player.SetActiveFlag(true);
+    engine::GameObject& rod = engine::GameObject::Create("Rod");
+    player.SetRod(&rod.transform());
+    auto& input = engine::CurrentInput().synthetic();
+    auto turnFor = [&](float pixelsPerFrame) {
+        rod.transform().SetRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
+        float x = 100.f;
+        input.PointerDown(x, 500.f);
+        RunFrames(1);
+        for (float moved = 0.f; moved < 240.f; moved += pixelsPerFrame) {
+            x += std::min(pixelsPerFrame, 240.f - moved);
+            input.PointerMove(x, 500.f);
+            RunFrames(1);
+        }
+        input.PointerUp();
+        RunFrames(60);  // the turn dies away
+        const engine::Vec3 forward = rod.transform().forward();
+        return glm::degrees(std::atan2(forward.x, forward.z));
+    };
+    const float slow = turnFor(4.f);
+    EXPECT_LT(slow, -60.f) << "a 240-pixel drag turns the tower well past a gap";
+    for (const float speed : {12.f, 24.f, 40.f, 60.f, 80.f}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(speed)) + " pixels a frame");
+        EXPECT_NEAR(turnFor(speed), slow, std::abs(slow) * 0.05f);
+    }
 }
 
 }  // namespace

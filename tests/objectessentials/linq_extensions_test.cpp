@@ -20,6 +20,13 @@ class LinqExtensionsTest : public ::testing::Test {
     void SetUp() override { engine::Random::InitState(2024); }
 };
 
+/// 1, 2, 3, counting the walks that started.
+quillo::objectessentials::extensions::Generator<int> Count(int& walks) {
+    ++walks;
+    for (int i = 1; i <= 3; ++i)
+        co_yield i;
+}
+
 template <class Seq>
 auto Walk(const Seq& sequence) {
     std::vector<std::decay_t<decltype(*sequence.begin())>> out;
@@ -152,6 +159,36 @@ TEST_F(LinqExtensionsTest, RepeatedPicksAreLazyAndFreshOnEveryWalk) {
     EXPECT_TRUE(std::is_permutation(first.begin(), first.end(), ten.begin()));
     EXPECT_TRUE(std::is_permutation(second.begin(), second.end(), ten.begin()));
     EXPECT_NE(first, second);
+}
+
+TEST_F(LinqExtensionsTest, RepeatedPicksCopyTheirSourcesAtTheFirstStepOfEachWalk) {
+    // A change to the source after the call is seen by the walk.
+    std::vector<int> list{1, 2};
+    const auto uniform = LinqExtensions::GetRandom(list, 3, false);
+    std::vector<std::string> names{"a"};
+    std::vector<float> weights{1.f};
+    const auto weighted = LinqExtensions::GetRandomWithProbabilities(names, weights, 2, false);
+    list.push_back(3);
+    names = {"x", "y"};
+    weights = {0.f, 1.f};
+    auto picks = Walk(uniform);
+    std::sort(picks.begin(), picks.end());
+    EXPECT_EQ(picks, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Walk(weighted), (std::vector<std::string>{"y", "x"}));
+
+    // A lazy source is not walked by the call, only by each walk of the result.
+    int sourceWalks = 0;
+    const auto counted = quillo::objectessentials::extensions::LazySequence<int>(
+        [&sourceWalks]() -> quillo::objectessentials::extensions::Generator<int> {
+            return Count(sourceWalks);
+        });
+    const auto lazy = LinqExtensions::GetRandom(counted, 2, true);
+    const auto lazyWeighted = LinqExtensions::GetRandomWithProbabilities(counted, counted, 1, true);
+    EXPECT_EQ(sourceWalks, 0);
+    Walk(lazy);
+    EXPECT_EQ(sourceWalks, 1);
+    Walk(lazyWeighted);
+    EXPECT_EQ(sourceWalks, 3);
 }
 
 TEST_F(LinqExtensionsTest, WeightedPicksFollowTheWeights) {

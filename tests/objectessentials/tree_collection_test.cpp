@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,41 @@ TEST(KeyBasedTreeCollectionTest, LooksUpAddsAndUpdatesAcrossTheTree) {
     EXPECT_EQ(root["c"], 30);
 
     EXPECT_THROW(root.Add("c", 5), std::invalid_argument);
+}
+
+TEST(KeyBasedTreeCollectionTest, AncestorsAnswerWithTheValuesOfAChangedDescendant) {
+    ScoreTable root("Root"), child("Child"), grandchild("Grandchild");
+    root.Add("a", 1);
+    child.SetParent(&root);
+    grandchild.SetParent(&child);
+    grandchild.Add("g", 7);
+    EXPECT_EQ(root["g"], 7);  // the root's cache is built now, over the whole tree
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        const char* key;
+        int expected;  // 0: gone
+    };
+    const Change changes[] = {
+        {"a grandchild's own update", [&] { grandchild.UpdateItem("g", 70); }, "g", 70},
+        {"a grandchild's new entry", [&] { grandchild.Add("h", 8); }, "h", 8},
+        {"a child's new entry", [&] { child.Add("c", 3); }, "c", 3},
+        {"an item removed below",
+         [&] {
+             grandchild.RemoveItem(Score{"h", 8});
+         },
+         "h", 0},
+        {"a subtree leaving", [&] { grandchild.SetParent(nullptr); }, "g", 0},
+        {"a subtree joining", [&] { grandchild.SetParent(&child); }, "g", 70},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        EXPECT_EQ(root.HasKey(c.key), c.expected != 0);
+        EXPECT_EQ(root[c.key], c.expected);
+        EXPECT_EQ(child[c.key], c.expected);
+    }
 }
 
 TEST(TreeValidationTest, AdoptsNewcomersReleasesOutgoersAndDropsDeadChildren) {

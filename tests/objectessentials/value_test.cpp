@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,47 @@ TEST_F(ValueTest, EveryValueTypeReadsBackAfterARestart) {
     EXPECT_EQ(Load<Vector2IntValue>("V2I")->Get(), engine::IVec2(-3, 2147483647));
     EXPECT_EQ(Load<Vector3Value>("V3")->Get(), engine::Vec3(1e-7f, 3.f, -0.f));
     EXPECT_EQ(Load<Vector3IntValue>("V3I")->Get(), engine::IVec3(1, -2, 3));
+}
+
+TEST_F(ValueTest, InfiniteAndNaNDataReadBackAfterARestart) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr float finf = std::numeric_limits<float>::infinity();
+    const double nan = std::nan("");
+    const float fnan = std::nanf("");
+    // Same bits or both NaN: NaN never equals itself.
+    const auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+    WriteAsset("D", R"({"type": "DoubleValue", "id": "d"})");
+    WriteAsset("V2", R"({"type": "Vector2Value", "id": "v2"})");
+    WriteAsset("V3", R"({"type": "Vector3Value", "id": "v3"})");
+    struct Case {
+        double d;
+        engine::Vec2 v2;
+        engine::Vec3 v3;
+        const char* storedDouble;
+    };
+    const Case cases[] = {
+        {inf, {finf, 1.5f}, {-finf, fnan, 2.f}, R"({"value":"Infinity"})"},
+        {-inf, {fnan, -finf}, {finf, 0.f, -finf}, R"({"value":"-Infinity"})"},
+        {nan, {0.25f, fnan}, {fnan, fnan, fnan}, R"({"value":"NaN"})"},
+        {0.1 + 0.2, {0.5f, 2.f}, {1.f, 2.f, 3.f}, R"({"value":0.30000000000000004})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storedDouble);
+        Load<DoubleValue>("D")->Set(c.d);
+        Load<Vector2Value>("V2")->Set(c.v2);
+        Load<Vector3Value>("V3")->Set(c.v3);
+        EXPECT_EQ(engine::Store().GetString("d", ""), c.storedDouble);
+        RestartEngine();
+        EXPECT_TRUE(same(Load<DoubleValue>("D")->Get(), c.d));
+        const engine::Vec2 v2 = Load<Vector2Value>("V2")->Get();
+        const engine::Vec3 v3 = Load<Vector3Value>("V3")->Get();
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(same(v2[i], c.v2[i])) << "x, y: " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(same(v3[i], c.v3[i])) << "x, y, z: " << i;
+        EXPECT_EQ(log().Count(engine::LogLevel::Warning), 0);
+    }
+    EXPECT_EQ(engine::Store().GetString("v2", ""), R"({"x":0.5,"y":2.0})") << "finite texts as before";
 }
 
 TEST_F(ValueTest, AStoredTextThatIsNotTheTypeGivesTheInitialDatumAndIsKept) {

@@ -102,7 +102,6 @@ TEST_F(ValuesTest, BrokenGroupsFailToLoadWithTheFileNamed) {
     };
     const Case cases[] = {
         {R"({"type": "Values", "children": ["ValueGroups/Nowhere"]})", "Nowhere"},
-        {R"({"type": "Values", "items": [{"key": "A", "value": "Values/Missing"}]})", "Missing"},
         {R"({"type": "Values", "items": [{"value": "Values/A"}]})", "key"},
         {R"({"type": "Values", "children": ["ValueGroups/Broken3"]})", "Broken3"},  // its own child
         {R"({"type": "Values", "items": [{"key": "G", "value": "ValueGroups/Child"}]})", "is a"},
@@ -115,6 +114,41 @@ TEST_F(ValuesTest, BrokenGroupsFailToLoadWithTheFileNamed) {
         log().Clear();
         EXPECT_EQ(Load<Values>(name), nullptr) << c.json;
         EXPECT_TRUE(log().Contains(engine::LogLevel::Error, c.mentions)) << c.json;
+    }
+}
+
+TEST_F(ValuesTest, ABrokenValueAssetCostsOnlyItsOwnEntry) {
+    struct Case {
+        const char* what;
+        const char* asset;  // nullptr: no file at all
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"no id", R"({"type": "BoolValue", "initialValue": true})", "'id'"},
+        {"malformed", R"({"type": "BoolValue", "id": )", "malformed JSON"},
+        {"unknown type", R"({"type": "BoolValue2", "id": "x"})", "unknown asset type"},
+        {"missing file", nullptr, "file not found"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RestartEngine();
+        WriteTree();
+        const std::string broken = "Values/Broken" + std::to_string(n++);
+        if (c.asset) WriteAsset(broken, c.asset);
+        WriteAsset("ValueGroups/Values", R"({"type": "Values", "children": ["ValueGroups/Child"],
+            "items": [{"key": "A", "value": "Values/A"}, {"key": "X", "value": ")" +
+                                             broken + R"("},
+                      {"key": "B", "value": "Values/B"}]})");
+        log().Clear();
+        Values* root = Values::Default();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(Keys(*root), (std::vector<std::string>{"A", "B", "C"}));
+        EXPECT_TRUE(log().Contains(engine::LogLevel::Error, broken + ".json"));
+        EXPECT_TRUE(log().Contains(engine::LogLevel::Error, c.mentions));
+        EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "'X'")) << "names the entry left out";
+        EXPECT_TRUE(ValueField<bool>("A"));
+        EXPECT_EQ((*root)["X"], nullptr);
     }
 }
 

@@ -232,6 +232,36 @@ TEST_F(AssetsTest, ReferencedAssetsAreSharedAndCyclesOrMissingReferencesFailTheW
     EXPECT_TRUE(log().Contains(LogLevel::Error, FileOf("Nowhere") + ": file not found"));
 }
 
+TEST_F(AssetsTest, ReadHandsOverPartOfAFileWithoutBuildingOrCachingIt) {
+    Write("Scene", R"({"type": "Tuning", "count": 3, "effects": {"burst": {"size": 0.5}}})");
+    float size = 0.f;
+    EXPECT_TRUE(assets().Read(
+        "Scene", [&](const AssetReader& r) { size = r.Child("effects").Child("burst").Get<float>("size"); }));
+    EXPECT_EQ(size, 0.5f);
+    EXPECT_FALSE(assets().IsLoaded("Scene"));
+
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* mentions;
+    };
+    Write("Broken", R"({"effects": )");
+    const Case cases[] = {
+        {"missing file", "Nowhere", "file not found"},
+        {"malformed file", "Broken", "malformed JSON"},
+        {"the reader's own failure", "Scene", "effects.burst.size"},
+        {"outside the folder", "../Scene", "not a relative name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log().Clear();
+        EXPECT_FALSE(assets().Read(c.name, [](const AssetReader& r) {
+            r.Child("effects").Child("burst").Get<std::string>("size");
+        }));
+        EXPECT_TRUE(log().Contains(LogLevel::Error, c.mentions));
+    }
+}
+
 TEST(AssetReaderTest, ColoursAndVectorsAcceptTheirDocumentedForms) {
     const nlohmann::json doc = nlohmann::json::parse(R"({
         "rgb": [0.5, 0.25, 1], "rgba": [0, 0, 0, 0.5], "hex": "#336699", "hexa": "#33669980",

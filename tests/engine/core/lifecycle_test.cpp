@@ -156,6 +156,7 @@ TEST_F(LifecycleTest, SceneLoadDestroysAllButKeptObjectsThenBuildsThenRaisesLoad
     scenes.LoadScene("Second");
     RunFrames(1);
     auto log = Take();
+    ASSERT_GE(log.size(), 6u) << testing::PrintToString(log);
     const auto head = std::vector<std::string>(log.begin(), log.begin() + 6);
     EXPECT_THAT(head, ElementsAre("Doomed:OnDisable", "Doomed:OnDestroy", "built", "Fresh:Awake",
                                   "Fresh:OnEnable", "loaded Second"));

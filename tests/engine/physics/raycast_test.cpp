@@ -2,8 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/core/ring_segment_geometry.h"
+#include "engine/physics/convex_hull_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/ring_segment_collider.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -54,6 +57,17 @@ TEST_F(RaycastTest, TableOfRayCasts) {
     root.AddComponent<engine::Rigidbody>().SetKinematic(true);
     Box("RootTop8", Vec3(60, 0, 0), 8, &root.transform());
     Box("RootLow9", Vec3(60, -2, 0), 9, &root.transform());
+    // One hull, a unit cube of points, at three scales: each has faces of its own size.
+    for (const auto& [name, x, scale] :
+         {std::tuple{"Hull1", 70.f, 1.f}, std::tuple{"Hull2", 80.f, 2.f}, std::tuple{"Hull05", 90.f, 0.5f}}) {
+        engine::GameObject& hull = engine::GameObject::Create(name);
+        hull.transform().SetPosition(Vec3(x, 0, 0));
+        hull.transform().SetLocalScale(Vec3(scale));
+        std::vector<Vec3> corners;
+        for (int i = 0; i < 8; ++i)
+            corners.emplace_back(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+        hull.AddComponent<engine::ConvexHullCollider>().SetPoints(corners);
+    }
 
     const Vec3 down(0, -1, 0);
     const auto ignore = QueryTriggerInteraction::Ignore;
@@ -87,6 +101,10 @@ TEST_F(RaycastTest, TableOfRayCasts) {
         {"compound child nearest", Vec3(60, 5, 0), down, 20, kAllLayers, ignore, "RootTop8", 4.5f},
         {"compound filtered by the child's layer", Vec3(60, 5, 0), down, 20, 1 << 9, ignore, "RootLow9",
          6.5f},
+        {"hull at scale 1", Vec3(70, 5, 0), down, 20, kAllLayers, ignore, "Hull1", 4.5f},
+        {"the same hull at scale 2", Vec3(80, 5, 0), down, 20, kAllLayers, ignore, "Hull2", 4.f},
+        {"the same hull at scale 0.5", Vec3(90, 5, 0), down, 20, kAllLayers, ignore, "Hull05", 4.75f},
+        {"beside the half-size hull", Vec3(90.4f, 5, 0), down, 20, kAllLayers, ignore, "", 0},
         {"zero length", Vec3(0, 5, 0), down, 0, kAllLayers, ignore, "", 0},
         {"zero direction", Vec3(0, 5, 0), Vec3(0), 20, kAllLayers, ignore, "", 0},
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/compound_collider.h"
 #include "engine/physics/physics.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -46,6 +47,38 @@ TEST_F(TriggerTest, EnterIsRaisedOncePerOverlapOnBothSides) {
     Step();
     EXPECT_EQ(vp.entered.size(), 2u);
     EXPECT_EQ(bp.entered.size(), 2u);
+}
+
+TEST_F(TriggerTest, ABallOverlappingTwoPiecesOfOneTriggerEntersItOnce) {
+    // Two boxes side by side, the pieces of one compound trigger; the ball sits across the seam.
+    auto piece = [](float x0, float x1) {
+        std::vector<Vec3> points;
+        for (int i = 0; i < 8; ++i)
+            points.emplace_back(i & 1 ? x1 : x0, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+        return points;
+    };
+    struct Case {
+        const char* what;
+        bool underBody;  // the trigger is a child of a kinematic body, as the level's boosts are
+    };
+    for (const Case c : {Case{"on its own", false}, Case{"under a body", true}}) {
+        SCOPED_TRACE(c.what);
+        RestartEngine();
+        engine::GameObject* root = nullptr;
+        if (c.underBody) {
+            root = &engine::GameObject::Create("Level");
+            root->AddComponent<engine::Rigidbody>().SetKinematic(true);
+        }
+        engine::GameObject& volume = engine::GameObject::Create("Twin", root ? &root->transform() : nullptr);
+        auto& compound = volume.AddComponent<engine::CompoundCollider>();
+        compound.SetPieces({piece(-1.f, 0.f), piece(0.f, 1.f)});
+        compound.SetTrigger(true);
+        auto& vp = volume.AddComponent<TriggerProbe>();
+        engine::GameObject& ball = Ball(Vec3(0, 0, 0));
+        Step(3);
+        EXPECT_EQ(vp.entered, std::vector<std::string>{"Ball"});
+        EXPECT_EQ(ball.GetComponent<TriggerProbe>()->entered, std::vector<std::string>{"Twin"});
+    }
 }
 
 TEST_F(TriggerTest, ATriggerOnTheLevelBodyMeetsTheBallButNotItsOwnTiles) {

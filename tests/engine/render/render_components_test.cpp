@@ -4,8 +4,11 @@
 #include <stb/stb_image_write.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <string>
 
+#include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ring_segment_geometry.h"
 #include "engine/core/time.h"
@@ -269,6 +272,139 @@ TEST_F(RenderComponentsTest, ParticleBurstLivesItsLifetimeWithinThePool) {
     RunFrames(60);
     EXPECT_TRUE(ps.isPlaying());
     EXPECT_GT(ps.particleCount(), 2u);
+}
+
+TEST_F(RenderComponentsTest, ParticleSettingsComeFromSceneDataAndAnEffectSwitchedOnPlays) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "Effects.json") << R"({
+        "flame": {"burstCount": 0, "emissionRate": 60, "loop": true, "duration": 1, "playOnEnable": true,
+                  "lifetime": 0.5, "lifetimeVariation": 0, "startColor": "#FFFF00", "endColor": [1, 0, 0, 1],
+                  "fadeOut": false},
+        "badLifetime": {"lifetime": 0}, "badPool": {"maxParticles": -1}, "badColour": {"startColor": 3}})";
+    engine::Assets assets(dir.path());
+    engine::ParticleSettings defaults;
+    defaults.startSize = 0.7f;
+    engine::ParticleSettings flame;
+    ASSERT_TRUE(assets.Read("Effects", [&](const engine::AssetReader& r) {
+        flame = engine::ParticleSettings::FromAsset(r.Child("flame"), defaults);
+    }));
+    EXPECT_EQ(flame.emissionRate, 60.f);
+    EXPECT_TRUE(flame.playOnEnable);
+    EXPECT_EQ(flame.startSize, 0.7f) << "fields the data leaves out keep the given defaults";
+    ASSERT_TRUE(flame.endColor.has_value());
+    for (const char* bad : {"badLifetime", "badPool", "badColour"}) {
+        log().Clear();
+        EXPECT_FALSE(assets.Read("Effects", [&](const engine::AssetReader& r) {
+            engine::ParticleSettings::FromAsset(r.Child(bad));
+        })) << bad;
+        EXPECT_TRUE(log().Contains(engine::LogLevel::Error, std::string(bad) + ".")) << bad;
+    }
+
+    // Off at first, as a boosted-only effect is: switching its object on starts it.
+    GameObject& go = GameObject::Create("Flame");
+    go.SetActive(false);
+    auto& ps = go.AddComponent<engine::ParticleSystem>();
+    ps.SetSettings(flame);
+    RunFrames(5);
+    EXPECT_FALSE(ps.isPlaying());
+    go.SetActive(true);
+    EXPECT_TRUE(ps.isPlaying());
+    RunFrames(15);  // 0.25 s at 60 per second
+    EXPECT_GE(ps.particleCount(), 14u);
+    EXPECT_LE(ps.particleCount(), 16u);
+    // Oldest first: about half its life gone, half-way from yellow to red.
+    const Color oldest = ps.particles().front().color;
+    EXPECT_NEAR(oldest.g, 0.5f, 0.1f);
+    EXPECT_EQ(oldest.r, 1.f);
+    EXPECT_EQ(oldest.a, 1.f) << "no fading asked";
+    go.SetActive(false);
+    EXPECT_EQ(ps.particleCount(), 0u);
+    go.SetActive(true);
+    EXPECT_TRUE(ps.isPlaying()) << "and again each time it is switched on";
+}
+
+TEST_F(RenderComponentsTest, ATrailTurningBackStartsAfreshAndItsStripNeverCrossesItself) {
+    MakeCamera();
+    GameObject& go = GameObject::Create("Ball");
+    auto& trail = go.AddComponent<engine::TrailRenderer>();
+    trail.SetTime(10.f);
+    trail.SetMinVertexDistance(0.05f);
+    auto moveTo = [&](Vec3 p) {
+        go.transform().SetPosition(p);
+        RunFrames(1);
+    };
+    // A fall and a bounce, as the ball does: the ribbon restarts at the lowest point.
+    for (int i = 0; i <= 10; ++i)
+        moveTo({0.f, 2.f - 0.2f * i, 0.f});
+    EXPECT_EQ(trail.pointCount(), 11u);
+    for (int i = 1; i <= 5; ++i)
+        moveTo({0.f, 0.2f * i, 0.f});
+    ASSERT_GE(trail.pointCount(), 2u);
+    EXPECT_NEAR(trail.points().front().position.y, 0.f, 1e-5f) << "the turning point";
+    for (const auto& point : trail.points())
+        EXPECT_GE(point.position.y, -1e-5f) << "nothing of the fall is left";
+
+    // Two right-angle turns, away from the camera and back across its line of sight: the side
+    // vector of the strip would turn over between the two bends.
+    trail.Clear();
+    for (const Vec3 p :
+         {Vec3(-1.f, 0.f, 0.f), Vec3(0.f, 0.f, 0.f), Vec3(0.f, 0.f, 1.f), Vec3(-1.f, 0.f, 1.f)})
+        moveTo(p);
+    ASSERT_EQ(trail.pointCount(), 4u);
+    const auto frame = Build();
+    ASSERT_EQ(frame.worldVertices.size(), 18u) << "three quads";
+    for (std::size_t q = 0; q < 3; ++q) {
+        const auto* v = &frame.worldVertices[q * 6];
+        // Corners (prevL, prevR, r, prevL, r, l): both edges of a quad point the same way.
+        const Vec3 back = v[1].position - v[0].position, front = v[4].position - v[5].position;
+        EXPECT_GT(glm::dot(back, front), 0.f) << "quad " << q;
+    }
+}
+
+TEST_F(RenderComponentsTest, ABackgroundFillsEveryWindowShapeAndTheCameraKeepsItsWidth) {
+    engine::Camera& camera = MakeCamera({0.f, 0.f, 0.f});
+    camera.SetFieldOfView(52.f);
+    camera.SetMinHorizontalFieldOfView(30.f);
+    GameObject& bg = GameObject::Create("Background", &camera.transform());
+    bg.transform().SetLocalPosition({0.f, 0.f, 80.f});
+    auto& sprite = bg.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSize({2.f, 2.f});  // ignored when it fills the view
+    sprite.SetFillsView(true);
+    struct Case {
+        int w, h;
+        float verticalFov;
+    };
+    const Case cases[] = {{540, 960, 52.f}, {900, 500, 52.f}, {1920, 1080, 52.f}, {300, 900, 77.6f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        engine::RenderFrame frame;
+        builder_.Build(c.w, c.h, c.w, c.h, nullptr, nullptr, frame);
+        ASSERT_EQ(frame.worldVertices.size(), 6u);
+        for (const auto& vertex : frame.worldVertices) {
+            const engine::Vec4 clip = frame.projection * frame.view * engine::Vec4(vertex.position, 1.f);
+            EXPECT_GE(std::abs(clip.x / clip.w), 1.f) << "reaches the left and right edges";
+            EXPECT_GE(std::abs(clip.y / clip.w), 1.f) << "reaches the top and bottom edges";
+            EXPECT_LT(std::abs(clip.x / clip.w), 1.1f) << "and not much beyond";
+        }
+        const float aspect = static_cast<float>(c.w) / static_cast<float>(c.h);
+        EXPECT_NEAR(camera.FieldOfViewFor(aspect), c.verticalFov, 0.1f);
+        // A point 30 degrees across at the depth of 10 stays on screen however narrow the window.
+        const float halfWidth = 10.f * std::tan(glm::radians(15.f)) * 0.99f;
+        const Vec3 edge = camera.WorldToScreenPoint({halfWidth, 0.f, 10.f}, static_cast<float>(c.w),
+                                                    static_cast<float>(c.h));
+        EXPECT_LE(edge.x, static_cast<float>(c.w));
+    }
+}
+
+TEST_F(RenderComponentsTest, AViewOffsetMovesOnlyTheDrawing) {
+    engine::Camera& camera = MakeCamera({0.f, 0.f, -10.f});
+    const Vec3 before = camera.WorldToScreenPoint({0.f, 0.f, 0.f}, 540.f, 960.f);
+    camera.SetViewOffset({0.5f, 0.f, 0.f});
+    EXPECT_EQ(camera.transform().position(), Vec3(0.f, 0.f, -10.f));
+    EXPECT_EQ(camera.ViewPosition(), Vec3(0.5f, 0.f, -10.f));
+    EXPECT_LT(camera.WorldToScreenPoint({0.f, 0.f, 0.f}, 540.f, 960.f).x, before.x - 5.f)
+        << "a view moved right sees the world move left";
+    EXPECT_EQ(Build().cameraPosition, Vec3(0.5f, 0.f, -10.f));
 }
 
 TEST_F(RenderComponentsTest, BlendedQuadsSortBackToFrontWithinSortingOrder) {

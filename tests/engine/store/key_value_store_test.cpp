@@ -216,7 +216,14 @@ struct DamageCase {
 
 const DamageCase kDamageCases[] = {
     {"garbage bytes",
-     [](const fs::path& file) { WriteBytes(file, std::string(5000, '\x5a') + "not a database"); }, false},
+     [](const fs::path& file) {
+         // Appended in place: g++ 12 at -O2 -g misreads `std::string(n, c) + "..."` as an
+         // out-of-bounds copy (-Warray-bounds).
+         std::string bytes(5000, '\x5a');
+         bytes.append("not a database");
+         WriteBytes(file, bytes);
+     },
+     false},
     {"damaged page",
      [](const fs::path& file) {
          {

@@ -1,0 +1,40 @@
+#include "engine/render/particle_settings.h"
+
+#include "engine/assets/asset_reader.h"
+
+namespace engine {
+
+ParticleSettings ParticleSettings::FromAsset(const AssetReader& reader, ParticleSettings defaults) {
+    ParticleSettings s = std::move(defaults);
+    s.burstCount = reader.Get<int>("burstCount", s.burstCount);
+    s.emissionRate = reader.Get<float>("emissionRate", s.emissionRate);
+    s.duration = reader.Get<float>("duration", s.duration);
+    s.loop = reader.Get<bool>("loop", s.loop);
+    s.playOnEnable = reader.Get<bool>("playOnEnable", s.playOnEnable);
+    s.lifetime = reader.Get<float>("lifetime", s.lifetime);
+    s.lifetimeVariation = reader.Get<float>("lifetimeVariation", s.lifetimeVariation);
+    s.startSpeed = reader.Get<float>("startSpeed", s.startSpeed);
+    s.speedVariation = reader.Get<float>("speedVariation", s.speedVariation);
+    s.startSize = reader.Get<float>("startSize", s.startSize);
+    s.endSizeScale = reader.Get<float>("endSizeScale", s.endSizeScale);
+    s.gravityModifier = reader.Get<float>("gravityModifier", s.gravityModifier);
+    s.spreadDegrees = reader.Get<float>("spreadDegrees", s.spreadDegrees);
+    s.maxParticles = reader.Get<int>("maxParticles", s.maxParticles);
+    s.startColor = reader.GetColor("startColor", s.startColor);
+    if (reader.Has("endColor")) s.endColor = reader.GetColor("endColor");
+    s.fadeOut = reader.Get<bool>("fadeOut", s.fadeOut);
+
+    if (s.burstCount < 0) reader.Fail("burstCount", "cannot be negative");
+    if (s.maxParticles < 0) reader.Fail("maxParticles", "cannot be negative");
+    if (s.emissionRate < 0.f) reader.Fail("emissionRate", "cannot be negative");
+    if (!(s.lifetime > 0.f)) reader.Fail("lifetime", "expected a positive number of seconds");
+    if (!(s.duration > 0.f)) reader.Fail("duration", "expected a positive number of seconds");
+    if (s.startSize < 0.f) reader.Fail("startSize", "cannot be negative");
+    return s;
+}
+
+ParticleSettings ParticleSettings::FromAsset(const AssetReader& reader) {
+    return FromAsset(reader, ParticleSettings{});
+}
+
+}  // namespace engine
