@@ -40,5 +40,8 @@ function(ringfall_test name)
         # non-GL suites, which keep leak detection on.
         list(APPEND env "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     endif()
+    if(RINGFALL_TSAN)
+        list(APPEND env "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+    endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};${ARG_ENV}" TIMEOUT 900)
 endfunction()
