@@ -20,6 +20,7 @@
 #include "game/progress/game_manager.h"
 #include "game/progress/pref_manager.h"
 #include "game/skins/extensions.h"
+#include "game/ui/shared_ui_manager.h"
 #include "tests/support/headless_fixture.h"
 
 class GameTest : public testing_support::HeadlessTest {
@@ -32,16 +33,26 @@ class GameTest : public testing_support::HeadlessTest {
         RegisterGameScenes(e);
     }
 
-    /// Loads the first scene, then "Main" at `level` with `data`; returns once the level is playing.
+    /// Loads the first scene, then "Main" at `level` with `data`; returns in the first frame of
+    /// the level, while the fade is still going away.
     LevelManager& StartLevel(int level, LevelStartData data = {}) {
         GameManager::SetCurrentLevel(level);
         engine().scenes().LoadScene("Start");
-        RunFrames(1);
+        // The first scene loads "Main" behind the fade; the start data (kept for the whole process)
+        // is set by loading it once more through LoadGame once that fade has gone.
+        EXPECT_TRUE(RunUntil([] { return LevelManager::Instance() != nullptr; }, 120));
+        EXPECT_TRUE(RunUntilFadeHidden());
+        LevelManager* first = LevelManager::Instance();
         GameManager::LoadGame(data);
-        RunFrames(1);
+        EXPECT_TRUE(RunUntil([first] { return LevelManager::Instance() != first; }, 120));
         LevelManager* manager = LevelManager::Instance();
         EXPECT_NE(manager, nullptr);
         return *manager;
+    }
+
+    /// Runs frames until the shared fade is hidden again.
+    bool RunUntilFadeHidden(int maxFrames = 240) {
+        return RunUntil([] { return !SharedUIManager::FadeEffectPanel().Showing(); }, maxFrames);
     }
 
     /// Stops the ball's own motion so a test can place it.
