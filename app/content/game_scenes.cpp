@@ -3,6 +3,8 @@
 #include "app/content/autopilot.h"
 #include "app/content/game_content.h"
 #include "app/content/level_overlay.h"
+#include "app/content/shared_ui_builder.h"
+#include "app/content/ui_kit.h"
 #include "audio/background_music.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -27,12 +29,14 @@
 #include "game/progress/game_manager.h"
 #include "game/skins/resource_manager.h"
 #include "game/ui/loss_restart.h"
+#include "game/ui/skin_unlock_toast.h"
 
 using engine::GameObject;
 using engine::Vec3;
 
 void RegisterGameScenes(engine::Engine& engine) {
     if (!engine.TryService<GameContent>()) engine.AddService<GameContent>();
+    if (!engine.TryService<UiContent>()) engine.AddService<UiContent>();
     engine.scenes().RegisterScene("Start", BuildStartScene);
     engine.scenes().RegisterScene("Main", BuildMainScene);
 }
@@ -40,6 +44,7 @@ void RegisterGameScenes(engine::Engine& engine) {
 void BuildStartScene() {
     GameContent& content = engine::Engine::Get().Service<GameContent>();
     GameObject::Create("GameManager").AddComponent<GameManager>();
+    BuildSharedUi(UiKit::Current());
     GameObject::Create("ResourceManager").AddComponent<ResourceManager>(&content.skins());
     // The music plays across every load of the game scene while the player has it switched on.
     GameObject& music = GameObject::Create("Music");
@@ -50,6 +55,8 @@ void BuildStartScene() {
     background._keepOnSceneLoad = true;
     background._allowedScenes = {0, 1};
     background._id = "main";
+    // Until the consent gate exists, the first scene's start step goes straight on to the game,
+    // behind the fade.
     GameObject::Create("LoadLevel").AddComponent<LoadLevel>();
 }
 
@@ -193,8 +200,9 @@ void BuildMainScene() {
     manager._themeGroup = &content.themes();
 
     GameObject::Create("LossRestart").AddComponent<LossRestart>();
+    GameObject::Create("SkinUnlockToast").AddComponent<SkinUnlockToast>();
     if (content.autoplay) {
         GameObject::Create("Autopilot").AddComponent<Autopilot>(t.BallRadius(), t.space * 2.5f);
     }
-    BuildLevelOverlay();
+    BuildMainUi(UiKit::Current());
 }
