@@ -39,6 +39,8 @@ engine::GameObject& BuildMainUi(const UiKit& kit) {
     rect.SetAnchoredPosition({-110.f, -120.f});
     rect.SetSizeDelta({130.f, 130.f});
     if (auto* face = help.GetComponent<engine::ui::Image>()) face->SetSliced(UiContent::kRoundedBorder, 65.f);
+    // A lighter press than the default: the lightest theme plate keeps its text legible pressed.
+    help.pressedColor = {0.88f, 0.88f, 0.88f, 1.f};
     help.gameObject().AddComponent<SkinThemeColorUI>("panel");
     if (auto* mark = help.GetComponentInChildren<engine::ui::Text>()) {
         mark->fontSize = 72;

@@ -36,6 +36,10 @@ class GameTest : public testing_support::HeadlessTest {
     /// Loads the first scene, then "Main" at `level` with `data`; returns in the first frame of
     /// the level, while the fade is still going away.
     LevelManager& StartLevel(int level, LevelStartData data = {}) {
+        // A fade still going from an earlier start would refuse the first scene's load.
+        if (SharedUIManager::Instance()) {
+            EXPECT_TRUE(RunUntilFadeHidden());
+        }
         GameManager::SetCurrentLevel(level);
         engine().scenes().LoadScene("Start");
         // The first scene loads "Main" behind the fade; the start data (kept for the whole process)
