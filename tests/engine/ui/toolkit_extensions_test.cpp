@@ -12,6 +12,7 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/horizontal_layout.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_tap.h"
@@ -200,6 +201,37 @@ TEST_F(ToolkitTest, ASyntheticTapAtAButtonsCentreClicksItInTheNextFrame) {
     RunFrames(1);
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(pointer().empty());
+}
+
+TEST_F(ToolkitTest, ARowLayoutSharesItsWidthAmongTheActiveChildrenAndCentresThem) {
+    auto& row = Widget("Row", {0, 0}, {800, 150});
+    auto& layout = row.gameObject().AddComponent<engine::ui::HorizontalLayout>();
+    layout.spacing = 40.f;
+    layout.maxChildWidth = 600.f;
+    std::vector<engine::ui::RectTransform*> cells;
+    for (int i = 0; i < 3; ++i)
+        cells.push_back(&Widget("Cell" + std::to_string(i), {0, 0}, {10, 10}, &row.gameObject()));
+    struct Case {
+        int active;
+        float width;
+        std::vector<float> centres;  ///< Canvas x of each active cell (the row spans 140..940).
+    };
+    const Case cases[] = {
+        {3, 240.f, {260.f, 540.f, 820.f}},
+        {2, 380.f, {330.f, 750.f}},
+        {1, 600.f, {540.f}},  // capped, centred
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i)
+            cells[static_cast<std::size_t>(i)]->gameObject().SetActive(i < c.active);
+        layout.ApplyLayout();
+        for (int i = 0; i < c.active; ++i) {
+            const Rect r = cells[static_cast<std::size_t>(i)]->worldRect();
+            EXPECT_NEAR(r.width, c.width, 1e-3f) << c.active;
+            EXPECT_NEAR(r.height, 150.f, 1e-3f) << c.active;
+            EXPECT_NEAR(r.center().x, c.centres[static_cast<std::size_t>(i)], 1e-3f) << c.active << " " << i;
+        }
+    }
 }
 
 class ToastOverlayTest : public ToolkitTest {
