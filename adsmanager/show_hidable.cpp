@@ -108,6 +108,8 @@ void ShowHidable::OnDisable() {
         watchers_.clear();
         return;
     }
+    // Only this component was switched off: the watchers on its object go on.
+    if (gameObject().activeInHierarchy()) return;
     for (const engine::Ref<LateCall>& watcher : watchers_) {
         if (LateCall* w = watcher.get()) w->Cancel();
     }

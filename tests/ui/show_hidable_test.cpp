@@ -232,6 +232,20 @@ TEST_F(ShowHidableTest, AHideDuringAShowWinsAndTheShowsCallbackNeverRuns) {
     EXPECT_EQ(shown, 0);
 }
 
+TEST_F(ShowHidableTest, DisablingOnlyThePanelComponentSwitchesTheCompanionsOffButTheShowStillFinishes) {
+    ProbePanel& panel = MakePanel("Panel", true);
+    engine::GameObject& companion = engine::GameObject::Create("Badge");
+    panel.dependObjects = {&companion};
+    int completed = 0;
+    panel.Show(true, [&] { ++completed; });
+    RunFrames(5);
+    panel.SetEnabled(false);
+    EXPECT_FALSE(companion.activeSelf());
+    RunFrames(40);
+    EXPECT_EQ(completed, 1) << "the watcher lives on the active object";
+    EXPECT_EQ(panel.CurrentShowState(), ShowState::Show);
+}
+
 TEST_F(ShowHidableTest, APanelPlacedActiveStartsInHideButShowingSoItCanOnlyBeHidden) {
     ProbePanel& panel = MakePanel("Placed", true);
     panel.gameObject().SetActive(true);
