@@ -59,11 +59,12 @@ struct Game {
         eng->Service<GameContent>().autoplay = autoplay;
     }
 
-    /// Loads the first scene, which goes on to "Main" at `level`; returns once "Main" has run a frame.
+    /// Loads the first scene, which goes on to "Main" at `level` behind the fade; returns once
+    /// "Main" has run a frame.
     void Start(int level) {
         GameManager::SetCurrentLevel(level);
         eng->scenes().LoadScene("Start");
-        for (int i = 0; i < 10 && !LevelManager::Instance(); ++i)
+        for (int i = 0; i < 120 && !LevelManager::Instance(); ++i)
             eng->Frame();
         if (!LevelManager::Instance()) throw std::runtime_error("\"Main\" did not load");
     }

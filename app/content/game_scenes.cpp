@@ -7,6 +7,8 @@
 #include "app/content/game_content.h"
 #include "app/content/level_end_interstitial.h"
 #include "app/content/level_overlay.h"
+#include "app/content/shared_ui_builder.h"
+#include "app/content/ui_kit.h"
 #include "audio/background_music.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -34,6 +36,7 @@
 #include "game/skins/resource_manager.h"
 #include "game/skins/theme.h"
 #include "game/ui/loss_restart.h"
+#include "game/ui/skin_unlock_toast.h"
 
 using engine::GameObject;
 using engine::Vec3;
@@ -58,6 +61,7 @@ void RegisterGameScenes(engine::Engine& engine) {
     // The ads manager of the first scene needs the networks; hosts that did not install them get
     // the networks as the settings assets describe them.
     if (!engine.TryService<engine::sdk::AdNetworks>()) engine::sdk::InstallAdNetworks(engine);
+    if (!engine.TryService<UiContent>()) engine.AddService<UiContent>();
     engine.scenes().RegisterScene("Start", BuildStartScene);
     engine.scenes().RegisterScene("Main", BuildMainScene);
 }
@@ -78,6 +82,7 @@ void BuildStartScene() {
         }
     }
     GameObject::Create("GameManager").AddComponent<GameManager>();
+    BuildSharedUi(UiKit::Current());
     GameObject::Create("ResourceManager").AddComponent<ResourceManager>(&content.skins());
     GameObject& ads = GameObject::Create("AdsManager");
     ads.AddComponent<quillo::ads::AdsManager>();
@@ -91,6 +96,8 @@ void BuildStartScene() {
     background._keepOnSceneLoad = true;
     background._allowedScenes = {0, 1};
     background._id = "main";
+    // Until the consent gate exists, the first scene's start step goes straight on to the game,
+    // behind the fade.
     GameObject::Create("LoadLevel").AddComponent<LoadLevel>();
 }
 
@@ -226,8 +233,9 @@ void BuildMainScene() {
     manager._themeGroup = &content.themes();
 
     GameObject::Create("LossRestart").AddComponent<LossRestart>();
+    GameObject::Create("SkinUnlockToast").AddComponent<SkinUnlockToast>();
     if (content.autoplay) {
         GameObject::Create("Autopilot").AddComponent<Autopilot>(t.BallRadius(), t.space * 2.5f);
     }
-    BuildLevelOverlay();
+    BuildMainUi(UiKit::Current());
 }

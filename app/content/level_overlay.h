@@ -1,11 +1,17 @@
 #pragma once
-// A small plain overlay that shows the level and the score until the full interface exists.
+// The Main scene's interface canvas. Until the full in-level interface exists it shows the level
+// and the score on a plate in the theme's panel colour, and a "?" button that explains the game
+// in the shared pop-up.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
+namespace engine {
+class GameObject;
+}
 namespace engine::ui {
 class Text;
 }
+class UiKit;
 
 class LevelOverlay : public engine::Component {
   public:
@@ -16,5 +22,5 @@ class LevelOverlay : public engine::Component {
     int shownLevel_ = -1, shownScore_ = -1;
 };
 
-/// Adds the overlay canvas to the scene being built.
-void BuildLevelOverlay();
+/// Adds the level's interface canvas to the scene being built and returns its object.
+engine::GameObject& BuildMainUi(const UiKit& kit);

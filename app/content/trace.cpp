@@ -9,9 +9,12 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/platform/android_java_bridge.h"
 #include "engine/sdk/ad_networks.h"
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/player.h"
+#include "game/progress/game_manager.h"
+#include "game/ui/show_hidable.h"
 
 Trace::Trace(const std::filesystem::path& file) {
     file_ = std::fopen(file.string().c_str(), "wb");
@@ -20,7 +23,12 @@ Trace::Trace(const std::filesystem::path& file) {
     game_ += engine.scenes().sceneLoaded.Subscribe([this](const engine::Scene& scene) {
         Write("scene_loaded", fmt::format(",\"scene\":\"{}\"", scene.name));
         WatchBall();
+        WatchInterface();
     });
+    if (auto* bridge = engine.TryService<engine::android::AndroidJavaBridge>()) {
+        game_ += bridge->toastShown.Subscribe(
+            [this](const std::string& text) { Write("toast", ",\"text\":" + JsonString(text)); });
+    }
     game_ += LevelManager::LevelStarted.Subscribe([this] {
         LevelManager* level = LevelManager::Instance();
         Write("level_started",
@@ -71,6 +79,55 @@ void Trace::WatchBall() {
         Write("boosted_changed", fmt::format(",\"value\":{}", value ? "true" : "false"));
     });
     ball_ += player->Died.Subscribe([this] { Write("died"); });
+}
+
+void Trace::WatchInterface() {
+    panels_.Clear();
+    for (ShowHidable* panel : engine::Engine::Get().world().FindObjectsOfType<ShowHidable>(true)) {
+        panels_ += panel->CurrentShowStateChanged.Subscribe([this](ShowHidable& p, ShowState state) {
+            Write("panel", fmt::format(",\"name\":{},\"state\":\"{}\"", JsonString(p.gameObject().name()),
+                                       quillo::ads::sample::ToString(state)));
+        });
+    }
+    GameManager* manager = GameManager::Instance();
+    if (manager && watchedManager_.get() == manager) return;
+    watchedManager_ = manager;
+    sceneRequests_.Reset();
+    if (!manager) return;
+    sceneRequests_ = manager->SceneLoadRequested.Subscribe([this](const std::string& scene, bool fade) {
+        Write("scene_load_requested",
+              fmt::format(",\"scene\":{},\"fade\":{}", JsonString(scene), fade ? "true" : "false"));
+    });
+}
+
+std::string Trace::JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    out += fmt::format("\\u{:04x}", static_cast<unsigned char>(c));
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
 }
 
 void Trace::Write(const char* event, const std::string& fields) {

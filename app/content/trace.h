@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/event.h"
+#include "engine/core/ref.h"
 #include "engine/core/subsystem.h"
 
 class Trace : public engine::Subsystem {
@@ -17,10 +18,19 @@ class Trace : public engine::Subsystem {
     /// Writes one event; `fields` is the text of the extra members (",\"a\":1") or empty.
     void Write(const char* event, const std::string& fields = {});
 
+    /// `text` as a JSON string literal, quotes included.
+    static std::string JsonString(const std::string& text);
+
   private:
     void WatchBall();
+    /// Follows every show/hide panel that exists once a scene has loaded (the shared ones and
+    /// those of the new scene) and the game manager's scene requests.
+    void WatchInterface();
     std::FILE* file_ = nullptr;
     engine::SubscriptionSet game_;
     engine::SubscriptionSet ball_;
+    engine::SubscriptionSet panels_;
+    engine::Subscription sceneRequests_;
+    engine::Ref<engine::Object> watchedManager_;
     bool boosted_ = false;
 };

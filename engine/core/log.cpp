@@ -93,14 +93,26 @@ LogCapture::~LogCapture() {
 }
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+    std::lock_guard lock(State().mutex);
     return std::any_of(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
         return e.level == level && e.message.find(text) != std::string::npos;
     });
 }
 
 int LogCapture::Count(LogLevel level) const {
+    std::lock_guard lock(State().mutex);
     return static_cast<int>(
         std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) { return e.level == level; }));
+}
+
+std::vector<LogEntry> LogCapture::Snapshot() const {
+    std::lock_guard lock(State().mutex);
+    return entries_;
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(State().mutex);
+    entries_.clear();
 }
 
 }  // namespace engine

@@ -32,7 +32,9 @@ void SetConsoleLevel(LogLevel level);
 void SetConsoleEnabled(bool enabled);
 }  // namespace Log
 
-/// Collects every log line written while it exists (nested captures all see every line).
+/// Collects every log line written while it exists (nested captures all see every line). Lines
+/// may come from any thread: Contains, Count, Snapshot and Clear take the log's lock; entries()
+/// is for the main thread while no other thread logs.
 class LogCapture {
   public:
     LogCapture();
@@ -45,7 +47,9 @@ class LogCapture {
     bool Contains(LogLevel level, std::string_view text) const;
     /// Number of lines at `level`.
     int Count(LogLevel level) const;
-    void Clear() { entries_.clear(); }
+    /// A copy of the lines so far.
+    std::vector<LogEntry> Snapshot() const;
+    void Clear();
 
   private:
     friend void Log::Write(LogLevel, std::string_view, const Object*);

@@ -4,8 +4,8 @@ namespace engine {
 
 class Engine;
 
-/// Adds KeyValueStore (<data dir>/prefs.sqlite3), Assets, Platform and MainThreadDispatcher,
-/// configured from engine.config().
+/// Adds KeyValueStore (<data dir>/prefs.sqlite3), Assets, Platform, the Android Java bridge
+/// (open only on Android) and MainThreadDispatcher, configured from engine.config().
 void InstallCoreServices(Engine& engine);
 
 }  // namespace engine

@@ -318,7 +318,7 @@ void FrameBuilder::BuildUi(const OverlayDrawer* overlay, TextCache* text, Render
         const int a = std::clamp(item.alignment, 0, 8);
         const int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
         auto sprite = text->Get(item.text, static_cast<int>(std::lround(item.fontSizePx * scale)),
-                                static_cast<int>(std::floor(item.rect.width * scale)), column - 1);
+                                static_cast<int>(std::floor(item.rect.width * scale)), column - 1, item.bold);
         if (!sprite) continue;
         const float w = sprite->width() / scale, h = sprite->height() / scale;
         float x = item.rect.x + (item.rect.width - w) * 0.5f * static_cast<float>(column);

@@ -25,7 +25,7 @@ std::filesystem::path TextCache::DefaultFontFile() {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
-void* TextCache::Font(int sizePx) {
+void* TextCache::Font(int sizePx, bool bold) {
     if (failed_) return nullptr;
     if (!ttfReady_) {
         if (TTF_Init() != 0) {
@@ -35,7 +35,25 @@ void* TextCache::Font(int sizePx) {
         }
         ttfReady_ = true;
     }
-    if (auto it = fonts_.find(sizePx); it != fonts_.end()) return it->second;
+    const int key = bold ? -sizePx : sizePx;
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (bold) {
+        // The bold face is the file beside the regular one ("DejaVuSans-Bold.ttf"); without it the
+        // regular face is emboldened.
+        std::filesystem::path boldFile = fontFile_;
+        boldFile.replace_filename(fontFile_.stem().string() + "-Bold" + fontFile_.extension().string());
+        if (TTF_Font* face = TTF_OpenFont(boldFile.string().c_str(), sizePx)) {
+            fonts_.emplace(key, face);
+            return face;
+        }
+        auto* regular = static_cast<TTF_Font*>(Font(sizePx, false));
+        if (!regular) return nullptr;
+        TTF_Font* face = TTF_OpenFont(fontFile_.string().c_str(), sizePx);
+        if (!face) return regular;
+        TTF_SetFontStyle(face, TTF_STYLE_BOLD);
+        fonts_.emplace(key, face);
+        return face;
+    }
     TTF_Font* font = TTF_OpenFont(fontFile_.string().c_str(), sizePx);
     if (!font) {
         failed_ = true;
@@ -43,24 +61,24 @@ void* TextCache::Font(int sizePx) {
                    "; texts are not drawn.");
         return nullptr;
     }
-    fonts_.emplace(sizePx, font);
+    fonts_.emplace(key, font);
     return font;
 }
 
 std::shared_ptr<Sprite> TextCache::Get(const std::string& text, int sizePx, int wrapWidthPx,
-                                       int horizontalAlign) {
+                                       int horizontalAlign, bool bold) {
     if (text.empty()) return nullptr;
     sizePx = std::clamp(sizePx, 4, 512);
     wrapWidthPx = std::max(wrapWidthPx, 0);
     horizontalAlign = std::clamp(horizontalAlign, -1, 1);
     std::string key = std::to_string(sizePx) + '|' + std::to_string(wrapWidthPx) + '|' +
-                      std::to_string(horizontalAlign) + '|';
+                      std::to_string(horizontalAlign) + (bold ? "|b|" : "|r|");
     key += text;
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second.lastUsed = frame_;
         return it->second.sprite;
     }
-    auto* font = static_cast<TTF_Font*>(Font(sizePx));
+    auto* font = static_cast<TTF_Font*>(Font(sizePx, bold));
     if (!font) return nullptr;
 
     TTF_SetFontWrappedAlign(font, horizontalAlign < 0   ? TTF_WRAPPED_ALIGN_LEFT

@@ -1,6 +1,7 @@
 #pragma once
-// Text rasterised with SDL2_ttf (DejaVu Sans) into white-on-transparent sprites that the renderer
-// tints, cached by (text, pixel size, wrap width) and forgotten after a few hundred unused frames.
+// Text rasterised with SDL2_ttf (DejaVu Sans, and its bold face from the file beside it) into
+// white-on-transparent sprites that the renderer tints, cached by (text, pixel size, wrap width,
+// face) and forgotten after a few hundred unused frames.
 // Needs no window: TTF works on the CPU alone.
 #include <cstdint>
 #include <filesystem>
@@ -21,8 +22,10 @@ class TextCache {
     TextCache& operator=(const TextCache&) = delete;
 
     /// The rendered text (lines wrapped at `wrapWidthPx` when above 0, aligned left, centred or
-    /// right by `horizontalAlign` -1, 0, 1); nullptr for empty text or when no font is available.
-    std::shared_ptr<Sprite> Get(const std::string& text, int sizePx, int wrapWidthPx, int horizontalAlign);
+    /// right by `horizontalAlign` -1, 0, 1), in the bold face when `bold`; nullptr for empty text or
+    /// when no font is available.
+    std::shared_ptr<Sprite> Get(const std::string& text, int sizePx, int wrapWidthPx, int horizontalAlign,
+                                bool bold = false);
     /// Marks the end of a frame: entries unused for kKeepFrames frames are dropped.
     void EndFrame();
     std::size_t size() const { return entries_.size(); }
@@ -36,11 +39,11 @@ class TextCache {
         std::shared_ptr<Sprite> sprite;
         std::uint64_t lastUsed = 0;
     };
-    void* Font(int sizePx);
+    void* Font(int sizePx, bool bold);
 
     std::filesystem::path fontFile_;
     std::unordered_map<std::string, Entry> entries_;
-    std::unordered_map<int, void*> fonts_;  ///< TTF_Font* by pixel size.
+    std::unordered_map<int, void*> fonts_;  ///< TTF_Font* by pixel size, negative for the bold face.
     std::uint64_t frame_ = 0;
     bool ttfReady_ = false;
     bool failed_ = false;

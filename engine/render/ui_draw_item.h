@@ -61,6 +61,7 @@ struct UiDrawItem {
     Kind kind = Quad;
     std::string text;     ///< UTF-8, `\n` breaks lines; long lines wrap at the rect width.
     int fontSizePx = 32;  ///< Glyph height in window pixels.
+    bool bold = false;    ///< The bold face (titles, numbers).
     int alignment = static_cast<int>(TextAlignment::MiddleCenter);  ///< A TextAlignment.
     float fillAmount = 1.f;                                 ///< 0..1, used when `fillMethod` is not None.
     int fillMethod = static_cast<int>(UiFillMethod::None);  ///< A UiFillMethod.

@@ -27,6 +27,16 @@ struct AnimationTrack {
     float start = 0.f;     ///< Seconds into the state.
     float duration = 0.f;  ///< Seconds; 0 jumps to `to` at `start`.
     Ease ease = Ease::Linear;
+    /// The object whose property moves: a path of child names below the animator's object
+    /// ("Card", "Card/Title"); empty for the animator's own object.
+    std::string target;
+
+    /// This track moving the child at `path` instead.
+    AnimationTrack On(std::string path) const {
+        AnimationTrack t = *this;
+        t.target = std::move(path);
+        return t;
+    }
 
     /// A uniform scale track.
     static AnimationTrack Scale(float from, float to, float duration, Ease ease = Ease::OutQuad,

@@ -14,8 +14,6 @@
 namespace engine::ui {
 
 namespace {
-constexpr int kPropertyCount = 3;
-
 float TrackEnd(const AnimationTrack& t) {
     return t.start + std::max(t.duration, 0.f);
 }
@@ -54,13 +52,13 @@ float Evaluate(Ease ease, float t) {
 }
 
 AnimationTrack AnimationTrack::Scale(float from, float to, float duration, Ease ease, float start) {
-    return {TrackProperty::Scale, {from, from}, {to, to}, start, duration, ease};
+    return {TrackProperty::Scale, {from, from}, {to, to}, start, duration, ease, {}};
 }
 AnimationTrack AnimationTrack::Alpha(float from, float to, float duration, Ease ease, float start) {
-    return {TrackProperty::Alpha, {from, from}, {to, to}, start, duration, ease};
+    return {TrackProperty::Alpha, {from, from}, {to, to}, start, duration, ease, {}};
 }
 AnimationTrack AnimationTrack::Offset(Vec2 from, Vec2 to, float duration, Ease ease, float start) {
-    return {TrackProperty::PositionOffset, from, to, start, duration, ease};
+    return {TrackProperty::PositionOffset, from, to, start, duration, ease, {}};
 }
 
 bool AnimatorStateInfo::IsName(std::string_view name) const {
@@ -159,7 +157,9 @@ void Animator::Advance(float seconds) {
 }
 
 void Animator::Update() {
-    Advance(Time::deltaTime() * speed);
+    const float dt =
+        updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+    Advance(dt * speed);
 }
 
 void Animator::OnEnable() {
@@ -172,63 +172,104 @@ void Animator::OnDisable() {
     time_ = 0.f;
 }
 
-void Animator::CaptureRest() {
-    if (rest_.captured) return;
-    rest_.captured = true;
-    rest_.scale = transform().localScale();
-    const auto* group = GetComponent<CanvasGroup>();
-    rest_.groupAlpha = group ? group->alpha() : 1.f;
-    const auto* rt = GetComponent<RectTransform>();
-    rest_.offset = rt ? rt->animatedOffset() : Vec2(0.f);
+Animator::Target* Animator::TargetFor(const std::string& path) {
+    for (Target& t : targets_) {
+        if (t.path == path) return t.object ? &t : nullptr;
+    }
+    GameObject* object = &gameObject();
+    std::size_t from = 0;
+    while (object && from < path.size()) {
+        const std::size_t slash = path.find('/', from);
+        const std::string name =
+            path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        from = slash == std::string::npos ? path.size() : slash + 1;
+        GameObject* child = nullptr;
+        for (Transform* c : object->transform().children()) {
+            if (c->gameObject().name() == name) {
+                child = &c->gameObject();
+                break;
+            }
+        }
+        object = child;
+    }
+    if (!object) {
+        if (std::find(missing_.begin(), missing_.end(), path) == missing_.end()) {
+            missing_.push_back(path);
+            Log::Warning("Animator has no child \"" + path + "\" to animate.", &gameObject());
+        }
+        return nullptr;
+    }
+    Target t;
+    t.path = path;
+    t.object = object;
+    t.scale = object->transform().localScale();
+    const auto* group = object->GetComponent<CanvasGroup>();
+    t.groupAlpha = group ? group->alpha() : 1.f;
+    const auto* rt = object->GetComponent<RectTransform>();
+    t.offset = rt ? rt->animatedOffset() : Vec2(0.f);
+    targets_.push_back(std::move(t));
+    return &targets_.back();
 }
 
 void Animator::RestoreRest() {
-    if (!rest_.captured) return;
-    rest_.captured = false;
-    transform().SetLocalScale(rest_.scale);
-    if (auto* group = GetComponent<CanvasGroup>()) group->SetAlpha(rest_.groupAlpha);
-    for (Graphic* g : gameObject().GetComponents<Graphic>())
-        g->SetAnimatedAlpha(1.f);
-    if (auto* rt = GetComponent<RectTransform>()) rt->SetAnimatedOffset(rest_.offset);
+    for (Target& t : targets_) {
+        GameObject* object = t.object.get();
+        if (!object) continue;
+        object->transform().SetLocalScale(t.scale);
+        if (auto* group = object->GetComponent<CanvasGroup>()) group->SetAlpha(t.groupAlpha);
+        for (Graphic* g : object->GetComponents<Graphic>())
+            g->SetAnimatedAlpha(1.f);
+        if (auto* rt = object->GetComponent<RectTransform>()) rt->SetAnimatedOffset(t.offset);
+    }
+    targets_.clear();
 }
 
 void Animator::Apply() {
     if (current_ < 0) return;
     const Stored& s = states_[static_cast<std::size_t>(current_)];
     const float t = s.state.loop && s.length > 0.f ? std::fmod(time_, s.length) : time_;
-    CaptureRest();
-    for (int p = 0; p < kPropertyCount; ++p) {
-        const auto property = static_cast<TrackProperty>(p);
-        // The track that started last (list order breaks ties) owns the property; before any has
-        // started, the earliest one's start value holds.
+    // Each (target, property) pair is owned by the track on it that started last (list order
+    // breaks ties); before any has started, the earliest one's start value holds.
+    for (std::size_t i = 0; i < s.state.tracks.size(); ++i) {
+        const AnimationTrack& first = s.state.tracks[i];
+        bool seen = false;
+        for (std::size_t j = 0; j < i && !seen; ++j) {
+            const AnimationTrack& other = s.state.tracks[j];
+            seen = other.property == first.property && other.target == first.target;
+        }
+        if (seen) continue;
         const AnimationTrack* active = nullptr;
         const AnimationTrack* earliest = nullptr;
-        for (const auto& track : s.state.tracks) {
-            if (track.property != property) continue;
+        for (std::size_t j = i; j < s.state.tracks.size(); ++j) {
+            const AnimationTrack& track = s.state.tracks[j];
+            if (track.property != first.property || track.target != first.target) continue;
             if (!earliest || track.start < earliest->start) earliest = &track;
             if (track.start <= t && (!active || track.start >= active->start)) active = &track;
         }
-        if (!earliest) continue;
+        Target* target = TargetFor(first.target);
+        if (!target) continue;
+        GameObject& object = *target->object;
         Vec2 value = earliest->from;
         if (active) {
             const float f = active->duration > 0.f ? (t - active->start) / active->duration : 1.f;
             const float e = Evaluate(active->ease, f);
             value = active->from + (active->to - active->from) * e;
         }
-        switch (property) {
+        switch (first.property) {
             case TrackProperty::Scale:
-                transform().SetLocalScale({value.x, value.y, rest_.scale.z});
+                object.transform().SetLocalScale({value.x, value.y, target->scale.z});
                 break;
             case TrackProperty::Alpha:
-                if (auto* group = GetComponent<CanvasGroup>()) {
+                if (auto* group = object.GetComponent<CanvasGroup>()) {
                     group->SetAlpha(value.x);
                 } else {
-                    for (Graphic* g : gameObject().GetComponents<Graphic>())
+                    for (Graphic* g : object.GetComponents<Graphic>())
                         g->SetAnimatedAlpha(value.x);
                 }
                 break;
             case TrackProperty::PositionOffset:
-                if (auto* rt = GetComponent<RectTransform>()) rt->SetAnimatedOffset(rest_.offset + value);
+                if (auto* rt = object.GetComponent<RectTransform>())
+                    rt->SetAnimatedOffset(target->offset + value);
                 break;
         }
     }

@@ -1,17 +1,20 @@
 #pragma once
 // Plays named animation states on a widget and reports, on layer 0 (the only layer), the current
 // state's short-name hash and normalized time — the way panels find out that "Show" or "Hide"
-// has finished. The animator advances with scaled game time in Update; Play takes effect at once
-// (the state info reflects it in the same call). Normalized time of a state that plays once runs
-// from 0 to exactly 1 and stays at 1; a looping state's keeps growing (its whole part counts the
-// loops). Disabling the animator puts the animated properties back to their rest values and
-// forgets the current state; enabling it plays the default state, if one is set.
+// has finished. The animator advances in Update with scaled game time, or with unscaled time
+// (interfaces that must move while the game is paused); Play takes effect at once (the state
+// info reflects it in the same call). Normalized time of a state that plays once runs from 0 to
+// exactly 1 and stays at 1; a looping state's keeps growing (its whole part counts the loops).
+// Tracks move the animator's own object or a child named by a path. Disabling the animator puts
+// the animated properties back to their rest values and forgets the current state; enabling it
+// plays the default state, if one is set.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "engine/ui/animation_state.h"
 
 namespace engine::ui {
@@ -25,10 +28,16 @@ struct AnimatorStateInfo {
     bool IsName(std::string_view name) const;
 };
 
+enum class AnimatorUpdateMode {
+    Normal,        ///< Scaled game time: stops while the game is paused.
+    UnscaledTime,  ///< Unscaled time: goes on through a pause.
+};
+
 class Animator : public Component {
   public:
     /// Playback speed factor.
     float speed = 1.f;
+    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
 
     /// The 32-bit FNV-1a hash of the UTF-8 name as an int: the same on every run and machine.
     static int StringToHash(std::string_view name);
@@ -59,15 +68,19 @@ class Animator : public Component {
         int hash = 0;
         float length = 0.f;
     };
-    struct Rest {
-        bool captured = false;
+    /// One animated object and the values it had before the animator first moved it.
+    struct Target {
+        std::string path;
+        Ref<GameObject> object;
         Vec3 scale{1.f};
         float groupAlpha = 1.f;
         Vec2 offset{0.f};
     };
     const Stored* Find(int hash) const;
     void Apply();
-    void CaptureRest();
+    /// The target record for `path`, capturing its rest values on first use; nullptr (and one
+    /// warning) when no such child exists.
+    Target* TargetFor(const std::string& path);
     void RestoreRest();
     float normalizedTime() const;
 
@@ -75,7 +88,8 @@ class Animator : public Component {
     int current_ = -1;
     float time_ = 0.f;  ///< Seconds into the current state.
     int defaultHash_ = 0;
-    Rest rest_;
+    std::vector<Target> targets_;       ///< Objects moved since the animator was last enabled.
+    std::vector<std::string> missing_;  ///< Paths already reported as missing.
 };
 
 }  // namespace engine::ui

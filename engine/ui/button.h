@@ -9,10 +9,9 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/ui/graphic.h"
 
 namespace engine::ui {
-
-class Graphic;
 
 class Button : public Component {
   public:

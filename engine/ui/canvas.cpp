@@ -53,6 +53,11 @@ Vec2 Canvas::WindowToCanvas(Vec2 windowPoint) const {
     return {windowPoint.x / scale, (static_cast<float>(Screen::height()) - windowPoint.y) / scale};
 }
 
+Vec2 Canvas::CanvasToWindow(Vec2 canvasPoint) const {
+    const float scale = ScaleFactor(Screen::width(), Screen::height());
+    return {canvasPoint.x * scale, static_cast<float>(Screen::height()) - canvasPoint.y * scale};
+}
+
 // A canvas needs no RectTransform of its own: widgets without a parent rectangle lay out on the
 // whole canvas.
 void Canvas::Awake() {

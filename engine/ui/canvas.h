@@ -27,6 +27,8 @@ class Canvas : public Component {
     Vec2 size() const;
     /// A point in window pixels (y down) as canvas units (y up), for the current window.
     Vec2 WindowToCanvas(Vec2 windowPoint) const;
+    /// A canvas point (canvas units, y up) in window pixels (y down), for the current window.
+    Vec2 CanvasToWindow(Vec2 canvasPoint) const;
 
     void Awake() override;
     void OnEnable() override;

@@ -13,6 +13,7 @@ void Text::AppendDrawItems(const UiDrawItem& base, float pixelsPerUnit, std::vec
     item.fontSizePx =
         std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * pixelsPerUnit)));
     item.alignment = static_cast<int>(alignment);
+    item.bold = bold;
     out.push_back(std::move(item));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A text label: UTF-8 text in the DejaVu font (drawn by the renderer through SDL2_ttf), a size in
-// canvas units, an alignment inside the rectangle and a colour. Long lines wrap at the width.
+// A text label: UTF-8 text in the DejaVu font, regular or bold (drawn by the renderer through
+// SDL2_ttf), a size in canvas units, an alignment inside the rectangle and a colour. Long lines
+// wrap at the width.
 #include <string>
 
 #include "engine/ui/graphic.h"
@@ -13,6 +14,8 @@ class Text : public Graphic {
 
     /// Glyph height, canvas units.
     int fontSize = 48;
+    /// The bold face (titles and numbers).
+    bool bold = false;
     Alignment alignment = Alignment::MiddleCenter;
 
     Text() { raycastTarget = false; }

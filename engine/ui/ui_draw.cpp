@@ -2,6 +2,7 @@
 
 #include "engine/render/screen.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/toast_overlay.h"
 #include "engine/ui/ui_traversal.h"
 
 #include "engine/render/render_system.h"
@@ -33,6 +34,8 @@ void CollectDrawItems(int windowW, int windowH, std::vector<UiDrawItem>& out) {
             v.graphic->AppendDrawItems(base, scale, out);
         });
     }
+    // The device's toast is drawn over the app.
+    AppendToastItems(windowW, windowH, order, out);
 }
 
 void InstallUi() {

@@ -8,7 +8,7 @@
 namespace engine::ui {
 
 /// Appends the draw items of every enabled canvas for a window of `windowW` × `windowH` pixels,
-/// canvases in sorting order, widgets in hierarchy order (later on top).
+/// canvases in sorting order, widgets in hierarchy order (later on top), then the device's toast.
 void CollectDrawItems(int windowW, int windowH, std::vector<UiDrawItem>& out);
 
 /// Registers CollectDrawItems as the renderer's overlay drawer (the first Canvas does it; calling

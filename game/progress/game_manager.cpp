@@ -2,7 +2,12 @@
 
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
+#include "engine/core/errors.h"
+#include "engine/core/ref.h"
+#include "engine/core/time.h"
 #include "game/progress/pref_manager.h"
+#include "game/timing/late_call.h"
+#include "game/ui/shared_ui_manager.h"
 
 namespace {
 constexpr const char* kBestScoreKey = "BestScore";
@@ -33,11 +38,34 @@ void GameManager::LoadGame(const ::LevelStartData& data) {
 }
 
 void GameManager::LoadScene(const std::string& name, bool showFade, float waitTime) {
-    // The shared fade panel belongs to the interface layer, which is not part of this build yet:
-    // until it is, a load asked with a fade is carried out without the cover.
-    (void)showFade;
-    (void)waitTime;
+    if (!showFade) {
+        RequestLoad(name, false);
+        return;
+    }
+    GameManager* manager = Instance();
+    if (!manager)
+        throw engine::InvalidOperationError(
+            "A scene load behind the fade needs the GameManager of the first scene.");
+    FadeEffectPanel& fade = SharedUIManager::FadeEffectPanel();
+    const engine::Ref<GameManager> host(manager);
+    const engine::Ref<FadeEffectPanel> cover(&fade);
+    fade.Show(true, [name, waitTime, host, cover] {
+        RequestLoad(name, true);
+        const double target = engine::Time::time() + waitTime;
+        // Hosted on the manager's own object, which survives the load that was just asked for.
+        GameManager* owner = host.get();
+        if (!owner) return;
+        LateCall::Create(&owner->gameObject())
+            .Call([target] { return engine::Time::time() > target; },
+                  [cover] {
+                      if (FadeEffectPanel* panel = cover.get()) panel->Hide(true);
+                  });
+    });
+}
+
+void GameManager::RequestLoad(const std::string& name, bool behindFade) {
     engine::Engine::Get().scenes().LoadScene(name);
+    if (GameManager* manager = Instance()) manager->SceneLoadRequested.Raise(name, behindFade);
 }
 
 void GameManager::Awake() {

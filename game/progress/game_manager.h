@@ -1,6 +1,8 @@
 #pragma once
 // Lives for the whole run: the persisted progress (best score, current level), the start data of
-// the next level, and scene loading (behind the fade panel when one is registered).
+// the next level, and scene loading behind the shared fade panel: the screen is covered first,
+// the scene is replaced under the cover, and the cover is taken away on the first frame whose
+// engine time is past the request time plus the wait.
 #include <string>
 
 #include "engine/core/event.h"
@@ -23,9 +25,15 @@ class GameManager : public Singleton<GameManager>, public IInitializable {
 
     /// Keeps `data` for the next level and loads the game scene behind the fade.
     static void LoadGame(const ::LevelStartData& data);
-    /// Loads `name`; with `showFade`, behind the fade panel, hidden again `waitTime` seconds after
-    /// the load was requested.
+    /// Loads `name` (at the start of the next frame); with `showFade`, only once the fade's show
+    /// has finished, and the fade hides again once `waitTime` seconds have passed since that
+    /// request. A fade load while the fade is still visible fails with InvalidOperationError and
+    /// loads nothing; so does one without the first scene's GameManager and SharedUIManager.
     static void LoadScene(const std::string& name, bool showFade, float waitTime);
+
+    /// Raised with the scene's name and whether it goes behind the fade each time this manager
+    /// asks the scene loader for a scene.
+    engine::Event<GameManager, const std::string&, bool> SceneLoadRequested;
 
     bool Initialized() const override { return initialized_; }
     void Init() override;
@@ -34,6 +42,9 @@ class GameManager : public Singleton<GameManager>, public IInitializable {
     void Awake() override;
 
   private:
+    /// Asks the scene loader for `name` and tells the listeners.
+    static void RequestLoad(const std::string& name, bool behindFade);
+
     static inline ::LevelStartData levelStartData_{};
     bool initialized_ = false;
 };

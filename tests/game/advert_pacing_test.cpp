@@ -31,6 +31,7 @@ class AdvertPacingTest : public GameTest {
         engine::InstallAudio(e);
         engine::sdk::InstallAdNetworks(e, {"fill=0.6"});
         RegisterGameScenes(e);
+        ResetStartData();
     }
     /// Plays levels with the autopilot until `overs` have ended; the trace goes to `file`.
     void Play(const std::filesystem::path& file, int overs) {

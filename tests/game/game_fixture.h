@@ -6,6 +6,7 @@
 #include "app/content/game_content.h"
 #include "app/content/game_scenes.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/errors.h"
 #include "engine/core/lifetime.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -23,6 +24,7 @@
 #include "game/progress/game_manager.h"
 #include "game/progress/pref_manager.h"
 #include "game/skins/extensions.h"
+#include "game/ui/shared_ui_manager.h"
 #include "tests/support/headless_fixture.h"
 
 class GameTest : public testing_support::HeadlessTest {
@@ -33,18 +35,42 @@ class GameTest : public testing_support::HeadlessTest {
         engine::InstallInput(e);
         engine::InstallAudio(e);
         RegisterGameScenes(e);
+        ResetStartData();
     }
 
-    /// Loads the first scene, then "Main" at `level` with `data`; returns once the level is playing.
+    /// LevelStartData lives for the whole process; a LoadGame refused for want of the first scene
+    /// still stores it, which puts every test (and every restarted engine) on the default start.
+    static void ResetStartData() {
+        try {
+            GameManager::LoadGame(LevelStartData{});
+        } catch (const engine::InvalidOperationError&) {
+        }
+    }
+
+    /// Loads the first scene, then "Main" at `level` with `data`; returns in the first frame of
+    /// the level, while the fade is still going away.
     LevelManager& StartLevel(int level, LevelStartData data = {}) {
+        // A fade still going from an earlier start would refuse the first scene's load.
+        if (SharedUIManager::Instance()) {
+            EXPECT_TRUE(RunUntilFadeHidden());
+        }
         GameManager::SetCurrentLevel(level);
         engine().scenes().LoadScene("Start");
-        RunFrames(1);
+        // The first scene loads "Main" behind the fade; the start data (kept for the whole process)
+        // is set by loading it once more through LoadGame once that fade has gone.
+        EXPECT_TRUE(RunUntil([] { return LevelManager::Instance() != nullptr; }, 120));
+        EXPECT_TRUE(RunUntilFadeHidden());
+        LevelManager* first = LevelManager::Instance();
         GameManager::LoadGame(data);
-        RunFrames(1);
+        EXPECT_TRUE(RunUntil([first] { return LevelManager::Instance() != first; }, 120));
         LevelManager* manager = LevelManager::Instance();
         EXPECT_NE(manager, nullptr);
         return *manager;
+    }
+
+    /// Runs frames until the shared fade is hidden again.
+    bool RunUntilFadeHidden(int maxFrames = 240) {
+        return RunUntil([] { return !SharedUIManager::FadeEffectPanel().Showing(); }, maxFrames);
     }
 
     /// Stops the ball's own motion so a test can place it.

@@ -249,6 +249,7 @@ TEST_F(GameWindowTest, TheBallStandsOutFromTheRodAndTheEndDiscInEveryTheme) {
         SCOPED_TRACE(theme.name);
         RestartEngine();
         LevelManager& level = StartLevel(1);
+        ASSERT_TRUE(RunUntilFadeHidden()) << "the level is measured once the fade has uncovered it";
         level.SetTheme(theme);
         Freeze(level);
         // The end point is coloured like the ball when the level is built.
@@ -310,6 +311,7 @@ TEST_F(GameWindowTest, TheFirstFrameShowsTheBackgroundAndABoostedBallItsFlame) {
     EXPECT_NEAR(seen.b, top.b, 0.03f);
 
     LevelManager& level = StartLevel(1);
+    ASSERT_TRUE(RunUntilFadeHidden());
     Player& ball = Freeze(level);
     ball.SetBoosted(true);
     // Drawn frames with the ball falling, as it burns in play: the flame trails above it.

@@ -1,0 +1,69 @@
+#include "app/content/shared_ui_builder.h"
+
+#include "app/content/ui_kit.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/horizontal_layout.h"
+#include "engine/ui/image.h"
+#include "game/ui/shared_ui_manager.h"
+
+namespace {
+
+// The pop-up's card, canvas units: title, message and the row of buttons from top to bottom.
+constexpr float kCardHeight = 700.f;
+constexpr float kCardPadding = 50.f;
+constexpr float kTitleHeight = 110.f;
+constexpr float kMessageHeight = 260.f;
+constexpr int kPopUpButtons = 3;
+
+PopUpPanel& BuildPopUp(const UiKit& kit, engine::GameObject& canvas) {
+    const UiStyle& s = kit.style();
+    PopUpPanel& popUp = kit.Panel<PopUpPanel>("PopUpPanel", canvas, "PopUp");
+    engine::GameObject& root = popUp.gameObject();
+    // A modal pop-up: the backdrop dims the game and takes the pointer, so nothing behind it is pressed.
+    kit.Flat(kit.Fill("Backdrop", root).gameObject(), s.backdropColor);
+    engine::GameObject& card =
+        kit.Rect("Card", root, {0.5f, 0.5f}, {0.f, 0.f}, {s.panelWidth, kCardHeight}).gameObject();
+    kit.Rounded(card, s.cardColor);
+    const float inner = s.panelWidth - 2.f * kCardPadding;
+    const float top = kCardHeight * 0.5f - kCardPadding;
+    engine::GameObject& title =
+        kit.Rect("Title", card, {0.5f, 0.5f}, {0.f, top - kTitleHeight * 0.5f}, {inner, kTitleHeight})
+            .gameObject();
+    popUp._titleTxt = &kit.Label(title, "", s.titleSize, s.titleColor, true);
+    engine::GameObject& message =
+        kit.Rect("Message", card, {0.5f, 0.5f}, {0.f, top - kTitleHeight - 20.f - kMessageHeight * 0.5f},
+                 {inner, kMessageHeight})
+            .gameObject();
+    popUp._messageTxt = &kit.Label(message, "", s.bodySize, s.bodyColor);
+    const float bottom = -kCardHeight * 0.5f + kCardPadding;
+    engine::GameObject& row = kit.Rect("Buttons", card, {0.5f, 0.5f}, {0.f, bottom + s.buttonHeight * 0.5f},
+                                       {inner, s.buttonHeight})
+                                  .gameObject();
+    auto& layout = row.AddComponent<engine::ui::HorizontalLayout>();
+    layout.spacing = s.buttonSpacing;
+    layout.maxChildWidth = 600.f;
+    for (int i = 0; i < kPopUpButtons; ++i)
+        popUp._buttons.emplace_back(&kit.Button("Button" + std::to_string(i), row, "", false));
+    popUp._primaryColor = s.primaryColor;
+    popUp._primaryLabelColor = s.primaryLabelColor;
+    popUp._secondaryColor = s.secondaryColor;
+    popUp._secondaryLabelColor = s.secondaryLabelColor;
+    return popUp;
+}
+
+}  // namespace
+
+SharedUi BuildSharedUi(const UiKit& kit) {
+    engine::GameObject& root = engine::GameObject::Create("SharedUIManager");
+    auto& manager = root.AddComponent<SharedUIManager>();
+    engine::GameObject& panels = kit.Canvas("SharedCanvas", ui_layers::kShared, &root.transform());
+    manager._popUpPanel = &BuildPopUp(kit, panels);
+
+    // The cover of scene loads, above every other canvas; while it shows it takes the pointer.
+    engine::GameObject& fadeCanvas = kit.Canvas("FadeCanvas", ui_layers::kFade, &root.transform());
+    FadeEffectPanel& fade = kit.Panel<FadeEffectPanel>("FadeEffectPanel", fadeCanvas, "Fade");
+    kit.Flat(fade.gameObject(), kit.style().fadeColor);
+    manager._fadeEffectPanel = &fade;
+    return {manager, panels};
+}

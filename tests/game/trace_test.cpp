@@ -1,0 +1,174 @@
+// The interface's trace events: panel states, scene requests behind the fade and toasts, written
+// as valid JSON and the same on every run with the same seed.
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "app/content/trace.h"
+#include "game/ui/toast_message.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<nlohmann::json> events;
+    std::string line;
+    while (std::getline(in, line))
+        events.push_back(nlohmann::json::parse(line));
+    return events;
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+/// The events other than the ball's and the score's, as "frame event detail".
+std::vector<std::string> InterfaceEvents(const std::vector<nlohmann::json>& events) {
+    std::vector<std::string> out;
+    for (const auto& e : events) {
+        const std::string kind = e["event"];
+        std::string detail;
+        if (kind == "panel") {
+            detail = e["name"].get<std::string>() + " " + e["state"].get<std::string>();
+        } else if (kind == "scene_load_requested") {
+            detail = e["scene"].get<std::string>() + (e["fade"].get<bool>() ? " fade" : " at once");
+        } else if (kind == "scene_loaded") {
+            detail = e["scene"].get<std::string>();
+        } else {
+            continue;
+        }
+        out.push_back(std::to_string(e["frame"].get<int>()) + " " + kind + " " + detail);
+    }
+    return out;
+}
+
+class TraceTest : public GameTest {};
+
+TEST(TraceJson, StringsAreEscapedAsJson) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"plain", "\"plain\""},
+        {"say \"hi\"", R"("say \"hi\"")"},
+        {"back\\slash", R"("back\\slash")"},
+        {"two\nlines\ttab", R"("two\nlines\ttab")"},
+        {std::string("bell\x07", 5), R"("bell\u0007")"},
+        {"Ünïcode ✓", "\"Ünïcode ✓\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Trace::JsonString(c.in), c.out);
+        EXPECT_EQ(nlohmann::json::parse(Trace::JsonString(c.in)).get<std::string>(), c.in);
+    }
+}
+
+TEST_F(TraceTest, TheFirstLoadAndAWinsReloadShowTheFadeAroundTheSceneRequest) {
+    const auto path = dataDir() / "trace.jsonl";
+    engine().AddService<Trace>(path);
+    ResetStartData();
+    LevelManager& first = StartLevel(1);
+    ASSERT_TRUE(RunUntilFadeHidden());
+    LandOnTheEndPoint(first, Freeze(first));
+    ASSERT_TRUE(RunUntil([&] { return LevelManager::Instance() != &first; }, 200));
+    ASSERT_TRUE(RunUntilFadeHidden());
+    const std::vector<nlohmann::json> trace = ReadTrace(path);
+    const auto over = std::find_if(trace.begin(), trace.end(), [](const auto& e) { return e["event"] == "level_over"; });
+    ASSERT_NE(over, trace.end());
+    const std::uint64_t won = (*over)["frame"].get<std::uint64_t>();
+
+    // From the win on: 1.5 s, the 0.25 s cover (15 frames), the request, the load in the next frame,
+    // the hide on the first frame past 0.2 s after the request, the 0.25 s uncover. Which frame is
+    // the first one past a delay depends on how the frame times add up, hence the ranges.
+    std::vector<std::pair<std::uint64_t, std::string>> fromWin;
+    for (const std::string& e : InterfaceEvents(trace)) {
+        const std::uint64_t frame = std::stoull(e.substr(0, e.find(' ')));
+        if (frame >= won) fromWin.emplace_back(frame, e.substr(e.find(' ') + 1));
+    }
+    ASSERT_EQ(fromWin.size(), 6u);
+    const std::string order[] = {"panel FadeEffectPanel ShowAnimation", "panel FadeEffectPanel Show",
+                                 "scene_load_requested Main fade",      "scene_loaded Main",
+                                 "panel FadeEffectPanel HideAnimation", "panel FadeEffectPanel Hide"};
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(fromWin[i].second, order[i]);
+    const auto frame = [&](std::size_t i) { return static_cast<long>(fromWin[i].first); };
+    EXPECT_NEAR(frame(0) - static_cast<long>(won), 90, 1);
+    EXPECT_EQ(frame(1) - frame(0), 15);
+    EXPECT_EQ(frame(2), frame(1));
+    EXPECT_EQ(frame(3), frame(2) + 1);
+    EXPECT_NEAR(frame(4) - frame(2), 12.5, 0.5);
+    EXPECT_EQ(frame(5) - frame(4), 15);
+}
+
+TEST_F(TraceTest, ThePopUpsStatesAreTracedUnderItsObjectsName) {
+    const auto path = dataDir() / "trace.jsonl";
+    engine().AddService<Trace>(path);
+    StartLevel(1);
+    SharedUIManager::PopUpPanel().ShowAsInfo("Hello", "there");
+    SharedUIManager::PopUpPanel().Hide(false);
+    RunFrames(1);
+    const auto events = InterfaceEvents(ReadTrace(path));
+    std::vector<std::string> popUp;
+    for (const std::string& e : events) {
+        if (e.find("PopUpPanel") != std::string::npos) popUp.push_back(e.substr(e.find(' ') + 1));
+    }
+    EXPECT_THAT(popUp, testing::ElementsAre("panel PopUpPanel ShowAnimation",
+                                            "panel PopUpPanel HideAnimation", "panel PopUpPanel Hide"));
+}
+
+class AndroidTraceTest : public TraceTest {
+  protected:
+    engine::EngineConfig MakeConfig() override {
+        engine::EngineConfig config = TraceTest::MakeConfig();
+        config.platform = "android";
+        return config;
+    }
+};
+
+TEST_F(AndroidTraceTest, AToastIsTracedWhenItAppearsWithItsTextEscaped) {
+    const auto path = dataDir() / "trace.jsonl";
+    engine().AddService<Trace>(path);
+    ToastMessage::ShowToastOnUiThread("say \"hi\"\nnow");
+    const std::uint64_t asked = engine::Time::frameCount();
+    RunFrames(2);
+    const auto events = ReadTrace(path);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["event"], "toast");
+    EXPECT_EQ(events[0]["text"], "say \"hi\"\nnow");
+    EXPECT_EQ(events[0]["frame"].get<std::uint64_t>(), asked + 1);
+}
+
+TEST_F(TraceTest, TheSameSeedGivesAByteIdenticalTraceThroughAWinAndItsFades) {
+    std::string traces[2];
+    for (int run = 0; run < 2; ++run) {
+        if (run > 0) RestartEngine();
+        // The advert countdown is kept in the store across the restart; both runs start from none.
+        PrefManager::Clear();
+        const auto path = dataDir() / ("run" + std::to_string(run) + ".jsonl");
+        engine().AddService<Trace>(path);
+        engine().Service<GameContent>().autoplay = true;
+        GameManager::SetCurrentLevel(1);
+        engine().scenes().LoadScene("Start");
+        ASSERT_TRUE(RunUntil(
+            [] {
+                return LevelManager::Instance() && LevelManager::Instance()->Level() == 2 &&
+                       !SharedUIManager::FadeEffectPanel().Showing();
+            },
+            60 * 60))
+            << "the autopilot wins level 1";
+        RunFrames(30);
+        traces[run] = ReadFile(path);
+    }
+    EXPECT_FALSE(traces[0].empty());
+    EXPECT_NE(traces[0].find("\"event\":\"scene_load_requested\""), std::string::npos);
+    EXPECT_NE(traces[0].find("\"event\":\"panel\""), std::string::npos);
+    EXPECT_EQ(traces[0], traces[1]);
+}
+
+}  // namespace
