@@ -2,18 +2,24 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/player.h"
 
-Trace::Trace(const std::filesystem::path& file) {
+Trace::Trace(const std::filesystem::path& file) : path_(file) {
     file_ = std::fopen(file.string().c_str(), "wb");
-    if (!file_) throw std::runtime_error("cannot write the trace file " + file.string());
+    if (!file_) {
+        throw std::runtime_error("cannot write the trace file " + file.string() + ": " +
+                                 std::strerror(errno));
+    }
     engine::Engine& engine = engine::Engine::Get();
     game_ += engine.scenes().sceneLoaded.Subscribe([this](const engine::Scene& scene) {
         Write("scene_loaded", fmt::format(",\"scene\":\"{}\"", scene.name));
@@ -39,7 +45,23 @@ Trace::Trace(const std::filesystem::path& file) {
 }
 
 Trace::~Trace() {
-    if (file_) std::fclose(file_);
+    Close();
+}
+
+bool Trace::Close() {
+    if (file_) {
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (!closed && !failed_) Fail(errno);
+    }
+    return !failed_;
+}
+
+void Trace::Fail(int error) {
+    failed_ = true;
+    engine::Log::Error("Cannot write the trace file '" + path_.string() + "' (" + std::strerror(error) +
+                       "); ending the run.");
+    if (engine::Engine* engine = engine::Engine::Current()) engine->RequestQuit();
 }
 
 void Trace::WatchBall() {
@@ -60,7 +82,10 @@ void Trace::WatchBall() {
 }
 
 void Trace::Write(const char* event, const std::string& fields) {
-    fmt::print(file_, "{{\"frame\":{},\"time\":{:.4f},\"event\":\"{}\"{}}}\n", engine::Time::frameCount(),
-               engine::Time::time(), event, fields);
-    std::fflush(file_);
+    if (!file_ || failed_) return;
+    const std::string line = fmt::format("{{\"frame\":{},\"time\":{:.4f},\"event\":\"{}\"{}}}\n",
+                                         engine::Time::frameCount(), engine::Time::time(), event, fields);
+    // Flushed at every event, so a killed run leaves every line it wrote.
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0)
+        Fail(errno);
 }
