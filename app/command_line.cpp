@@ -1,10 +1,27 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <limits>
 
+#include "app/scenes.h"
 #include "engine/platform/platform.h"
 #include "engine/sdk/ad_override.h"
+#include "game/gameplay/level_manager.h"
+
+namespace {
+
+/// `text` as an unsigned 64-bit number written in decimal digits only: no sign, no exponent, no
+/// fraction, nothing that would silently wrap or round.
+std::optional<std::uint64_t> ParseSeed(const std::string& text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(int argc, char** argv) {
     CommandLine result;
@@ -13,7 +30,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     app.set_version_flag("--version", std::string("ringfall ") + RINGFALL_VERSION);
 
     int frames = 0;
-    std::uint64_t seed = 0;
+    std::string seed;
     std::string dataDir;
     std::string assetsDir;
     app.add_flag("--headless", options.headless, "Run without a window or sound, on a virtual clock");
@@ -21,7 +38,15 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         app.add_option("--frames", frames, "Frames to run, then exit (headless default: 600)")
             ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     CLI::Option* seedOption =
-        app.add_option("--seed", seed, "Seed of the random source (default: a fresh one)");
+        app.add_option("--seed", seed,
+                       "Seed of the random source, 0 to 18446744073709551615 (default: a fresh one)")
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    return ParseSeed(text)
+                               ? std::string()
+                               : "expected a whole number from 0 to 18446744073709551615, got " + text;
+                },
+                "UINT64"));
     app.add_option("--data-dir", dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/ringfall)");
     app.add_option("--assets", assetsDir,
                    "Folder of the settings assets (default: assets/resources next to the program)")
@@ -36,7 +61,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     CLI::Option* levelOption =
         app.add_option("--level", level, "Start at this level (stored as the current level)")
-            ->check(CLI::Range(1, std::numeric_limits<int>::max()));
+            ->check(CLI::Range(1, LevelManager::MAX_LEVEL));
     app.add_option("--trace", trace, "Write the game's events to this file as JSON Lines");
     app.add_option("--screenshot", screenshot,
                    "Render --frames frames (default 30), write this PNG and exit");
@@ -54,12 +79,18 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
+        // Only the game's levels end: a level budget anywhere else would never be spent.
+        if (options.levels > 0 && !options.scene.empty() && options.scene != FirstSceneName()) {
+            throw CLI::ValidationError("--levels", "counts the game's levels, and the scene '" +
+                                                       options.scene +
+                                                       "' has none (leave out --scene to play)");
+        }
     } catch (const CLI::ParseError& e) {
         result.exitCode = app.exit(e);
         return result;
     }
     if (*framesOption) options.frames = frames;
-    if (*seedOption) options.seed = seed;
+    if (*seedOption) options.seed = ParseSeed(seed);
     options.dataDir = dataDir;
     options.assetsDir = assetsDir;
     options.trace = trace;

@@ -1,5 +1,6 @@
 // Cost of the key-value store's calls on a real file (WAL, synchronous=NORMAL, one commit per write).
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
@@ -60,6 +61,45 @@ void BM_GetIntMissing(benchmark::State& state) {
         benchmark::DoNotOptimize(bench.store().GetInt("Absent", 7));
 }
 BENCHMARK(BM_GetIntMissing);
+
+/// Another connection holds the write lock of the store's file while it lives.
+class WriteLock {
+  public:
+    explicit WriteLock(const std::filesystem::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    }
+    ~WriteLock() { sqlite3_close(db_); }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+// A write while another process holds the lock: after the first one, writes wait in memory.
+void BM_SetIntWhileLocked(benchmark::State& state) {
+    BenchStore bench;
+    bench.store().SetInt("warm", 1);
+    const WriteLock lock(bench.store().path());
+    bench.store().SetInt("CurrentLevel", 0);
+    int i = 0;
+    for (auto _ : state)
+        bench.store().SetInt("CurrentLevel", ++i);
+}
+BENCHMARK(BM_SetIntWhileLocked);
+
+// The retry made at the end of a frame every two seconds while the lock is still held: the frame
+// waits the store's busy timeout, not SQLite's usual seconds.
+void BM_RetryWhileLocked(benchmark::State& state) {
+    BenchStore bench;
+    bench.store().SetInt("warm", 1);
+    const WriteLock lock(bench.store().path());
+    bench.store().SetInt("CurrentLevel", 2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.store().RetrySaving());
+}
+BENCHMARK(BM_RetryWhileLocked)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -141,11 +141,17 @@ void Autopilot::Update() {
     const bool bounced = !hasPlan_ || (lastVelocity_ <= 0.f && velocity > 0.f);
     lastVelocity_ = velocity;
     if (bounced || position.y < plannedAt_ - kReplanDrop) {
-        targetHeading_ = heading + ChooseTurn(position, velocity);
+        const float planned = ChooseTurn(position, velocity);
+        targetHeading_ = heading + planned;
+        turnSign_ = planned < 0.f ? -1.f : 1.f;
         plannedAt_ = position.y;
         hasPlan_ = true;
     }
-    const float turn = Wrap180(targetHeading_ - heading);
+    float turn = Wrap180(targetHeading_ - heading);
+    // A spot about half a turn away is as near one way as the other: once the level's own swing
+    // carries it past the half-turn mark, the shorter way flips, and turning that way each frame
+    // shook the level in place for hours. Far from the spot, keep turning the planned way.
+    if (turn * turnSign_ < 0.f && std::abs(turn) > 90.f) turn += 360.f * turnSign_;
 
     if (!pressed_) {
         x_ = 270.f;

@@ -29,5 +29,6 @@ class Autopilot : public engine::Component {
     float targetHeading_ = 0.f;  ///< Heading of the level that puts the chosen spot under the ball.
     float plannedAt_ = 0.f;      ///< Ball height of the last plan.
     float lastVelocity_ = 0.f;   ///< Ball's vertical speed seen last frame, world units per second.
+    float turnSign_ = 1.f;       ///< The way the plan turns the level: 1 or -1.
     bool hasPlan_ = false;
 };

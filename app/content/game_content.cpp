@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include <nlohmann/json.hpp>
+#include <fmt/format.h>
 
 #include "engine/assets/assets.h"
 #include "engine/audio/audio_clip.h"
@@ -35,24 +35,57 @@ struct TuningAsset : engine::SettingsAsset {
     }
 };
 
+/// Fails `field` of `owner` unless `pattern` has one of P, E or - for each of the ring's `slots`
+/// and at least one gap: a closed ring cannot be passed.
+void CheckPattern(const engine::AssetReader& owner, std::string_view field, const std::string& pattern,
+                  int slots) {
+    if (static_cast<int>(pattern.size()) != slots) {
+        owner.Fail(field, fmt::format("expected {} slots (the ring in Scenes/Main has {}), got {}", slots,
+                                      slots, pattern.size()));
+    }
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == 'P' || c == 'E' || c == '-') continue;
+        const auto byte = static_cast<unsigned char>(c);
+        const std::string shown =
+            byte >= 0x20 && byte < 0x7f ? fmt::format("'{}'", c) : fmt::format("byte 0x{:02x}", byte);
+        owner.Fail(field,
+                   fmt::format("slot {} is {}: expected P (platform), E (enemy) or - (gap)", i, shown));
+    }
+    if (pattern.find('-') == std::string::npos)
+        owner.Fail(field, "a ring without a gap ('-') cannot be passed");
+}
+
 struct StageTemplatesAsset : engine::SettingsAsset {
     std::string start;
     std::vector<StageTemplate> templates;
     static std::unique_ptr<StageTemplatesAsset> FromAsset(const engine::AssetReader& reader) {
+        // Patterns are slots of the ring that the game scene's tuning describes.
+        const TuningAsset* tuning = engine::Resources::Load<TuningAsset>("Scenes/Main");
+        if (!tuning) reader.Fail("", "needs the tuning of Scenes/Main for the number of slots");
+        const int slots = tuning->tuning.slots;
         auto asset = std::make_unique<StageTemplatesAsset>();
         asset->start = reader.Get<std::string>("start");
-        for (const engine::AssetReader& t : reader.Array("templates")) {
+        CheckPattern(reader, "start", asset->start, slots);
+        for (const engine::AssetReader& t : reader.Array("templates", 256)) {
             StageTemplate tmpl;
             tmpl.name = t.Get<std::string>("name");
             tmpl.data.minAndMaxLevel = engine::IVec2(t.Get<int>("minLevel", -1), t.Get<int>("maxLevel", -1));
-            tmpl.data.probability = t.Get<float>("probability", 1.f);
-            if (tmpl.data.probability < 0.f) t.Fail("probability", "a weight cannot be negative");
-            for (const auto& v : t.json().at("variants")) {
-                if (!v.is_string()) t.Fail("variants", "expected slot patterns as strings");
-                tmpl.variants.push_back(v.get<std::string>());
+            tmpl.data.probability = t.GetInRange<float>("probability", 1.f, 0.f, 1e6f);
+            if (!t.Has("variants")) t.Fail("variants", "required field is missing");
+            for (const engine::AssetReader& v : t.Array("variants", 16)) {
+                tmpl.variants.push_back(v.As<std::string>());
+                CheckPattern(v, "", tmpl.variants.back(), slots);
             }
             if (tmpl.variants.empty()) t.Fail("variants", "a template needs at least one pattern");
-            tmpl.boostSlot = t.Get<int>("boost", -1);
+            tmpl.boostSlot = t.GetInRange<int>("boost", -1, -1, slots - 1);
+            for (std::size_t v = 0; v < tmpl.variants.size() && tmpl.boostSlot >= 0; ++v) {
+                if (tmpl.variants[v][static_cast<std::size_t>(tmpl.boostSlot)] != '-') {
+                    t.Fail("boost",
+                           fmt::format("slot {} is not a gap in variant {}: a jump boost sits in a gap",
+                                       tmpl.boostSlot, v + 1));
+                }
+            }
             asset->templates.push_back(std::move(tmpl));
         }
         return asset;
@@ -114,54 +147,72 @@ std::shared_ptr<engine::AudioClip> LoadClip(const std::string& name) {
 
 }  // namespace
 
+// Every tuning value has a range the game works in: beyond it the ball cannot move, the run never
+// ends, or the physics gets shapes it cannot handle (a ring of radius 1e20 breaks Bullet's trees).
 MainSceneTuning MainSceneTuning::FromAsset(const engine::AssetReader& reader) {
     MainSceneTuning t;
-    t.fixedDeltaTime = reader.Get<float>("fixedDeltaTime", t.fixedDeltaTime);
+    // Seconds per physics step: from 500 steps a second to 10.
+    t.fixedDeltaTime = reader.GetInRange<float>("fixedDeltaTime", t.fixedDeltaTime, 0.002f, 0.1f);
     t.gravity = reader.GetVec3("gravity", t.gravity);
+    if (!(t.gravity.y >= -200.f && t.gravity.y <= -1.f)) {
+        reader.Fail("gravity",
+                    "the vertical pull must point down, from -1 to -200 world units per second squared");
+    }
+    if (!(std::abs(t.gravity.x) <= 200.f && std::abs(t.gravity.z) <= 200.f)) {
+        reader.Fail("gravity", "the sideways pull must stay within 200 world units per second squared");
+    }
     const engine::AssetReader ring = reader.Child("ring");
-    t.ring.innerRadius = ring.Get<float>("innerRadius");
-    t.ring.outerRadius = ring.Get<float>("outerRadius");
-    t.ring.height = ring.Get<float>("height");
-    t.slots = ring.Get<int>("slots", 16);
-    if (t.slots < 4 || t.slots > 64) ring.Fail("slots", "expected between 4 and 64 slots");
+    t.ring.innerRadius = ring.GetInRange<float>("innerRadius", 0.05f, 50.f);
+    t.ring.outerRadius = ring.GetInRange<float>("outerRadius", t.ring.innerRadius + 0.05f, 50.f);
+    t.ring.height = ring.GetInRange<float>("height", 0.01f, 10.f);
+    t.slots = ring.GetInRange<int>("slots", 16, 4, 64);
     t.ring.angleDegrees = 360.f / static_cast<float>(t.slots);
-    t.rodRadius = reader.Get<float>("rodRadius", t.rodRadius);
+    // The rod runs through the hole of the rings.
+    t.rodRadius = reader.GetInRange<float>("rodRadius", t.rodRadius, 0.01f, t.ring.innerRadius);
     const engine::AssetReader ball = reader.Child("ball");
-    t.ball.size = ball.Get<float>("size");
-    t.ball.maxVel = ball.Get<float>("maxVel");
+    t.ball.size = ball.GetInRange<float>("size", 0.01f, 5.f);
+    t.ball.maxVel = ball.GetInRange<float>("maxVel", 0.1f, 1000.f);
     t.ball.minAndMaxAngularVel = ball.GetVec2("minAndMaxAngularVel");
-    t.ball.jumpSpeed = ball.Get<float>("jumpSpeed");
-    t.ball.smoothingFactor = ball.Get<float>("smoothingFactor");
-    t.ball.maxSweep = ball.Get<float>("maxSweep", 1.f);
+    const engine::Vec2 spin = t.ball.minAndMaxAngularVel;
+    if (!(spin.x >= 0.f && spin.x <= spin.y && spin.y <= 100000.f)) {
+        ball.Fail("minAndMaxAngularVel",
+                  "expected [min, max] degrees per second with 0 <= min <= max <= 100000");
+    }
+    t.ball.jumpSpeed = ball.GetInRange<float>("jumpSpeed", 0.1f, 1000.f);
+    t.ball.smoothingFactor = ball.GetInRange<float>("smoothingFactor", 0.01f, 100.f);
+    t.ball.maxSweep = ball.GetInRange<float>("maxSweep", 1.f, 0.01f, 10000.f);
     t.ball.boostedColor = ball.GetColor("boostedColor", engine::Color::Red());
-    t.ballStartHeightAboveStage = ball.Get<float>("startHeightAboveStage", t.ballStartHeightAboveStage);
-    t.trailTime = ball.Get<float>("trailTime", t.trailTime);
-    t.trailWidth = ball.Get<float>("trailWidth", t.trailWidth);
-    t.ballOutlineWidth = ball.Get<float>("outlineWidth", t.ballOutlineWidth);
+    t.ballStartHeightAboveStage =
+        ball.GetInRange<float>("startHeightAboveStage", t.ballStartHeightAboveStage, 0.01f, 100.f);
+    t.trailTime = ball.GetInRange<float>("trailTime", t.trailTime, 0.f, 10.f);
+    t.trailWidth = ball.GetInRange<float>("trailWidth", t.trailWidth, 0.f, 10.f);
+    t.ballOutlineWidth = ball.GetInRange<float>("outlineWidth", t.ballOutlineWidth, 0.f, 5.f);
     t.ballOutlineColor = ball.GetColor("outlineColor", t.ballOutlineColor);
     const engine::AssetReader cam = reader.Child("camera");
-    t.cameraFieldOfView = cam.Get<float>("fieldOfView", t.cameraFieldOfView);
-    t.cameraDistance = cam.Get<float>("distance", t.cameraDistance);
-    t.cameraHeight = cam.Get<float>("height", t.cameraHeight);
-    t.cameraPitchDegrees = cam.Get<float>("pitchDegrees", t.cameraPitchDegrees);
-    t.cameraYBound = cam.Get<float>("yBound", t.cameraYBound);
-    t.cameraOffset = cam.Get<float>("offset", t.cameraOffset);
-    t.cameraLerbStrength = cam.Get<float>("lerbStrength", t.cameraLerbStrength);
+    t.cameraFieldOfView = cam.GetInRange<float>("fieldOfView", t.cameraFieldOfView, 1.f, 179.f);
+    t.cameraDistance = cam.GetInRange<float>("distance", t.cameraDistance, 0.1f, 1000.f);
+    t.cameraHeight = cam.GetInRange<float>("height", t.cameraHeight, -1000.f, 1000.f);
+    t.cameraPitchDegrees = cam.GetInRange<float>("pitchDegrees", t.cameraPitchDegrees, -89.f, 89.f);
+    t.cameraYBound = cam.GetInRange<float>("yBound", t.cameraYBound, 0.f, 1000.f);
+    t.cameraOffset = cam.GetInRange<float>("offset", t.cameraOffset, -1000.f, 1000.f);
+    t.cameraLerbStrength = cam.GetInRange<float>("lerbStrength", t.cameraLerbStrength, 0.f, 1000.f);
     t.cameraMinHorizontalFieldOfView =
-        cam.Get<float>("minHorizontalFieldOfView", t.cameraMinHorizontalFieldOfView);
+        cam.GetInRange<float>("minHorizontalFieldOfView", t.cameraMinHorizontalFieldOfView, 0.f, 179.f);
     const engine::AssetReader shake = cam.Child("smashShake");
-    t.smashShakeAmplitude = shake.Get<float>("amplitude", t.smashShakeAmplitude);
-    t.smashShakeDuration = shake.Get<float>("duration", t.smashShakeDuration);
-    t.backgroundDistance = reader.Child("background").Get<float>("distance", t.backgroundDistance);
+    t.smashShakeAmplitude = shake.GetInRange<float>("amplitude", t.smashShakeAmplitude, 0.f, 10.f);
+    t.smashShakeDuration = shake.GetInRange<float>("duration", t.smashShakeDuration, 0.f, 10.f);
+    t.backgroundDistance =
+        reader.Child("background").GetInRange<float>("distance", t.backgroundDistance, 1.f, 10000.f);
     const engine::AssetReader effects = reader.Child("effects");
     t.jumpParticles = engine::ParticleSettings::FromAsset(effects.Child("jumpParticles"));
     t.boostFlame = engine::ParticleSettings::FromAsset(effects.Child("boostFlame"));
     t.smashShards = engine::ParticleSettings::FromAsset(effects.Child("smashShards"));
     const engine::AssetReader level = reader.Child("level");
-    t.startOffset = level.Get<float>("startOffset", 5.f);
-    t.endOffset = level.Get<float>("endOffset", 0.f);
-    t.space = level.Get<float>("space", 3.f);
-    t.spatterImages = reader.Get<int>("spatterImages", t.spatterImages);
+    t.startOffset = level.GetInRange<float>("startOffset", 5.f, 0.f, 1000.f);
+    t.endOffset = level.GetInRange<float>("endOffset", 0.f, 0.f, 1000.f);
+    // Stages may touch but never overlap.
+    t.space = level.GetInRange<float>("space", 3.f, t.ring.height, 100.f);
+    t.spatterImages = reader.GetInRange<int>("spatterImages", t.spatterImages, 1, 64);
     if (reader.Has("sounds")) {
         const engine::AssetReader sounds = reader.Child("sounds");
         t.jumpClip = sounds.Get<std::string>("jump", t.jumpClip);

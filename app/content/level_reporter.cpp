@@ -1,18 +1,26 @@
 #include "app/content/level_reporter.h"
 
 #include <cstdio>
+#include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/gameplay/level_manager.h"
 
-LevelReporter::LevelReporter(int levels, bool print) : levels_(levels), print_(print) {
+LevelReporter::LevelReporter(int levels, bool print, std::uint64_t levelFrameLimit)
+    : levels_(levels),
+      print_(print),
+      levelFrameLimit_(levelFrameLimit),
+      lastChangeFrame_(engine::Time::frameCount()) {
     subscriptions_ += LevelManager::LevelStarted.Subscribe([this] {
         startFrame_ = engine::Time::frameCount();
         startTime_ = engine::Time::time();
+        lastChangeFrame_ = startFrame_;
     });
     subscriptions_ += LevelManager::LevelOver.Subscribe([this](bool won) {
         LevelManager* level = LevelManager::Instance();
+        lastChangeFrame_ = engine::Time::frameCount();
         ++ended_;
         if (won) ++won_;
         if (print_ && level) {
@@ -24,4 +32,17 @@ LevelReporter::LevelReporter(int levels, bool print) : levels_(levels), print_(p
         }
         if (levels_ > 0 && ended_ >= levels_) engine::Engine::Get().RequestQuit();
     });
+}
+
+void LevelReporter::EndFrame() {
+    if (levels_ <= 0 || stalled_) return;
+    const std::uint64_t frames = engine::Time::frameCount() - lastChangeFrame_;
+    if (frames < levelFrameLimit_) return;
+    stalled_ = true;
+    LevelManager* level = LevelManager::Instance();
+    const std::string which = level ? "Level " + std::to_string(level->Level()) : "No level";
+    engine::Log::Error(which + " has not ended after " + std::to_string(frames) +
+                       " frames; ending the run (a run with --levels allows " +
+                       std::to_string(levelFrameLimit_) + " frames a level).");
+    engine::Engine::Get().RequestQuit();
 }

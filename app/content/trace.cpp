@@ -2,10 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "adsmanager/ads_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -16,9 +19,12 @@
 #include "game/progress/game_manager.h"
 #include "game/ui/show_hidable.h"
 
-Trace::Trace(const std::filesystem::path& file) {
+Trace::Trace(const std::filesystem::path& file) : path_(file) {
     file_ = std::fopen(file.string().c_str(), "wb");
-    if (!file_) throw std::runtime_error("cannot write the trace file " + file.string());
+    if (!file_) {
+        throw std::runtime_error("cannot write the trace file " + file.string() + ": " +
+                                 std::strerror(errno));
+    }
     engine::Engine& engine = engine::Engine::Get();
     game_ += engine.scenes().sceneLoaded.Subscribe([this](const engine::Scene& scene) {
         Write("scene_loaded", fmt::format(",\"scene\":\"{}\"", scene.name));
@@ -61,7 +67,23 @@ Trace::Trace(const std::filesystem::path& file) {
 }
 
 Trace::~Trace() {
-    if (file_) std::fclose(file_);
+    Close();
+}
+
+bool Trace::Close() {
+    if (file_) {
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (!closed && !failed_) Fail(errno);
+    }
+    return !failed_;
+}
+
+void Trace::Fail(int error) {
+    failed_ = true;
+    engine::Log::Error("Cannot write the trace file '" + path_.string() + "' (" + std::strerror(error) +
+                       "); ending the run.");
+    if (engine::Engine* engine = engine::Engine::Current()) engine->RequestQuit();
 }
 
 void Trace::WatchBall() {
@@ -131,7 +153,10 @@ std::string Trace::JsonString(const std::string& text) {
 }
 
 void Trace::Write(const char* event, const std::string& fields) {
-    fmt::print(file_, "{{\"frame\":{},\"time\":{:.4f},\"event\":\"{}\"{}}}\n", engine::Time::frameCount(),
-               engine::Time::time(), event, fields);
-    std::fflush(file_);
+    if (!file_ || failed_) return;
+    const std::string line = fmt::format("{{\"frame\":{},\"time\":{:.4f},\"event\":\"{}\"{}}}\n",
+                                         engine::Time::frameCount(), engine::Time::time(), event, fields);
+    // Flushed at every event, so a killed run leaves every line it wrote.
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0)
+        Fail(errno);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Writes what happens in the game as JSON Lines, one object per event, each with "frame", "time"
-// (game seconds) and "event". Same seed and flags: byte-identical file.
+// (game seconds) and "event". Same seed and flags: byte-identical file. A failed write (a full
+// disk) is an error that ends the run: a trace with holes is worth nothing to the tools that read it.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,10 @@ class Trace : public engine::Subsystem {
 
     /// Writes one event; `fields` is the text of the extra members (",\"a\":1") or empty.
     void Write(const char* event, const std::string& fields = {});
+    /// Closes the file; false (with an error) when a write or the close failed.
+    bool Close();
+    /// True once a write has failed.
+    bool failed() const { return failed_; }
 
     /// `text` as a JSON string literal, quotes included.
     static std::string JsonString(const std::string& text);
@@ -26,7 +31,10 @@ class Trace : public engine::Subsystem {
     /// Follows every show/hide panel that exists once a scene has loaded (the shared ones and
     /// those of the new scene) and the game manager's scene requests.
     void WatchInterface();
+    void Fail(int error);
+    std::filesystem::path path_;
     std::FILE* file_ = nullptr;
+    bool failed_ = false;
     engine::SubscriptionSet game_;
     engine::SubscriptionSet ball_;
     engine::SubscriptionSet panels_;

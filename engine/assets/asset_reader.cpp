@@ -167,6 +167,30 @@ T AssetReader::As() const {
     return ReadValue<T>(*this);
 }
 
+template <AssetNumber T>
+T AssetReader::GetInRange(std::string_view field, T lo, T hi) const {
+    const T value = Get<T>(field);
+    if (!(value >= lo && value <= hi))
+        Fail(field, fmt::format("expected a number from {} to {}, got {}", lo, hi, value));
+    return value;
+}
+
+template <AssetNumber T>
+T AssetReader::GetInRange(std::string_view field, T def, T lo, T hi) const {
+    return Has(field) ? GetInRange<T>(field, lo, hi) : def;
+}
+
+template int AssetReader::GetInRange<int>(std::string_view, int, int) const;
+template int AssetReader::GetInRange<int>(std::string_view, int, int, int) const;
+template std::int64_t AssetReader::GetInRange<std::int64_t>(std::string_view, std::int64_t,
+                                                            std::int64_t) const;
+template std::int64_t AssetReader::GetInRange<std::int64_t>(std::string_view, std::int64_t, std::int64_t,
+                                                            std::int64_t) const;
+template float AssetReader::GetInRange<float>(std::string_view, float, float) const;
+template float AssetReader::GetInRange<float>(std::string_view, float, float, float) const;
+template double AssetReader::GetInRange<double>(std::string_view, double, double) const;
+template double AssetReader::GetInRange<double>(std::string_view, double, double, double) const;
+
 #define RINGFALL_ASSET_VALUE(T)                                \
     template T AssetReader::Get<T>(std::string_view) const;    \
     template T AssetReader::Get<T>(std::string_view, T) const; \
@@ -189,10 +213,13 @@ AssetReader AssetReader::Child(std::string_view field) const {
     return At(field, *found);
 }
 
-std::vector<AssetReader> AssetReader::Array(std::string_view field) const {
+std::vector<AssetReader> AssetReader::Array(std::string_view field, std::size_t maxCount) const {
     const nlohmann::json* found = Find(field);
     if (!found) return {};
     if (!found->is_array()) Fail(field, "expected an array");
+    if (found->size() > maxCount) {
+        Fail(field, fmt::format("expected at most {} elements, got {}", maxCount, found->size()));
+    }
     std::vector<AssetReader> elements;
     elements.reserve(found->size());
     const std::string base = FieldPath(field);

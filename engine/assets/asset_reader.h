@@ -18,6 +18,11 @@ template <class T>
 concept AssetValue = std::same_as<T, bool> || std::same_as<T, int> || std::same_as<T, std::int64_t> ||
     std::same_as<T, float> || std::same_as<T, double> || std::same_as<T, std::string>;
 
+/// The number types an asset field can be read as with a range check.
+template <class T>
+concept AssetNumber = std::same_as<T, int> || std::same_as<T, std::int64_t> || std::same_as<T, float> ||
+    std::same_as<T, double>;
+
 class AssetReader {
   public:
     /// Reads `node` (kept by reference: it must outlive the reader) found at `path` in `file`.
@@ -33,6 +38,13 @@ class AssetReader {
     T Get(std::string_view field, T def) const;
     /// An optional string field with a literal default.
     std::string Get(std::string_view field, const char* def) const { return Get<std::string>(field, def); }
+    /// A required number from `lo` to `hi` (both included); throws AssetError naming file, field
+    /// and the range when it lies outside.
+    template <AssetNumber T>
+    T GetInRange(std::string_view field, T lo, T hi) const;
+    /// An optional number from `lo` to `hi`: `def` when missing.
+    template <AssetNumber T>
+    T GetInRange(std::string_view field, T def, T lo, T hi) const;
     /// This node itself as a value (for arrays of plain values).
     template <AssetValue T>
     T As() const;
@@ -40,8 +52,11 @@ class AssetReader {
     /// The object under `field`; a missing field reads as an empty object, so its optional fields
     /// take their defaults and its required ones fail with the full path.
     AssetReader Child(std::string_view field) const;
-    /// The elements of the array under `field`; empty when missing.
-    std::vector<AssetReader> Array(std::string_view field) const;
+    /// Most elements an array read from an asset may have, unless the reader says otherwise: assets
+    /// are written by hand, and a runaway list must not eat the memory or the start-up time.
+    static constexpr std::size_t kMaxArrayLength = 4096;
+    /// The elements of the array under `field`; empty when missing; more than `maxCount` fail.
+    std::vector<AssetReader> Array(std::string_view field, std::size_t maxCount = kMaxArrayLength) const;
 
     /// A colour: [r, g, b] or [r, g, b, a] with channels from 0 to 1, or "#RRGGBB" / "#RRGGBBAA".
     Color GetColor(std::string_view field) const;

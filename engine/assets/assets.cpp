@@ -2,6 +2,8 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -48,8 +50,50 @@ bool IsSafeName(const std::string& name) {
     return name.back() != '/';
 }
 
-/// The JSON object in `file`; AssetError naming the file when it is missing, unreadable,
-/// malformed or not an object.
+// Settings assets are small hand-written files; anything this large is a mistake, and reading it
+// whole would only eat memory and start-up time.
+constexpr std::uintmax_t kMaxAssetBytes = 16u << 20;
+
+/// "line L, column C" of the character at `offset` (0-based) in `text`.
+std::string LineAndColumn(const std::string& text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    std::size_t line = 1, lineStart = 0;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
+}
+
+/// Finds where parsing fails, for the errors nlohmann reports without a position (a number too
+/// large for a double): walks the text again, building nothing.
+class FailureLocator : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    std::size_t offset = 0;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception&) override {
+        // The position is just past the offending token.
+        offset = position >= token.size() ? position - token.size() : 0;
+        return false;
+    }
+};
+
+/// The JSON object in `file`; AssetError naming the file when it is missing, unreadable, too
+/// large, malformed (with the line and column where nlohmann gives none) or not an object.
 nlohmann::json ReadDocument(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -57,13 +101,25 @@ nlohmann::json ReadDocument(const std::string& file) {
         throw AssetError(file +
                          (std::filesystem::exists(file, ec) ? ": cannot be read" : ": file not found"));
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::error_code sizeError;
+    const std::uintmax_t bytes = std::filesystem::file_size(file, sizeError);
+    if (!sizeError && bytes > kMaxAssetBytes) {
+        throw AssetError(file + ": " + std::to_string(bytes) + " bytes, more than the " +
+                         std::to_string(kMaxAssetBytes >> 20) + " MiB a settings asset may have");
+    }
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string text = read.str();
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(text.str());
+        document = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw AssetError(file + ": malformed JSON: " + e.what());
+    } catch (const nlohmann::json::exception& e) {
+        FailureLocator locator;
+        nlohmann::json::sax_parse(text, &locator);
+        throw AssetError(file + ": malformed JSON at " + LineAndColumn(text, locator.offset) + ": " +
+                         e.what());
     }
     if (!document.is_object())
         AssetReader(document, file, "").Fail("", "expected a JSON object at the top level");

@@ -46,13 +46,22 @@ void SceneManager::ProcessPendingLoad() {
     World& world = engine_->world();
     world.UnloadScene();
     active_ = Scene{name, index};
+    std::string failure;
     {
         World::BuildScope scope(world);
         try {
             scenes_[static_cast<std::size_t>(index)].builder();
         } catch (const std::exception& e) {
-            Log::Error("Building scene '" + name + "' failed: " + e.what());
+            failure = e.what();
+            Log::Error("Building scene '" + name + "' failed: " + failure);
         }
+    }
+    if (!failure.empty()) {
+        buildFailed.RaiseCatching(
+            [&](const char* what) {
+                Log::Error("A build-failed listener of '" + name + "' failed: " + what);
+            },
+            active_, failure);
     }
     // Listeners are independent of one another: one failing does not keep the others uninformed.
     sceneLoaded.RaiseCatching(

@@ -39,6 +39,9 @@ class SceneManager {
 
     /// Raised after a scene has been built, with that scene.
     Event<SceneManager, const Scene&> sceneLoaded;
+    /// Raised when a scene's builder throws, with the scene and the error, before `sceneLoaded`:
+    /// the scene then holds only what the builder made before it failed.
+    Event<SceneManager, const Scene&, const std::string&> buildFailed;
 
     /// Carries out a pending load (phase 1 of the frame).
     void ProcessPendingLoad();

@@ -6,8 +6,9 @@ namespace engine {
 
 ParticleSettings ParticleSettings::FromAsset(const AssetReader& reader, ParticleSettings defaults) {
     ParticleSettings s = std::move(defaults);
-    s.burstCount = reader.Get<int>("burstCount", s.burstCount);
-    s.emissionRate = reader.Get<float>("emissionRate", s.emissionRate);
+    // Bounded so that a slip in scene data cannot ask for millions of particles.
+    s.burstCount = reader.GetInRange<int>("burstCount", s.burstCount, 0, 10000);
+    s.emissionRate = reader.GetInRange<float>("emissionRate", s.emissionRate, 0.f, 10000.f);
     s.duration = reader.Get<float>("duration", s.duration);
     s.loop = reader.Get<bool>("loop", s.loop);
     s.playOnEnable = reader.Get<bool>("playOnEnable", s.playOnEnable);
@@ -19,14 +20,11 @@ ParticleSettings ParticleSettings::FromAsset(const AssetReader& reader, Particle
     s.endSizeScale = reader.Get<float>("endSizeScale", s.endSizeScale);
     s.gravityModifier = reader.Get<float>("gravityModifier", s.gravityModifier);
     s.spreadDegrees = reader.Get<float>("spreadDegrees", s.spreadDegrees);
-    s.maxParticles = reader.Get<int>("maxParticles", s.maxParticles);
+    s.maxParticles = reader.GetInRange<int>("maxParticles", s.maxParticles, 0, 10000);
     s.startColor = reader.GetColor("startColor", s.startColor);
     if (reader.Has("endColor")) s.endColor = reader.GetColor("endColor");
     s.fadeOut = reader.Get<bool>("fadeOut", s.fadeOut);
 
-    if (s.burstCount < 0) reader.Fail("burstCount", "cannot be negative");
-    if (s.maxParticles < 0) reader.Fail("maxParticles", "cannot be negative");
-    if (s.emissionRate < 0.f) reader.Fail("emissionRate", "cannot be negative");
     if (!(s.lifetime > 0.f)) reader.Fail("lifetime", "expected a positive number of seconds");
     if (!(s.duration > 0.f)) reader.Fail("duration", "expected a positive number of seconds");
     if (s.startSize < 0.f) reader.Fail("startSize", "cannot be negative");

@@ -4,8 +4,12 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
@@ -125,8 +129,27 @@ bool RenderSystem::SaveScreenshot(const std::filesystem::path& file) {
     }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (!stbi_write_png(file.string().c_str(), w, h, 4, pixels.data(), w * 4)) {
-        Log::Error("Cannot write the screenshot '" + file.string() + "'.");
+    // stb's own file writer ignores failed writes; encode in memory and check every write and the close.
+    std::vector<std::uint8_t> png;
+    const auto append = [](void* context, void* data, int size) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        static_cast<std::vector<std::uint8_t>*>(context)->insert(
+            static_cast<std::vector<std::uint8_t>*>(context)->end(), bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, pixels.data(), w * 4)) {
+        Log::Error("Cannot encode the screenshot '" + file.string() + "'.");
+        return false;
+    }
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    bool written = out && std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    written = written && std::fflush(out) == 0;
+    const int error = errno;
+    const bool closed = out && std::fclose(out) == 0;
+    if (!written || !closed) {
+        Log::Error("Cannot write the screenshot '" + file.string() + "' (" +
+                   std::strerror(written ? errno : error) + ").");
+        // A cut-off PNG is worse than none.
+        if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
         return false;
     }
     Log::Info("Screenshot written to " + file.string());

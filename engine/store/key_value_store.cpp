@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -16,18 +17,25 @@ namespace engine {
 
 namespace {
 
-/// Opening failed; `code` is the SQLite result code (SQLITE_ERROR for a failed integrity check).
+// Opening happens once, at start, where waiting for a second copy of the game to finish a write
+// costs nothing; saving happens inside a frame, which must not stall on a lock held elsewhere.
+constexpr int kOpenBusyMs = 2000;
+constexpr int kSaveBusyMs = 5;
+constexpr int kCloseBusyMs = 250;
+
+/// Opening failed; `code` is the SQLite result code (SQLITE_CORRUPT for a failed integrity check,
+/// SQLITE_NOTADB for a database that is not a key-value store).
 class OpenError : public std::runtime_error {
   public:
     OpenError(int code, const std::string& what) : std::runtime_error(what), code(code) {}
     int code;
 };
 
-/// Failures that say nothing about the file's contents: moving it aside would be wrong.
-bool IsTransient(int code) {
+/// Only what SQLite itself calls damaged or not a database is moved aside; every other failure
+/// (permissions, I/O, a full disk, locks) says nothing about the contents, and the file is kept.
+bool IsDamaged(int code) {
     const int primary = code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-           primary == SQLITE_FULL || primary == SQLITE_INTERRUPT;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 std::string Timestamp() {
@@ -44,14 +52,29 @@ bool Exists(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
+std::string Bytes(sqlite3_stmt* statement, int column) {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    return std::string(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+}
+
 }  // namespace
 
-KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {
+KeyValueStore::KeyValueStore(std::filesystem::path file, std::chrono::milliseconds retryInterval)
+    : file_(std::move(file)), retryInterval_(retryInterval) {
     Open();
 }
 
 KeyValueStore::~KeyValueStore() {
-    Close();
+    std::lock_guard lock(mutex_);
+    if (persistent_ && Pending()) {
+        if (db_) sqlite3_busy_timeout(db_, kCloseBusyMs);
+        if (!Flush()) {
+            Log::Error("Key-value store '" + file_.string() +
+                       "': " + std::to_string(unsaved_.size() + (unsavedClear_ ? 1 : 0)) +
+                       " changes made during this run could not be saved (" + lastError_ + ").");
+        }
+    }
+    Disconnect();
 }
 
 void KeyValueStore::Open() {
@@ -61,50 +84,48 @@ void KeyValueStore::Open() {
         Log::Error("Key-value store: cannot create the folder '" + file_.parent_path().string() + "' (" +
                    ec.message() + "); saved values will last only until the game quits.");
         persistent_ = false;
-        OpenAt(":memory:");
         return;
     }
     try {
-        OpenAt(file_.string());
+        Connect();
         return;
     } catch (const OpenError& e) {
-        Close();
-        if (IsTransient(e.code) || !Exists(file_)) {
-            Log::Error("Key-value store: cannot open '" + file_.string() + "' (" + e.what() +
-                       "); saved values will last only until the game quits.");
+        Disconnect();
+        if (!IsDamaged(e.code) || !Exists(file_)) {
             persistent_ = false;
-            OpenAt(":memory:");
+            const bool read = ReadOnlyCopy();
+            Log::Error("Key-value store: cannot open '" + file_.string() + "' (" + e.what() +
+                       "); the file is left as it is" + (read ? " and its values were read" : "") +
+                       ". Progress made in this run is not saved: it lasts only until the game quits.");
             return;
         }
         const std::filesystem::path aside = MoveAside(e.what());
         if (aside.empty()) {
             persistent_ = false;
-            OpenAt(":memory:");
             return;
         }
         Log::Warning("Key-value store: '" + file_.string() + "' could not be used (" + e.what() +
                      "); moved it to '" + aside.string() + "' and started a fresh store.");
     }
     try {
-        OpenAt(file_.string());
+        Connect();
     } catch (const OpenError& e) {
-        Close();
+        Disconnect();
         Log::Error("Key-value store: cannot create a fresh store at '" + file_.string() + "' (" + e.what() +
                    "); saved values will last only until the game quits.");
         persistent_ = false;
-        OpenAt(":memory:");
     }
 }
 
-void KeyValueStore::OpenAt(const std::string& location) {
-    const int rc =
-        sqlite3_open_v2(location.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+void KeyValueStore::Connect() {
+    const int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        throw OpenError(rc, message);
+        throw OpenError(db_ ? sqlite3_extended_errcode(db_) : rc, message);
     }
-    // A second copy of the game may hold the write lock for a moment.
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_extended_result_codes(db_, 1);
+    // A reconnection happens inside a frame.
+    sqlite3_busy_timeout(db_, reconnect_ ? kSaveBusyMs : kOpenBusyMs);
     // Checks only read, so a file that fails them is moved aside exactly as it was found.
     sqlite3_stmt* check = Prepare("PRAGMA quick_check");
     const int step = sqlite3_step(check);
@@ -120,29 +141,65 @@ void KeyValueStore::OpenAt(const std::string& location) {
         columnsStep == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(columns, 0)) : nullptr;
     const std::string layout = names ? names : "";
     sqlite3_finalize(columns);
+    if (columnsStep != SQLITE_ROW) throw OpenError(columnsStep, sqlite3_errmsg(db_));
     if (!layout.empty() && layout != "key,type,value") {
-        throw OpenError(SQLITE_ERROR, "not a key-value store: its table kv has the columns " + layout);
+        throw OpenError(SQLITE_NOTADB, "not a key-value store: its table kv has the columns " + layout);
     }
     Execute("PRAGMA journal_mode=WAL");
     // NORMAL: a commit is in the WAL file when the call returns, which survives a killed
     // process; only a power cut can lose the last commits.
     Execute("PRAGMA synchronous=NORMAL");
     Execute("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
-    select_ = Prepare("SELECT type, value FROM kv WHERE key = ?1");
     upsert_ = Prepare(
         "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
     delete_ = Prepare("DELETE FROM kv WHERE key = ?1");
     deleteAll_ = Prepare("DELETE FROM kv");
+    // A reconnection keeps what the run holds: the file only receives it.
+    if (!reconnect_) {
+        const int read = ReadRows(db_, values_);
+        if (read != SQLITE_DONE) throw OpenError(read, sqlite3_errmsg(db_));
+    }
+    sqlite3_busy_timeout(db_, kSaveBusyMs);
 }
 
-void KeyValueStore::Close() {
-    for (sqlite3_stmt** statement : {&select_, &upsert_, &delete_, &deleteAll_}) {
+void KeyValueStore::Disconnect() {
+    for (sqlite3_stmt** statement : {&upsert_, &delete_, &deleteAll_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+}
+
+int KeyValueStore::ReadRows(sqlite3* db, Values& into) {
+    sqlite3_stmt* all = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &all, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    Values found;
+    while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+        Value value;
+        value.type = sqlite3_column_int(all, 1);
+        value.null = sqlite3_column_type(all, 2) == SQLITE_NULL;
+        value.integer = sqlite3_column_int64(all, 2);
+        value.real = sqlite3_column_double(all, 2);
+        value.text = Bytes(all, 2);
+        found[Bytes(all, 0)] = std::move(value);
+    }
+    sqlite3_finalize(all);
+    if (rc == SQLITE_DONE) into = std::move(found);
+    return rc;
+}
+
+bool KeyValueStore::ReadOnlyCopy() {
+    sqlite3* db = nullptr;
+    bool read = false;
+    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, kCloseBusyMs);
+        read = ReadRows(db, values_) == SQLITE_DONE;
+    }
+    sqlite3_close_v2(db);
+    return read;
 }
 
 std::filesystem::path KeyValueStore::MoveAside(const std::string& reason) {
@@ -189,107 +246,205 @@ void KeyValueStore::Execute(const char* sql) {
     }
 }
 
-void KeyValueStore::ReportFailure(const char* action, const std::string& key) const {
-    Log::Error("Key-value store '" + file_.string() + "': could not " + action + " '" + key +
-               "': " + sqlite3_errmsg(db_));
-}
-
-// Callers hold mutex_ and reset select_ once they have read the value.
-sqlite3_stmt* KeyValueStore::Find(const std::string& key, ValueType type) const {
-    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(select_);
-    if (rc == SQLITE_ROW) {
-        return sqlite3_column_int(select_, 0) == static_cast<int>(type) ? select_ : nullptr;
-    }
-    if (rc != SQLITE_DONE) ReportFailure("read", key);
-    return nullptr;
+// Callers hold mutex_.
+const KeyValueStore::Value* KeyValueStore::Find(const std::string& key, ValueType type) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && it->second.type == static_cast<int>(type) ? &it->second : nullptr;
 }
 
 int KeyValueStore::GetInt(const std::string& key, int def) const {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* row = Find(key, ValueType::Int);
-    const int value = row ? sqlite3_column_int(row, 1) : def;
-    sqlite3_reset(select_);
-    return value;
+    const Value* value = Find(key, ValueType::Int);
+    if (!value) return def;
+    constexpr std::int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const std::int64_t stored = value->integer;
+    if ((stored < lo || stored > hi) && rangeWarned_.insert(key).second) {
+        Log::Warning("Key-value store '" + file_.string() + "': '" + key + "' holds " +
+                     std::to_string(stored) + ", outside the range of an int; it reads as " +
+                     std::to_string(std::clamp(stored, lo, hi)) + ".");
+    }
+    return static_cast<int>(std::clamp(stored, lo, hi));
 }
 
 float KeyValueStore::GetFloat(const std::string& key, float def) const {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* row = Find(key, ValueType::Float);
-    float value = def;
-    if (row) {
-        // SQLite stores NaN as NULL.
-        value = sqlite3_column_type(row, 1) == SQLITE_NULL
-                    ? std::numeric_limits<float>::quiet_NaN()
-                    : static_cast<float>(sqlite3_column_double(row, 1));
-    }
-    sqlite3_reset(select_);
-    return value;
+    const Value* value = Find(key, ValueType::Float);
+    if (!value) return def;
+    // SQLite stores NaN as NULL.
+    return value->null ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(value->real);
 }
 
 std::string KeyValueStore::GetString(const std::string& key, const std::string& def) const {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* row = Find(key, ValueType::String);
-    std::string value = def;
-    if (row) {
-        const auto* text = static_cast<const char*>(sqlite3_column_blob(row, 1));
-        value.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 1)));
-    }
-    sqlite3_reset(select_);
-    return value;
+    const Value* value = Find(key, ValueType::String);
+    return value ? value->text : def;
 }
 
 bool KeyValueStore::HasKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(select_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ReportFailure("read", key);
-    sqlite3_reset(select_);
-    return rc == SQLITE_ROW;
-}
-
-void KeyValueStore::Write(const std::string& key, ValueType type, const auto& bind) {
-    std::lock_guard lock(mutex_);
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(upsert_, 2, static_cast<int>(type));
-    bind(upsert_);
-    if (sqlite3_step(upsert_) != SQLITE_DONE) ReportFailure("save", key);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
+    return values_.find(key) != values_.end();
 }
 
 void KeyValueStore::SetInt(const std::string& key, int value) {
-    Write(key, ValueType::Int, [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+    Value v;
+    v.type = static_cast<int>(ValueType::Int);
+    v.integer = value;
+    Put(key, std::move(v));
 }
 
 void KeyValueStore::SetFloat(const std::string& key, float value) {
-    Write(key, ValueType::Float, [value](sqlite3_stmt* s) {
-        if (std::isnan(value)) {
-            sqlite3_bind_null(s, 3);
-        } else {
-            sqlite3_bind_double(s, 3, value);
-        }
-    });
+    Value v;
+    v.type = static_cast<int>(ValueType::Float);
+    v.null = std::isnan(value);
+    v.real = value;
+    Put(key, std::move(v));
 }
 
 void KeyValueStore::SetString(const std::string& key, const std::string& value) {
-    // Bound as text so the file stays readable with the sqlite3 tool; the length keeps any NUL bytes.
-    Write(key, ValueType::String, [&value](sqlite3_stmt* s) {
-        sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    });
+    Value v;
+    v.type = static_cast<int>(ValueType::String);
+    v.text = value;
+    Put(key, std::move(v));
+}
+
+void KeyValueStore::Put(const std::string& key, Value value) {
+    std::lock_guard lock(mutex_);
+    values_[key] = std::move(value);
+    if (!persistent_) return;
+    // Once something waits, later writes wait behind it, so the file never gets them out of order.
+    if (!Pending() && WriteRow(key)) return;
+    unsaved_.insert(key);
+    Unsaved("save '" + key + "'");
 }
 
 void KeyValueStore::DeleteKey(const std::string& key) {
     std::lock_guard lock(mutex_);
-    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(delete_) != SQLITE_DONE) ReportFailure("delete", key);
-    sqlite3_reset(delete_);
+    values_.erase(key);
+    if (!persistent_) return;
+    if (!Pending() && WriteRow(key)) return;
+    unsaved_.insert(key);
+    Unsaved("delete '" + key + "'");
 }
 
 void KeyValueStore::DeleteAll() {
     std::lock_guard lock(mutex_);
-    if (sqlite3_step(deleteAll_) != SQLITE_DONE) ReportFailure("delete", "every key");
+    values_.clear();
+    if (!persistent_) return;
+    if (!Pending() && WriteClear()) return;
+    unsaved_.clear();
+    unsavedClear_ = true;
+    Unsaved("delete every key");
+}
+
+bool KeyValueStore::WriteRow(const std::string& key) {
+    if (!db_) return false;
+    const auto it = values_.find(key);
+    sqlite3_stmt* statement = it == values_.end() ? delete_ : upsert_;
+    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (it != values_.end()) {
+        const Value& v = it->second;
+        sqlite3_bind_int(statement, 2, v.type);
+        if (v.type == static_cast<int>(ValueType::Int)) {
+            sqlite3_bind_int64(statement, 3, v.integer);
+        } else if (v.type == static_cast<int>(ValueType::Float)) {
+            if (v.null) {
+                sqlite3_bind_null(statement, 3);
+            } else {
+                sqlite3_bind_double(statement, 3, v.real);
+            }
+        } else {
+            // Bound as text so the file stays readable with the sqlite3 tool; the length keeps NUL bytes.
+            sqlite3_bind_text(statement, 3, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+        }
+    }
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc == SQLITE_DONE) return true;
+    Failed(rc);
+    return false;
+}
+
+bool KeyValueStore::WriteClear() {
+    if (!db_) return false;
+    const int rc = sqlite3_step(deleteAll_);
     sqlite3_reset(deleteAll_);
+    if (rc == SQLITE_DONE) return true;
+    Failed(rc);
+    return false;
+}
+
+void KeyValueStore::Failed(int code) {
+    lastError_ = sqlite3_errmsg(db_);
+    // A connection that found its file write-protected stays read-only; only a new one can write
+    // once the file is writable again.
+    if ((code & 0xff) == SQLITE_READONLY) reconnect_ = true;
+}
+
+void KeyValueStore::Unsaved(const std::string& what) {
+    if (nextRetry_ != Clock::time_point{}) return;
+    nextRetry_ = Clock::now() + retryInterval_;
+    Log::Error("Progress is not being saved: could not " + what + " in '" + file_.string() + "' (" +
+               lastError_ +
+               "). Everything is kept for this run and saving is tried again every few seconds.");
+}
+
+bool KeyValueStore::Flush() {
+    const auto retryLater = [this] {
+        nextRetry_ = Clock::now() + retryInterval_;
+        return false;
+    };
+    if (reconnect_ || !db_) {
+        Disconnect();
+        try {
+            Connect();
+        } catch (const OpenError& e) {
+            Disconnect();
+            lastError_ = e.what();
+            return retryLater();
+        }
+        reconnect_ = false;
+    }
+    char* error = nullptr;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, &error) != SQLITE_OK) {
+        lastError_ = error ? error : sqlite3_errmsg(db_);
+        sqlite3_free(error);
+        return retryLater();
+    }
+    bool ok = !unsavedClear_ || WriteClear();
+    for (auto it = unsaved_.begin(); ok && it != unsaved_.end(); ++it)
+        ok = WriteRow(*it);
+    if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Failed(sqlite3_extended_errcode(db_));
+        ok = false;
+    }
+    if (!ok) {
+        // A full disk may already have rolled the transaction back.
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return retryLater();
+    }
+    unsaved_.clear();
+    unsavedClear_ = false;
+    nextRetry_ = Clock::time_point{};
+    Log::Info("Key-value store '" + file_.string() + "': progress is being saved again.");
+    return true;
+}
+
+bool KeyValueStore::saved() const {
+    std::lock_guard lock(mutex_);
+    return !Pending();
+}
+
+bool KeyValueStore::RetrySaving() {
+    std::lock_guard lock(mutex_);
+    if (!persistent_) return false;
+    return !Pending() || Flush();
+}
+
+void KeyValueStore::EndFrame() {
+    std::lock_guard lock(mutex_);
+    if (!persistent_ || !Pending() || Clock::now() < nextRetry_) return;
+    Flush();
 }
 
 KeyValueStore& Store() {

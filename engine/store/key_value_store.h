@@ -1,10 +1,24 @@
 #pragma once
 // The persistent key-value store: integers, floats and strings in one SQLite file in the player's
-// data directory. Every write is its own committed transaction (WAL, synchronous=NORMAL), so a
-// killed process loses nothing whose setter returned. A file that cannot be opened or fails its
-// integrity check is renamed aside (never deleted) and a fresh store starts.
+// data directory. Every value is also held in memory, so reads never touch the disk, and every
+// write goes through to the file as its own committed transaction (WAL, synchronous=NORMAL): a
+// killed process loses nothing whose setter returned while the file could be written.
+//
+// Faults never lose what the game wrote during the run:
+// - a file SQLite reports as damaged or as not a database is renamed aside (never deleted) and a
+//   fresh store starts;
+// - a file that cannot be opened for any other reason (permissions, I/O errors, a full disk, a
+//   lock held elsewhere) is left exactly as it is and the run goes on in memory, starting from the
+//   values that could still be read;
+// - a write that cannot reach the file (read-only file, full disk, a lock held elsewhere) keeps its
+//   value for the run and is saved later: at the end of a frame every few seconds, waiting at most
+//   a few milliseconds on a lock, and once more when the store closes.
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "engine/core/subsystem.h"
@@ -16,23 +30,28 @@ namespace engine {
 
 class KeyValueStore : public Subsystem {
   public:
-    /// Opens (or creates) the store at `file`, creating its directories.
-    explicit KeyValueStore(std::filesystem::path file);
+    /// Opens (or creates) the store at `file`, creating its directories; writes that could not
+    /// reach the file are tried again every `retryInterval` of wall time.
+    explicit KeyValueStore(std::filesystem::path file,
+                           std::chrono::milliseconds retryInterval = std::chrono::seconds(2));
+    /// Makes a last attempt to save what is still waiting, then closes the file.
     ~KeyValueStore() override;
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    /// The integer stored under `key`; `def` when absent or stored with another type.
+    /// The integer stored under `key`; `def` when absent or stored with another type. A stored
+    /// 64-bit value outside the range of int reads as the nearest int (with a warning).
     int GetInt(const std::string& key, int def = 0) const;
     /// The float stored under `key`; `def` when absent or stored with another type.
     float GetFloat(const std::string& key, float def = 0.f) const;
     /// The string stored under `key`; `def` when absent or stored with another type.
     std::string GetString(const std::string& key, const std::string& def = "") const;
-    /// Stores an integer, replacing any value of any type under `key`; committed on return.
+    /// Stores an integer, replacing any value of any type under `key`; committed on return when
+    /// the file can be written, else kept for the run and saved later.
     void SetInt(const std::string& key, int value);
-    /// Stores a float (NaN and infinities included); committed on return.
+    /// Stores a float (NaN and infinities included), as SetInt does.
     void SetFloat(const std::string& key, float value);
-    /// Stores a string (any bytes); committed on return.
+    /// Stores a string (any bytes), as SetInt does.
     void SetString(const std::string& key, const std::string& value);
     /// True when `key` holds a value of any type.
     bool HasKey(const std::string& key) const;
@@ -43,32 +62,69 @@ class KeyValueStore : public Subsystem {
 
     /// The file the store was asked to use (also when it had to fall back to memory).
     const std::filesystem::path& path() const { return file_; }
-    /// False when the file could be neither opened nor moved aside: values then last only
-    /// for this run (an error said so).
+    /// False when the file could not be used at all: values then last only for this run (an error
+    /// said so) and the file is never written.
     bool persistent() const { return persistent_; }
+    /// True when everything written so far has reached the file.
+    bool saved() const;
+    /// Tries at once to save what is waiting; true when nothing is left waiting.
+    bool RetrySaving();
+
+    /// Tries waiting saves again once the retry interval has passed.
+    void EndFrame() override;
 
   private:
+    /// One value as the game sees it; `type` is the stored type tag (ValueType, or a foreign one).
+    struct Value {
+        int type = 0;
+        std::int64_t integer = 0;
+        double real = 0.0;
+        bool null = false;
+        std::string text;
+    };
     enum class ValueType { Int = 0, Float = 1, String = 2 };
+    using Values = std::map<std::string, Value, std::less<>>;
+    using Clock = std::chrono::steady_clock;
 
     void Open();
-    void OpenAt(const std::string& location);
-    void Close();
+    /// Opens the file for reading and writing and checks it; throws on failure.
+    void Connect();
+    void Disconnect();
+    /// Reads what a file that cannot be opened for writing still holds; false when nothing could be.
+    bool ReadOnlyCopy();
+    /// Replaces `into` with every row of `db`; the last step's result (SQLITE_DONE when all were read).
+    static int ReadRows(sqlite3* db, Values& into);
     std::filesystem::path MoveAside(const std::string& reason);
     sqlite3_stmt* Prepare(const char* sql);
     void Execute(const char* sql);
-    /// Runs the lookup; returns the statement positioned on the row, or nullptr when absent or typed
-    /// otherwise.
-    sqlite3_stmt* Find(const std::string& key, ValueType type) const;
-    void Write(const std::string& key, ValueType type, const auto& bind);
-    void ReportFailure(const char* action, const std::string& key) const;
+
+    const Value* Find(const std::string& key, ValueType type) const;
+    void Put(const std::string& key, Value value);
+    /// Writes the row of `key` as it is in memory (deleted when absent); false on failure.
+    bool WriteRow(const std::string& key);
+    bool WriteClear();
+    /// Records `key` (or every key) as waiting to be saved and tells the player once per outage.
+    void Unsaved(const std::string& what);
+    bool Pending() const { return !unsaved_.empty() || unsavedClear_; }
+    /// Saves everything waiting in one transaction; callers hold mutex_.
+    bool Flush();
+    void Failed(int code);
 
     std::filesystem::path file_;
+    std::chrono::milliseconds retryInterval_;
     bool persistent_ = true;
     sqlite3* db_ = nullptr;
-    sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
+
+    Values values_;
+    std::set<std::string, std::less<>> unsaved_;
+    bool unsavedClear_ = false;  ///< A DeleteAll has not reached the file yet.
+    bool reconnect_ = false;     ///< The connection went read-only: open the file again before saving.
+    std::string lastError_;
+    Clock::time_point nextRetry_{};
+    mutable std::set<std::string, std::less<>> rangeWarned_;
     // Android emulation and the dispatcher may touch the store off the main thread.
     mutable std::mutex mutex_;
 };

@@ -1,7 +1,13 @@
 #include "game/gameplay/level_manager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
 #include "engine/core/engine.h"
 #include "engine/core/errors.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -24,7 +30,11 @@ void LevelManager::Awake() {
     SetTheme(_themeGroup ? Extensions::GetRandom(*_themeGroup) : ::Theme{});
     gameType_ = GameManager::LevelStartData().GameType;
     const int stored = GameManager::CurrentLevel();
-    level_ = stored >= 1 ? stored : 1;
+    if (stored > MAX_LEVEL) {
+        engine::Log::Warning("The stored level " + std::to_string(stored) +
+                             " is beyond the last level; playing level " + std::to_string(MAX_LEVEL) + ".");
+    }
+    level_ = std::clamp(stored, 1, MAX_LEVEL);
     SetScore(GameManager::LevelStartData().StartScore);
 }
 
@@ -116,8 +126,10 @@ void LevelManager::TakeCurrentStage() {
 }
 
 void LevelManager::GetScore(bool enemyHit) {
-    const int points = level_ * _comboCount;
-    SetScore(_score + points);
+    // A long run at a high level reaches the top of an int: the score stays there.
+    constexpr std::int64_t top = std::numeric_limits<int>::max();
+    const int points = static_cast<int>(std::min(std::int64_t{level_} * _comboCount, top));
+    SetScore(static_cast<int>(std::min(std::int64_t{_score} + points, top)));
     if (engine::Camera* camera = engine::Camera::main())
         PlaySoundEffect(_gotPointClip, camera->transform().position(), 0.35f);
     ScoringDetails details;
@@ -161,7 +173,8 @@ void LevelManager::OverTheGame(bool won) {
     ::Player& player = *_player;
     if (player.Active()) player.SetActive(false);
     state_ = State::Over;
-    LevelOver.Raise(won);
+    // The won level is stored, and the next one asked for, before anyone hears of the win: a
+    // process killed right after the announcement, or a listener that fails, loses nothing.
     if (won) {
         GameManager::SetCurrentLevel(level_ + 1);
         const double target = engine::Time::time() + 1.5;
@@ -170,6 +183,7 @@ void LevelManager::OverTheGame(bool won) {
             .Call([target] { return engine::Time::time() > target; },
                   [next] { GameManager::LoadGame(next); });
     }
+    LevelOver.Raise(won);
 }
 
 void LevelManager::ContinueTheGame() {

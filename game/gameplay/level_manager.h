@@ -36,6 +36,10 @@ class LevelManager : public engine::Component {
     engine::Ref<engine::SpriteRenderer> _bgRenderer;
     const ThemeGroup* _themeGroup = nullptr;
 
+    /// The highest level number; a higher stored level plays this one. Far beyond any level a
+    /// player reaches, and small enough that level x combo and the level after it fit an int.
+    static constexpr int MAX_LEVEL = 1'000'000;
+
     /// The most recently created level flow (never cleared).
     static LevelManager* Instance() { return instance_.get(); }
 

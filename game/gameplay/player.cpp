@@ -23,7 +23,19 @@
 Player::Player(PlayerSettings settings) : settings_(settings) {}
 
 void Player::Init() {
-    ApplySkin(ResourceManager::GetSkinById(ResourceManager::GetSelectedSkin()));
+    const std::string id = ResourceManager::GetSelectedSkin();
+    const auto& skins = ResourceManager::PlayerSkins().skins();
+    const bool known =
+        std::any_of(skins.begin(), skins.end(), [&id](const PlayerSkin& s) { return s.id == id; });
+    if (known || skins.empty()) {
+        ApplySkin(ResourceManager::GetSkinById(id));
+    } else {
+        // A store written by another version of the game: the stored choice is kept for it.
+        engine::Log::Warning("The stored skin '" + id + "' is not in the catalogue; the ball wears '" +
+                                 skins.front().id + "' instead.",
+                             &gameObject());
+        ApplySkin(skins.front());
+    }
     initialized_ = true;
 }
 
@@ -194,8 +206,26 @@ void Player::PlaySmashEffects(const engine::RaycastHit& hit) {
 
 void Player::AddBounceEffect(const engine::RaycastHit& hit) {
     if (!_spatterRenderer || !hit.transform) return;
-    SpatterTile& mark =
-        _spatterRenderer.Instantiate(engine::Vec3(0.f), engine::Quat(1.f, 0.f, 0.f, 0.f), hit.transform);
+    const auto place = [&] {
+        return &_spatterRenderer.Instantiate(engine::Vec3(0.f), engine::Quat(1.f, 0.f, 0.f, 0.f),
+                                             hit.transform);
+    };
+    SpatterTile* placed = nullptr;
+    if (spatters_.size() < static_cast<std::size_t>(MAX_SPATTER_COUNT)) {
+        placed = place();
+        spatters_.emplace_back(placed);
+    } else {
+        engine::Ref<SpatterTile>& oldest = spatters_[oldestSpatter_];
+        oldestSpatter_ = (oldestSpatter_ + 1) % spatters_.size();
+        // A mark whose tile is gone went with it; its place in the pool takes a new one.
+        if ((placed = oldest.get())) {
+            placed->transform().SetParent(hit.transform, true);
+        } else {
+            placed = place();
+            oldest = engine::Ref<SpatterTile>(placed);
+        }
+    }
+    SpatterTile& mark = *placed;
     const int index = engine::Random::Range(0, static_cast<int>(_spatterImages.size()));
     if (index < static_cast<int>(_spatterImages.size()))
         mark.SetImage(_spatterImages[static_cast<std::size_t>(index)]);

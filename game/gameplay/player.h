@@ -41,6 +41,10 @@ struct PlayerSettings {
 
 class Player : public engine::Component, public IInitializable {
   public:
+    /// Paint marks kept at once: when the pool is full, the oldest mark moves to the new spot (a
+    /// ball bouncing in place for hours would otherwise leave marks without end).
+    static constexpr int MAX_SPATTER_COUNT = 64;
+
     explicit Player(PlayerSettings settings = {});
 
     // Scene references.
@@ -123,4 +127,7 @@ class Player : public engine::Component, public IInitializable {
     bool initialized_ = false;
     engine::Ref<engine::MeshRenderer> meshRenderer_;
     engine::Subscription skinChanged_;
+    std::vector<engine::Ref<SpatterTile>>
+        spatters_;                   ///< The pool of paint marks, in the order they were placed.
+    std::size_t oldestSpatter_ = 0;  ///< The mark the next full-pool bounce reuses.
 };

@@ -1,76 +1,19 @@
 // The executable from the outside: the demo a newcomer without a display sees, and screenshots
-// that repeat. Each case starts ringfall as a child process with an argument vector (no shell).
+// that repeat.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stb/stb_image.h>
-#include <sys/wait.h>
 
-#include <fcntl.h>
-#include <algorithm>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
-
-extern char** environ;
+#include "tests/app/run_game.h"
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;  ///< What the program wrote to its standard output.
-};
-
-/// Runs ringfall with `args`, its environment without the variables named in `unset` and with
-/// the "NAME=value" entries of `set`.
-Outcome RunRingfall(const std::vector<std::string>& args, const std::vector<std::string>& unset,
-                    const std::vector<std::string>& set, const std::filesystem::path& outFile) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        const std::string name = entry.substr(0, entry.find('='));
-        if (std::find(unset.begin(), unset.end(), name) == unset.end()) env.push_back(entry);
-    }
-    env.insert(env.end(), set.begin(), set.end());
-    std::vector<char*> envp, argv;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string exe = RINGFALL_EXE;
-    argv.push_back(exe.data());
-    std::vector<std::string> copies = args;
-    for (auto& a : copies)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Outcome result;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << exe << ": " << std::strerror(spawned);
-        return result;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(outFile);
-    result.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return result;
-}
-
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::Outcome;
+using testing_support::ReadAll;
+using testing_support::RunGame;
 
 class AppTest : public ::testing::Test {
   protected:
@@ -78,10 +21,10 @@ class AppTest : public ::testing::Test {
 };
 
 TEST_F(AppTest, WithoutADisplayTheDemoPlaysAFewLevelsAndReportsEachOne) {
-    const Outcome run =
-        RunRingfall({"--seed", "3", "--data-dir", (dir_.path() / "data").string()},
-                    {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {}, dir_.path() / "out");
-    EXPECT_EQ(run.exitCode, 0);
+    const Outcome run = RunGame({"--seed", "3"}, {{"DISPLAY", std::nullopt},
+                                                  {"WAYLAND_DISPLAY", std::nullopt},
+                                                  {"SDL_VIDEODRIVER", std::nullopt}});
+    EXPECT_EQ(run.code, 0) << run.err;
     std::istringstream lines(run.out);
     int levels = 0;
     bool closing = false;
@@ -95,17 +38,18 @@ TEST_F(AppTest, WithoutADisplayTheDemoPlaysAFewLevelsAndReportsEachOne) {
 
 TEST_F(AppTest, ScreenshotsOfTheSameFlagsAreTheSameImageAndTheFirstFrameIsNotBlack) {
     // SDL's offscreen driver draws through EGL without any X server.
-    const std::vector<std::string> offscreen = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
     auto shoot = [&](const std::string& name, const char* frames) {
         const auto file = dir_.path() / (name + ".png");
-        const Outcome run = RunRingfall({"--autoplay", "--seed", "11", "--frames", frames, "--screenshot",
-                                         file.string(), "--data-dir", (dir_.path() / name).string()},
-                                        {"DISPLAY"}, offscreen, dir_.path() / (name + ".out"));
-        EXPECT_EQ(run.exitCode, 0) << name;
+        const Outcome run =
+            RunGame({"--autoplay", "--seed", "11", "--frames", frames, "--screenshot", file.string()},
+                    {{"DISPLAY", std::nullopt},
+                     {"SDL_VIDEODRIVER", "offscreen"},
+                     {"SDL_AUDIODRIVER", "dummy"}});
+        EXPECT_EQ(run.code, 0) << name << ": " << run.err;
         return file;
     };
     // Frame 106: just after a boosted ball's smash, with particles, trail and shake on screen.
-    const std::string a = ReadBytes(shoot("a", "106")), b = ReadBytes(shoot("b", "106"));
+    const std::string a = ReadAll(shoot("a", "106")), b = ReadAll(shoot("b", "106"));
     ASSERT_FALSE(a.empty());
     EXPECT_TRUE(a == b) << "two runs with the same flags drew different images";
 

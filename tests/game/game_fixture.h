@@ -127,6 +127,9 @@ class GameTest : public testing_support::HeadlessTest {
             ball.SetActiveFlag(false);
         });
         ball.SetActiveFlag(true);
-        EXPECT_TRUE(RunUntil([&] { return raised; }, 120)) << "the ball never got there";
+        // A level that ends on the contact stops the ball itself, also when a listener of the
+        // level's end throws before this one hears the contact.
+        EXPECT_TRUE(RunUntil([&] { return raised || !ball.Active(); }, 120)) << "the ball never got there";
+        ball.SetActiveFlag(false);
     }
 };

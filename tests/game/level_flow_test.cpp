@@ -1,7 +1,12 @@
 // Level flow: scoring and combos, boosts, breaking, winning, losing and continuing.
 #include <gmock/gmock.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <stdexcept>
 
 #include "engine/physics/collider.h"
+#include "engine/store/key_value_store.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -29,6 +34,31 @@ class LevelFlowTest : public GameTest {
     static bool Reloaded(std::uint64_t oldId) {
         const LevelManager* now = LevelManager::Instance();
         return now && now->id() != oldId;
+    }
+
+    std::filesystem::path StoreFile() const { return dataDir() / "prefs.sqlite3"; }
+
+    /// "CurrentLevel" as the file on disk holds it, read past the running store.
+    std::int64_t LevelOnDisk() const {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(StoreFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = 'CurrentLevel'", -1, &select, nullptr);
+        const std::int64_t level = sqlite3_step(select) == SQLITE_ROW ? sqlite3_column_int64(select, 0) : -1;
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+        return level;
+    }
+
+    /// Wins the level: the frozen ball lands on the end point.
+    void Win(LevelManager& level) { LandOnTheEndPoint(level, Freeze(level)); }
+
+    /// Runs until the next load of the game scene has its level flow playing.
+    LevelManager& NextLevel(LevelManager& level) {
+        const std::uint64_t oldId = level.id();
+        EXPECT_TRUE(RunUntil([&] { return Reloaded(oldId); }, 200));
+        RunFrames(1);
+        return *LevelManager::Instance();
     }
 };
 
@@ -133,6 +163,89 @@ TEST_F(LevelFlowTest, AStoredLevelBelowOneStartsLevelOne) {
         RestartEngine();
         EXPECT_EQ(StartLevel(stored).Level(), 1);
     }
+}
+
+TEST_F(LevelFlowTest, TheWonLevelIsSavedBeforeAnyoneHearsOfTheWinAndNoListenerCanPreventIt) {
+    struct Case {
+        const char* name;
+        bool listenerThrows;
+    };
+    for (const Case c :
+         {Case{"a listener that reads the file", false}, Case{"a listener that fails", true}}) {
+        SCOPED_TRACE(c.name);
+        RestartEngine();
+        LevelManager& level = StartLevel(6);
+        Freeze(level);
+        std::int64_t onDiskWhenAnnounced = 0;
+        // The first listener is the one a killed process would have shown the win to.
+        auto first = LevelManager::LevelOver.Subscribe([&](bool won) {
+            onDiskWhenAnnounced = LevelOnDisk();
+            if (c.listenerThrows && won) throw std::runtime_error("a panel refuses a second show");
+        });
+        Win(level);
+        if (c.listenerThrows) {
+            EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "a panel refuses a second show"))
+                << "the engine reports the listener's failure";
+        }
+        EXPECT_EQ(onDiskWhenAnnounced, 7);
+        EXPECT_EQ(GameManager::CurrentLevel(), 7);
+        EXPECT_EQ(NextLevel(level).Level(), 7) << "the next level follows whatever a listener did";
+    }
+}
+
+TEST_F(LevelFlowTest, LevelsAndScoresStayWithinTheirBoundsAtTheTop) {
+    // The top level with a score just below the top of an int.
+    LevelManager& level =
+        StartLevel(LevelManager::MAX_LEVEL, LevelStartData{INT_MAX - 10, GameType::ContinuesLevel});
+    EXPECT_EQ(level.Level(), LevelManager::MAX_LEVEL);
+    Freeze(level);
+    std::vector<int> points;
+    auto sub = LevelManager::GotScore.Subscribe([&](int p, const ScoringDetails&) { points.push_back(p); });
+    for (int i = 0; i < 3; ++i)
+        PassCurrentStage(level);
+    EXPECT_THAT(points, testing::ElementsAre(LevelManager::MAX_LEVEL, 2 * LevelManager::MAX_LEVEL,
+                                             3 * LevelManager::MAX_LEVEL));
+    EXPECT_EQ(level.Score(), INT_MAX) << "the score stays at the top";
+    Win(level);
+    EXPECT_EQ(GameManager::CurrentLevel(), LevelManager::MAX_LEVEL + 1);
+    LevelManager& next = NextLevel(level);
+    EXPECT_EQ(next.Level(), LevelManager::MAX_LEVEL) << "there is no level beyond the last";
+    EXPECT_EQ(next.Score(), INT_MAX);
+
+    // Stored levels beyond the last one play the last one, also one only a 64-bit value holds.
+    for (const std::int64_t stored : {std::int64_t{INT_MAX}, std::int64_t{LevelManager::MAX_LEVEL} + 1,
+                                      std::int64_t{4294967298}, std::int64_t{INT_MIN}}) {
+        SCOPED_TRACE(stored);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(StoreFile().c_str(), &db), SQLITE_OK);
+        const std::string upsert =
+            "INSERT OR REPLACE INTO kv VALUES ('CurrentLevel', 0, " + std::to_string(stored) + ")";
+        ASSERT_EQ(sqlite3_exec(db, upsert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        RestartEngine();
+        engine().scenes().LoadScene("Start");
+        ASSERT_TRUE(RunUntil([] { return LevelManager::Instance() != nullptr; }, 120));
+        EXPECT_EQ(LevelManager::Instance()->Level(), stored > 0 ? LevelManager::MAX_LEVEL : 1);
+    }
+}
+
+TEST_F(LevelFlowTest, AWinWhoseSaveCannotReachTheDiskStillLeadsToTheNextLevel) {
+    LevelManager& level = StartLevel(3);
+    Freeze(level);
+    // Another copy of the game holds the write lock for as long as this level lasts.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(StoreFile().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    log().Clear();
+    Win(level);
+    LevelManager& next = NextLevel(level);
+    EXPECT_EQ(next.Level(), 4) << "the won level is not replayed";
+    EXPECT_EQ(LevelOnDisk(), 3);
+    EXPECT_EQ(log().Count(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "not being saved"));
+    sqlite3_close(other);
+    EXPECT_TRUE(engine::Store().RetrySaving());
+    EXPECT_EQ(LevelOnDisk(), 4);
 }
 
 TEST_F(LevelFlowTest, ContinueRevivesTheBallAboveTheCurrentStageOnlyWhenOver) {

@@ -203,4 +203,35 @@ TEST_F(PlayerTest, AFastFlickTurnsTheTowerAboutAsFarAsASlowDragOfTheSameLength) 
     }
 }
 
+TEST_F(PlayerTest, PaintMarksArePooledAndTheOldestMovesToTheNewSpot) {
+    auto ball = MakeBall(1.f, false);
+    Player& p = *ball->player;
+    const GameContent& content = engine().Service<GameContent>();
+    p._spatterRenderer = content.spatterPrefab();
+    p._spatterImages = content.spatterImages();
+    Surface(Layer::Platform);
+    // Nobody plays: the ball bounces in place, a mark at every bounce.
+    int bounces = 0;
+    auto sub = p.Bounced.Subscribe([&](engine::Collider&) { ++bounces; });
+    const auto marks = [&] { return engine().world().FindObjectsOfType<SpatterTile>(); };
+    // About one bounce a second.
+    ASSERT_TRUE(RunUntil([&] { return bounces == Player::MAX_SPATTER_COUNT; }, 60 * 60 * 5));
+    EXPECT_EQ(marks().size(), static_cast<std::size_t>(Player::MAX_SPATTER_COUNT));
+    const std::vector<SpatterTile*> first = marks();
+    ASSERT_TRUE(RunUntil([&] { return bounces == 3 * Player::MAX_SPATTER_COUNT + 5; }, 60 * 60 * 15));
+    EXPECT_EQ(marks().size(), static_cast<std::size_t>(Player::MAX_SPATTER_COUNT)) << "the pool is full";
+    EXPECT_EQ(marks(), first) << "full, the pool reuses its marks";
+    for (SpatterTile* mark : marks()) {
+        EXPECT_NEAR(mark->transform().position().y, 0.005f, 1e-3) << "every mark lies on the surface";
+    }
+}
+
+TEST_F(PlayerTest, AStoredSkinMissingFromTheCatalogueIsNamedAndTheBallWearsTheFirstSkin) {
+    PrefManager::SetString("SelectedSkin", "ghost");
+    LevelManager& level = StartLevel(1);
+    ASSERT_NE(level.Player()->MeshRenderer(), nullptr) << "the ball is visible";
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "The stored skin 'ghost'"));
+    EXPECT_EQ(PrefManager::GetString("SelectedSkin"), "ghost") << "the stored choice is kept";
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// The interface's trace events: panel states, scene requests behind the fade and toasts, written
-// as valid JSON and the same on every run with the same seed.
+// The trace file: the interface's events (panel states, scene requests behind the fade, toasts)
+// written as valid JSON and the same on every run with the same seed; a write that does not reach
+// the disk is an error that ends the run.
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
@@ -169,6 +170,25 @@ TEST_F(TraceTest, TheSameSeedGivesAByteIdenticalTraceThroughAWinAndItsFades) {
     EXPECT_NE(traces[0].find("\"event\":\"scene_load_requested\""), std::string::npos);
     EXPECT_NE(traces[0].find("\"event\":\"panel\""), std::string::npos);
     EXPECT_EQ(traces[0], traces[1]);
+}
+
+TEST_F(TraceTest, AFailedWriteEndsTheRunAndTheCloseSaysSo) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    auto& trace = engine().AddService<Trace>("/dev/full");
+    StartLevel(1);
+    EXPECT_TRUE(trace.failed());
+    EXPECT_TRUE(engine().quitRequested());
+    EXPECT_EQ(log().Count(engine::LogLevel::Error), 1) << "said once";
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "Cannot write the trace file '/dev/full'"));
+    EXPECT_FALSE(trace.Close());
+}
+
+TEST_F(TraceTest, AGoodTraceClosesCleanly) {
+    auto& trace = engine().AddService<Trace>(dataDir() / "trace.jsonl");
+    StartLevel(1);
+    EXPECT_FALSE(trace.failed());
+    EXPECT_TRUE(trace.Close());
+    EXPECT_FALSE(engine().quitRequested());
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ struct Tuning : SettingsAsset {
     engine::Vec3 offset{};
     std::vector<int> steps;
     double limit = 0.0;
+    float ratio = 0.f;
 
     static std::unique_ptr<Tuning> FromAsset(const AssetReader& reader) {
         auto tuning = std::make_unique<Tuning>();
@@ -42,6 +43,7 @@ struct Tuning : SettingsAsset {
         for (const AssetReader& step : reader.Array("steps"))
             tuning->steps.push_back(step.As<int>());
         tuning->limit = reader.Child("limits").Get<double>("max", 10.0);
+        tuning->ratio = reader.GetInRange<float>("ratio", 0.5f, 0.f, 1.f);
         return tuning;
     }
 };
@@ -132,6 +134,11 @@ struct BadAsset {
 };
 
 TEST_F(AssetsTest, BadAssetsLogAnErrorNamingFileAndFieldAndReturnNull) {
+    std::string longList = R"({"count": 1, "steps": [0)";
+    for (int i = 1; i < 5000; ++i)
+        longList += ",0";
+    longList += "]}";
+    const std::string huge = R"({"count": 1, "label": ")" + std::string(17u << 20, 'x') + "\"}";
     const BadAsset cases[] = {
         {"missing file", "Missing", std::nullopt, {"file not found"}},
         {"malformed JSON", "Broken", R"({"type": "Tuning", "count": 3,)", {"malformed JSON"}},
@@ -163,6 +170,19 @@ TEST_F(AssetsTest, BadAssetsLogAnErrorNamingFileAndFieldAndReturnNull) {
          R"({"type": "Spaceship"})",
          {"field 'type'", "unknown asset type 'Spaceship'"}},
         {"type not a string", "TypeNumber", R"({"type": 5})", {"field 'type'", "expected a string"}},
+        {"number outside its range",
+         "Ratio",
+         R"({"count": 1, "ratio": 1.5})",
+         {"field 'ratio'", "expected a number from 0 to 1, got 1.5"}},
+        {"number too large for a double",
+         "Overflow",
+         "{\n  \"count\": 1,\n  \"speed\": 1e400\n}",
+         {"line 3, column 12", "number overflow parsing '1e400'"}},
+        {"array longer than any asset needs",
+         "LongList",
+         longList,
+         {"field 'steps'", "expected at most 4096 elements"}},
+        {"file larger than any asset needs", "Huge", huge, {"more than the 16 MiB"}},
     };
     for (const BadAsset& c : cases) {
         SCOPED_TRACE(c.case_);

@@ -164,6 +164,25 @@ TEST_F(LifecycleTest, SceneLoadDestroysAllButKeptObjectsThenBuildsThenRaisesLoad
     EXPECT_EQ(scenes.activeScene().buildIndex, 1);
 }
 
+TEST_F(LifecycleTest, ABuilderThatThrowsIsReportedWithTheSceneAndTheError) {
+    auto& scenes = engine::Engine::Get().scenes();
+    scenes.RegisterScene("Broken", [this] {
+        GameObject::Create("Half").AddComponent<Probe>(&journal);
+        throw std::runtime_error("no level data");
+    });
+    auto failed = scenes.buildFailed.Subscribe([this](const engine::Scene& s, const std::string& error) {
+        journal.push_back("failed " + s.name + ": " + error);
+    });
+    auto loaded = scenes.sceneLoaded.Subscribe(
+        [this](const engine::Scene& s) { journal.push_back("loaded " + s.name); });
+    scenes.LoadScene("Broken");
+    RunFrames(1);
+    const auto events = Take();
+    EXPECT_THAT(std::vector<std::string>(events.begin(), events.begin() + 4),
+                ElementsAre("Half:Awake", "Half:OnEnable", "failed Broken: no level data", "loaded Broken"));
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "Building scene 'Broken' failed: no level data"));
+}
+
 TEST_F(LifecycleTest, ExceptionInACallbackIsLoggedWithTheObjectNameAndTheFrameGoesOn) {
     struct Thrower : engine::Component {
         void Update() override { throw std::runtime_error("boom"); }

@@ -1,18 +1,31 @@
 #include "engine/store/key_value_store.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sched.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -209,9 +222,9 @@ TEST_F(KeyValueStoreTest, EveryWriteThatReturnedSurvivesAKilledProcess) {
 
 struct DamageCase {
     const char* name;
-    /// Leaves something unusable at `file` (the store's directory already exists).
+    /// Leaves something SQLite reports as damaged or not a database at `file` (the store's
+    /// directory already exists).
     void (*damage)(const fs::path& file);
-    bool isDirectory;
 };
 
 const DamageCase kDamageCases[] = {
@@ -222,8 +235,7 @@ const DamageCase kDamageCases[] = {
          std::string bytes(5000, '\x5a');
          bytes.append("not a database");
          WriteBytes(file, bytes);
-     },
-     false},
+     }},
     {"damaged page",
      [](const fs::path& file) {
          {
@@ -237,26 +249,26 @@ const DamageCase kDamageCases[] = {
          for (std::size_t i = 2 * 4096; i < 2 * 4096 + 300; ++i)
              bytes[i] = '\xff';
          WriteBytes(file, bytes);
-     },
-     false},
+     }},
     {"foreign database",
      [](const fs::path& file) {
-         const std::string command =
-             "sqlite3 '" + file.string() + "' 'CREATE TABLE kv (name TEXT, data BLOB)'";
-         ASSERT_EQ(std::system(command.c_str()), 0);
-     },
-     false},
-    {"a folder in its place", [](const fs::path& file) { fs::create_directories(file / "inside"); }, true},
+         // Another program's database, opened through SQLite itself (no shell, no sqlite3 tool).
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE kv (name TEXT, data BLOB)", nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         sqlite3_close(db);
+     }},
 };
 
-TEST_F(KeyValueStoreTest, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
+TEST_F(KeyValueStoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
     for (const DamageCase& c : kDamageCases) {
         SCOPED_TRACE(c.name);
         testing_support::TempDir dir;
         const fs::path file = dir.path() / "prefs.sqlite3";
         c.damage(file);
         if (::testing::Test::HasFatalFailure()) return;
-        const std::string original = c.isDirectory ? std::string() : ReadBytes(file);
+        const std::string original = ReadBytes(file);
 
         engine::LogCapture log;
         {
@@ -267,11 +279,7 @@ TEST_F(KeyValueStoreTest, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
         }
         const std::vector<fs::path> aside = AsideCopies(file);
         ASSERT_EQ(aside.size(), 1u);
-        if (c.isDirectory) {
-            EXPECT_TRUE(fs::is_directory(aside[0] / "inside"));
-        } else {
-            EXPECT_TRUE(ReadBytes(aside[0]) == original) << "the moved file was changed";
-        }
+        EXPECT_TRUE(ReadBytes(aside[0]) == original) << "the moved file was changed";
         EXPECT_TRUE(log.Contains(LogLevel::Warning, file.string()));
         EXPECT_TRUE(log.Contains(LogLevel::Warning, aside[0].string()));
         EXPECT_EQ(log.Count(LogLevel::Error), 0);
@@ -279,19 +287,340 @@ TEST_F(KeyValueStoreTest, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
     }
 }
 
-TEST_F(KeyValueStoreTest, AnUnreadableFileIsMovedAside) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+/// Takes away, for the calling thread, root's power to read and write any file, so that file
+/// permissions bind in a test run as root; gives it back when it goes.
+class FilePermissionsBind {
+  public:
+    FilePermissionsBind() {
+        if (geteuid() != 0) {
+            binding_ = true;
+            return;
+        }
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        binding_ = dropped_ = syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~FilePermissionsBind() {
+        if (dropped_) syscall(SYS_capset, &header_, saved_);
+    }
+    FilePermissionsBind(const FilePermissionsBind&) = delete;
+    FilePermissionsBind& operator=(const FilePermissionsBind&) = delete;
+    bool binding() const { return binding_; }
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool binding_ = false;
+    bool dropped_ = false;
+};
+
+/// Files larger than `bytes` cannot grow any more in this process (as on a nearly full disk).
+void LimitFileSize(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void UnlimitFileSize() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+/// Mounts a small private tmpfs on `dir` for this process only (a mount namespace of its own, in a
+/// user namespace when not root); "" on success, else why it cannot be done here.
+std::string MountTinyFileSystem(const fs::path& dir, const char* size) {
+    if (unshare(CLONE_NEWNS) != 0) {
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return "no mount namespace (needs root or user namespaces)";
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return "cannot make the mounts private";
+    const std::string options = std::string("size=") + size;
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0) return "cannot mount a tmpfs";
+    return "";
+}
+
+/// Fills the file system holding `dir` with the file "filler".
+void FillFileSystem(const fs::path& dir) {
+    const fs::path filler = dir / "filler";
+    std::FILE* f = std::fopen(filler.c_str(), "wb");
+    const std::string block(4096, 'f');
+    while (f && std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+    }
+    if (f) std::fclose(f);
+}
+
+/// Runs `scenario` in a child process (for faults that must not touch the test program itself:
+/// file size limits, mounts); its failed expectations fail the test.
+#define RUN_IN_CHILD(scenario)                                 \
+    EXPECT_EXIT(                                               \
+        {                                                      \
+            scenario;                                          \
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0); \
+        },                                                     \
+        ::testing::ExitedWithCode(0), "")
+
+/// Whether a tiny file system can be mounted here (tried in a child: mounts are per process).
+std::string TinyFileSystemUnavailable(const fs::path& dir) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const std::string why = MountTinyFileSystem(dir, "64k");
+        if (!why.empty() && write(fds[1], why.data(), why.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    char buffer[256];
+    std::string why;
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        why.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return why;
+}
+
+TEST_F(KeyValueStoreTest, AFileThatCannotBeOpenedIsLeftAsItIsAndTheRunGoesOnInMemory) {
+    struct Case {
+        const char* name;
+        /// Makes the file unusable without damaging it; "" or why this cannot be done here.
+        std::function<std::string(const fs::path& file)> block;
+        std::function<void(const fs::path& file)> unblock;
+    };
+    sqlite3* holder = nullptr;
+    const Case cases[] = {
+        {"unreadable (no permissions)",
+         [](const fs::path& file) -> std::string {
+             fs::permissions(file, fs::perms::none);
+             return "";
+         },
+         [](const fs::path& file) { fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write); }},
+        {"locked exclusively by another process",
+         [&holder](const fs::path& file) -> std::string {
+             sqlite3_open(file.c_str(), &holder);
+             sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; DELETE FROM kv WHERE 0;",
+                          nullptr, nullptr, nullptr);
+             return "";
+         },
+         [&holder](const fs::path&) {
+             sqlite3_close(holder);
+             holder = nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        const fs::path file = dir.path() / "prefs.sqlite3";
+        {
+            KeyValueStore first(file);
+            first.SetInt("CurrentLevel", 7);
+        }
+        const std::string before = ReadBytes(file);
+        const FilePermissionsBind permissions;
+        if (!permissions.binding()) {
+            std::cout << "[  SKIPPED ] " << c.name << ": cannot make file permissions bind here\n";
+            continue;
+        }
+        const std::string unavailable = c.block(file);
+        ASSERT_EQ(unavailable, "");
+        {
+            engine::LogCapture log;
+            KeyValueStore store(file);
+            EXPECT_FALSE(store.persistent());
+            EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "left as it is"));
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "not saved"));
+            store.SetInt("CurrentLevel", 8);
+            EXPECT_EQ(store.GetInt("CurrentLevel"), 8);
+        }
+        c.unblock(file);
+        EXPECT_TRUE(AsideCopies(file).empty());
+        EXPECT_TRUE(ReadBytes(file) == before) << "the file was changed";
+        EXPECT_EQ(KeyValueStore(file).GetInt("CurrentLevel"), 7) << "the saved progress is still there";
+    }
+}
+
+TEST_F(KeyValueStoreTest, ADiskThatCannotGrowAtOpenLeavesTheFileAsItIs) {
+    {
+        KeyValueStore first(file_);
+        first.SetInt("CurrentLevel", 7);
+    }
+    const std::string before = ReadBytes(file_);
+    RUN_IN_CHILD({
+        // Too small even for SQLite's shared-memory file: opening fails with an I/O error.
+        LimitFileSize(1000);
+        engine::LogCapture log;
+        KeyValueStore store(file_);
+        EXPECT_FALSE(store.persistent());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "left as it is"));
+        store.SetInt("CurrentLevel", 8);
+        EXPECT_EQ(store.GetInt("CurrentLevel"), 8);
+    });
+    EXPECT_TRUE(AsideCopies(file_).empty());
+    EXPECT_TRUE(ReadBytes(file_) == before) << "the file was changed";
+    EXPECT_EQ(KeyValueStore(file_).GetInt("CurrentLevel"), 7);
+}
+
+TEST_F(KeyValueStoreTest, AFolderInPlaceOfTheFileIsLeftAlone) {
+    fs::create_directories(file_ / "inside");
+    engine::LogCapture log;
     {
         KeyValueStore store(file_);
-        store.SetInt("old", 1);
+        EXPECT_FALSE(store.persistent());
+        store.SetInt("fresh", 3);
+        EXPECT_EQ(store.GetInt("fresh"), 3);
     }
-    fs::permissions(file_, fs::perms::none);
+    EXPECT_TRUE(fs::is_directory(file_ / "inside"));
+    EXPECT_TRUE(AsideCopies(file_).empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, file_.string()));
+}
+
+/// A fault that keeps writes from reaching the file while the store is open.
+struct WriteFault {
+    enum class Where { Here, Child, ChildOnTinyFileSystem };
+    const char* name;
+    Where where;
+    bool beforeOpen;  ///< Made before the store opens the file (else right after).
+    /// "" when the fault can be made in `dir`, else why not.
+    std::function<std::string(const fs::path& dir)> unavailable;
+    std::function<void(const fs::path& file)> apply;
+    std::function<void(const fs::path& file)> remove;
+};
+
+/// Writes under `fault`: every value stays readable for the run, the player is told once, the old
+/// values stay on disk, and once the fault is gone everything is saved.
+void WriteUnderFault(const WriteFault& fault, const fs::path& file) {
+    {
+        KeyValueStore first(file);
+        first.SetInt("CurrentLevel", 3);
+        first.SetString("SelectedSkin", "cube");
+    }
+    if (fault.beforeOpen) fault.apply(file);
     engine::LogCapture log;
-    KeyValueStore store(file_);
-    store.SetInt("new", 2);
-    EXPECT_EQ(store.GetInt("new"), 2);
-    ASSERT_EQ(AsideCopies(file_).size(), 1u);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, file_.string()));
+    KeyValueStore store(file, std::chrono::milliseconds(0));
+    if (!fault.beforeOpen) fault.apply(file);
+    ASSERT_TRUE(store.persistent());
+    // The large value cannot fit on a nearly full disk; the small ones wait behind it.
+    const std::string big(64 * 1024, 'b');
+    store.SetString("Big", big);
+    store.SetInt("CurrentLevel", 4);
+    store.SetInt("BestScore", 120);
+    store.DeleteKey("SelectedSkin");
+    EXPECT_TRUE(store.GetString("Big") == big) << "the large value is kept";
+    EXPECT_EQ(store.GetInt("CurrentLevel"), 4);
+    EXPECT_EQ(store.GetInt("BestScore"), 120);
+    EXPECT_FALSE(store.HasKey("SelectedSkin"));
+    EXPECT_FALSE(store.saved());
+    EXPECT_FALSE(store.RetrySaving());
+    store.EndFrame();
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "the player is told once";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "not being saved"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
+    EXPECT_EQ(KeyValueStore(file).GetInt("CurrentLevel"), 3) << "the file keeps its last good values";
+
+    fault.remove(file);
+    store.EndFrame();
+    EXPECT_TRUE(store.saved());
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "saved again"));
+    const KeyValueStore after(file);
+    EXPECT_TRUE(after.GetString("Big") == big) << "the large value reached the file";
+    EXPECT_EQ(after.GetInt("CurrentLevel"), 4);
+    EXPECT_EQ(after.GetInt("BestScore"), 120);
+    EXPECT_FALSE(after.HasKey("SelectedSkin"));
+}
+
+TEST_F(KeyValueStoreTest, AWriteThatCannotReachTheFileIsKeptForTheRunAndSavedLater) {
+    using Where = WriteFault::Where;
+    sqlite3* holder = nullptr;
+    std::unique_ptr<FilePermissionsBind> permissions;
+    const auto always = [](const fs::path&) { return std::string(); };
+    const WriteFault faults[] = {
+        {"read-only file", Where::Here, true,
+         [](const fs::path&) {
+             return FilePermissionsBind().binding() ? std::string()
+                                                    : "cannot make file permissions bind here";
+         },
+         [&permissions](const fs::path& file) {
+             permissions = std::make_unique<FilePermissionsBind>();
+             fs::permissions(file, fs::perms::owner_read);
+         },
+         [&permissions](const fs::path& file) {
+             fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+             permissions.reset();
+         }},
+        {"write lock held by a second connection", Where::Here, false, always,
+         [&holder](const fs::path& file) {
+             ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+         },
+         [&holder](const fs::path&) {
+             sqlite3_close(holder);
+             holder = nullptr;
+         }},
+        {"file size limit (a disk that cannot grow)", Where::Child, false, always,
+         [](const fs::path&) { LimitFileSize(16 * 1024); }, [](const fs::path&) { UnlimitFileSize(); }},
+        {"full file system (a 512 KiB tmpfs)", Where::ChildOnTinyFileSystem, false, TinyFileSystemUnavailable,
+         [](const fs::path& file) { FillFileSystem(file.parent_path()); },
+         [](const fs::path& file) { fs::remove(file.parent_path() / "filler"); }},
+    };
+    for (const WriteFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        testing_support::TempDir dir;
+        const fs::path file = dir.path() / "prefs.sqlite3";
+        if (const std::string why = fault.unavailable(dir.path()); !why.empty()) {
+            std::cout << "[  SKIPPED ] " << fault.name << ": " << why << "\n";
+            continue;
+        }
+        switch (fault.where) {
+            case Where::Here:
+                WriteUnderFault(fault, file);
+                break;
+            case Where::Child:
+                RUN_IN_CHILD(WriteUnderFault(fault, file));
+                break;
+            case Where::ChildOnTinyFileSystem:
+                RUN_IN_CHILD({
+                    ASSERT_EQ(MountTinyFileSystem(dir.path(), "512k"), "");
+                    WriteUnderFault(fault, file);
+                });
+                break;
+        }
+    }
+}
+
+TEST_F(KeyValueStoreTest, A64BitValueReadsAsTheNearestIntWithAWarning) {
+    { KeyValueStore(file_).SetInt("small", 5); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO kv VALUES ('CurrentLevel', 0, 4294967298), ('Low', 0, -4294967298),"
+                           " ('Edge', 0, 2147483647)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    engine::LogCapture log;
+    const KeyValueStore store(file_);
+    EXPECT_EQ(store.GetInt("CurrentLevel"), INT_MAX);
+    EXPECT_EQ(store.GetInt("Low"), INT_MIN);
+    EXPECT_EQ(store.GetInt("Edge"), INT_MAX);
+    EXPECT_EQ(store.GetInt("small"), 5);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "'CurrentLevel' holds 4294967298"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "'Low' holds -4294967298"));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2) << "a value in range is no news, and each key is told once";
+    store.GetInt("CurrentLevel");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2);
 }
 
 TEST_F(KeyValueStoreTest, AFolderThatCannotBeCreatedFallsBackToMemoryWithAnError) {
