@@ -154,6 +154,13 @@ TEST_F(RatingPromptTest, LaterPressedAtItsPlacePostponesThePopUpByFiftyLevels) {
     EXPECT_EQ(canvas->sortingOrder, ui_layers::kShared);
     EXPECT_GT(canvas->sortingOrder, ui_layers::kPanels);
 
+    // Unanswered, it stays up through the win's reload, over the next level.
+    LevelManager* passed = LevelManager::Instance();
+    ASSERT_TRUE(RunUntil([passed] { return LevelManager::Instance() != passed; }, 200));
+    EXPECT_FALSE(engine::ui::TapButton(pointer(), ButtonOf(rating_ui::kLaterButtonName)))
+        << "the fade of the load covers it";
+    ASSERT_TRUE(RunUntilFadeHidden());
+    EXPECT_EQ(PopUp().CurrentShowState(), ShowState::Show);
     ASSERT_TRUE(engine::ui::TapButton(pointer(), ButtonOf(rating_ui::kLaterButtonName)));
     RunFrames(1);
     EXPECT_EQ(RatingPopUp::NextMinCount(), 6 + RatingPopUp::MIN_GAME_COUNT_AFTER_LATER);
