@@ -2,7 +2,6 @@
 
 #include "app/content/rating_ui.h"
 #include "engine/core/engine.h"
-#include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/button.h"
@@ -16,12 +15,18 @@ namespace {
 constexpr int kRetryFrames = 30;
 }  // namespace
 
+void RatingPilot::Start() {
+    popUp_ = engine::Engine::Get().world().FindObjectOfType<RatingPopUp>(true);
+    if (!popUp_) return;
+    for (engine::ui::Button* button : popUp_->GetComponentsInChildren<engine::ui::Button>(true)) {
+        if (button->gameObject().name() == rating_ui::kLaterButtonName) later_ = button;
+    }
+}
+
 void RatingPilot::Update() {
-    // Find sees active objects only: the button is there exactly while the pop-up is up.
-    engine::GameObject* later = engine::Engine::Get().world().Find(rating_ui::kLaterButtonName);
-    auto* button = later ? later->GetComponent<engine::ui::Button>() : nullptr;
-    auto* popUp = later ? later->GetComponentInParent<RatingPopUp>() : nullptr;
-    if (!button || !popUp) {
+    RatingPopUp* popUp = popUp_.get();
+    engine::ui::Button* button = later_.get();
+    if (!popUp || !button || !popUp->Showing()) {
         pressed_ = false;
         ResumeSteering();
         return;

@@ -48,6 +48,8 @@ class Platform : public Subsystem {
     bool OpenURL(const std::string& url);
     /// Replaces the opener (tests record instead of spawning); an empty one restores the default.
     void SetOpener(Opener opener);
+    /// True for the addresses OpenURL passes on.
+    static bool IsAllowedURL(std::string_view url);
     /// Whether addresses are recorded instead of launched (on for headless engines from the
     /// start; the host switches it on for autoplay).
     bool recordingURLs() const { return recordingURLs_; }
@@ -57,8 +59,6 @@ class Platform : public Subsystem {
 
     /// Raised with each address OpenURL has passed on, launched or recorded.
     Event<Platform, const std::string&> urlOpened;
-    /// True for the addresses OpenURL passes on.
-    static bool IsAllowedURL(std::string_view url);
 
     /// Collects opener processes that have finished.
     void EndFrame() override;
