@@ -27,6 +27,7 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/core_services.h"
+#include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
 #include "engine/sdk/ad_networks.h"
 #include "game/progress/game_manager.h"
@@ -74,6 +75,8 @@ int Run(const AppOptions& options) {
     config.platform = options.platform;
     engine::Engine engine(config);
     engine::InstallCoreServices(engine);
+    // The autopilot's presses open no browser or store either, in a window too.
+    if (options.autoplay) engine.Service<engine::Platform>().SetRecordingURLs(true);
     engine::InstallInput(engine);
     engine::InstallPhysics(engine);
     if (!options.headless) {

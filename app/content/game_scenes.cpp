@@ -7,6 +7,8 @@
 #include "app/content/game_content.h"
 #include "app/content/level_end_interstitial.h"
 #include "app/content/level_overlay.h"
+#include "app/content/rating_pilot.h"
+#include "app/content/rating_ui.h"
 #include "app/content/shared_ui_builder.h"
 #include "app/content/ui_kit.h"
 #include "audio/background_music.h"
@@ -82,7 +84,9 @@ void BuildStartScene() {
         }
     }
     GameObject::Create("GameManager").AddComponent<GameManager>();
-    BuildSharedUi(UiKit::Current());
+    const UiKit kit = UiKit::Current();
+    const SharedUi shared = BuildSharedUi(kit);
+    BuildRatingPrompt(kit, shared);
     GameObject::Create("ResourceManager").AddComponent<ResourceManager>(&content.skins());
     GameObject& ads = GameObject::Create("AdsManager");
     ads.AddComponent<quillo::ads::AdsManager>();
@@ -235,7 +239,9 @@ void BuildMainScene() {
     GameObject::Create("LossRestart").AddComponent<LossRestart>();
     GameObject::Create("SkinUnlockToast").AddComponent<SkinUnlockToast>();
     if (content.autoplay) {
-        GameObject::Create("Autopilot").AddComponent<Autopilot>(t.BallRadius(), t.space * 2.5f);
+        auto& steering =
+            GameObject::Create("Autopilot").AddComponent<Autopilot>(t.BallRadius(), t.space * 2.5f);
+        steering.gameObject().AddComponent<RatingPilot>(engine::Ref<engine::Component>(&steering));
     }
     BuildMainUi(UiKit::Current());
 }

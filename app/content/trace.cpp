@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/android_java_bridge.h"
+#include "engine/platform/platform.h"
 #include "engine/sdk/ad_networks.h"
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/player.h"
@@ -34,6 +35,10 @@ Trace::Trace(const std::filesystem::path& file) : path_(file) {
     if (auto* bridge = engine.TryService<engine::android::AndroidJavaBridge>()) {
         game_ += bridge->toastShown.Subscribe(
             [this](const std::string& text) { Write("toast", ",\"text\":" + JsonString(text)); });
+    }
+    if (auto* platform = engine.TryService<engine::Platform>()) {
+        game_ += platform->urlOpened.Subscribe(
+            [this](const std::string& url) { Write("url_opened", ",\"url\":" + JsonString(url)); });
     }
     game_ += LevelManager::LevelStarted.Subscribe([this] {
         LevelManager* level = LevelManager::Instance();

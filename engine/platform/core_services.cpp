@@ -14,7 +14,9 @@ void InstallCoreServices(Engine& engine) {
     const EngineConfig& config = engine.config();
     engine.AddService<KeyValueStore>(ResolveDataDir(config.dataDir) / "prefs.sqlite3");
     engine.AddService<Assets>(ResolveAssetsDir(config.assetsDir));
-    const Platform& platform = engine.AddService<Platform>(config.platform);
+    Platform& platform = engine.AddService<Platform>(config.platform);
+    // Nobody sees a headless run: a browser or store it started would be a stray window.
+    platform.SetRecordingURLs(config.headless);
     // Before the dispatcher: the bridge's frame start waits for the Android UI thread.
     engine.AddService<android::AndroidJavaBridge>(platform.platform());
     engine.AddService<MainThreadDispatcher>();

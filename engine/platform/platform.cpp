@@ -144,8 +144,15 @@ bool Platform::OpenURL(const std::string& url) {
                      "': only http, https and market addresses are opened.");
         return false;
     }
-    const std::vector<std::string> argv = {kOpenerProgram, url};
-    return opener_ ? opener_(argv) : Spawn(argv);
+    if (recordingURLs_) {
+        Log::Info("OpenURL recorded, not launched: " + url);
+    } else {
+        const std::vector<std::string> argv = {kOpenerProgram, url};
+        if (!(opener_ ? opener_(argv) : Spawn(argv))) return false;
+    }
+    openedURLs_.push_back(url);
+    urlOpened.Raise(url);
+    return true;
 }
 
 void Platform::SetOpener(Opener opener) {

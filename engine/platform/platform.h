@@ -1,7 +1,8 @@
 #pragma once
 // What the game asks of the device: which platform it runs on (overridable from the command line
 // so the Android paths run on the desktop), its application identifier, and opening a web or
-// store address in the desktop's opener without ever going through a shell.
+// store address in the desktop's opener without ever going through a shell. Runs that no person
+// watches (headless, tests, autoplay) record the addresses instead of launching anything.
 #include <sys/types.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/subsystem.h"
 
 namespace engine {
@@ -41,12 +43,22 @@ class Platform : public Subsystem {
     const std::string& applicationIdentifier() const { return applicationIdentifier_; }
 
     /// Opens an http, https or market address with the desktop opener (xdg-open), spawned with
-    /// an argument vector; anything else is refused with a warning. True when the opener started.
+    /// an argument vector; anything else is refused with a warning. While recording, the address
+    /// is only noted. True when the opener started or the address was recorded.
     bool OpenURL(const std::string& url);
     /// Replaces the opener (tests record instead of spawning); an empty one restores the default.
     void SetOpener(Opener opener);
     /// True for the addresses OpenURL passes on.
     static bool IsAllowedURL(std::string_view url);
+    /// Whether addresses are recorded instead of launched (on for headless engines from the
+    /// start; the host switches it on for autoplay).
+    bool recordingURLs() const { return recordingURLs_; }
+    void SetRecordingURLs(bool recording) { recordingURLs_ = recording; }
+    /// Every address OpenURL has passed on (launched or recorded), oldest first.
+    const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+
+    /// Raised with each address OpenURL has passed on, launched or recorded.
+    Event<Platform, const std::string&> urlOpened;
 
     /// Collects opener processes that have finished.
     void EndFrame() override;
@@ -58,6 +70,8 @@ class Platform : public Subsystem {
     RuntimePlatform platform_;
     std::string applicationIdentifier_;
     Opener opener_;
+    bool recordingURLs_ = false;
+    std::vector<std::string> openedURLs_;
     std::vector<pid_t> children_;
 };
 

@@ -100,6 +100,38 @@ TEST(PlatformTest, OpenURLPassesOnlyWebAndStoreAddressesAsOneArgument) {
     engine::Log::SetConsoleEnabled(true);
 }
 
+TEST(PlatformTest, WhileRecordingAddressesAreNotedAndTheOpenerIsNeverCalled) {
+    engine::Log::SetConsoleEnabled(false);
+    Platform platform("");
+    EXPECT_FALSE(platform.recordingURLs()) << "a platform launches unless told otherwise";
+    int launched = 0;
+    platform.SetOpener([&launched](const std::vector<std::string>&) { return ++launched > 0; });
+    std::vector<std::string> raised;
+    auto sub = platform.urlOpened.Subscribe([&raised](const std::string& url) { raised.push_back(url); });
+
+    EXPECT_TRUE(platform.OpenURL("https://example.com/launched"));
+    platform.SetRecordingURLs(true);
+    {
+        engine::LogCapture log;
+        EXPECT_TRUE(platform.OpenURL("market://details?id=com.quillo.ringfall"));
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Info, "recorded, not launched: market://details?id=com.quillo.ringfall"));
+        EXPECT_FALSE(platform.OpenURL("file:///etc/passwd")) << "the scheme check holds while recording";
+    }
+    EXPECT_EQ(launched, 1);
+    const std::vector<std::string> expected = {"https://example.com/launched",
+                                               "market://details?id=com.quillo.ringfall"};
+    EXPECT_EQ(platform.openedURLs(), expected);
+    EXPECT_EQ(raised, expected);
+
+    // An opener that fails to start opened nothing: nothing is noted.
+    platform.SetRecordingURLs(false);
+    platform.SetOpener([](const std::vector<std::string>&) { return false; });
+    EXPECT_FALSE(platform.OpenURL("https://example.com/failed"));
+    EXPECT_EQ(platform.openedURLs().size(), 2u);
+    engine::Log::SetConsoleEnabled(true);
+}
+
 using DispatcherTest = testing_support::HeadlessTest;
 
 TEST_F(DispatcherTest, CoreServicesAreInstalledWithTheStoreInTheDataDirectory) {
@@ -107,6 +139,7 @@ TEST_F(DispatcherTest, CoreServicesAreInstalledWithTheStoreInTheDataDirectory) {
     EXPECT_EQ(engine::CurrentPlatform().platform(), RuntimePlatform::Linux);
     EXPECT_NE(engine().TryService<engine::Assets>(), nullptr);
     EXPECT_NE(engine().TryService<engine::MainThreadDispatcher>(), nullptr);
+    EXPECT_TRUE(engine::CurrentPlatform().recordingURLs()) << "a headless engine launches nothing";
 }
 
 TEST_F(DispatcherTest, TasksRunInPostingOrderAtTheStartOfTheNextFrame) {

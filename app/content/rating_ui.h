@@ -1,0 +1,43 @@
+#pragma once
+// The store-rating interface as the game builds it: the "Enjoying the game?" pop-up on the shared
+// canvas of the first scene (above the level's own panels, so it sits over the pass panel), the
+// prompt that shows it after a passed level, and a stand-alone "Rate us" button for menus:
+//   quillo::store::RatingButton& rate = BuildRatingButton(kit, settingsCard);
+//   rate.GetComponent<engine::ui::RectTransform>()->SetAnchoredPosition({0.f, -200.f});
+#include <string>
+
+namespace engine {
+class GameObject;
+}
+namespace quillo::store {
+class RatingButton;
+}
+namespace quillo::store::helpers {
+class RatingPopUp;
+}
+class RatingPrompt;
+class UiKit;
+struct SharedUi;
+
+/// Names of the pop-up's objects (the autopilot and tests find its buttons by them).
+namespace rating_ui {
+inline constexpr const char* kPopUpName = "RatingPopUp";
+inline constexpr const char* kRateButtonName = "RatingRate";
+inline constexpr const char* kLaterButtonName = "RatingLater";
+inline constexpr const char* kTitle = "Enjoying the game?";
+inline constexpr const char* kMessage = "Tell others with a rating in the store. It only takes a moment.";
+}  // namespace rating_ui
+
+/// Builds the hidden rating pop-up on `canvas`: a modal backdrop, a card with stars, title and
+/// message, and the Later and Rate buttons bound to the pop-up.
+quillo::store::helpers::RatingPopUp& BuildRatingPopUp(const UiKit& kit, engine::GameObject& canvas);
+
+/// Builds the rating pop-up on the shared canvas of the first scene and, beside it under the
+/// shared manager's object (kept across loads, gone with a duplicate manager), the prompt that
+/// counts ended levels and shows the pop-up after a passed level when it is available.
+RatingPrompt& BuildRatingPrompt(const UiKit& kit, const SharedUi& shared);
+
+/// A secondary-style button under `parent` that opens the store page when clicked (a RatingButton
+/// on a kit button, 600 x the style's button height, centred; place it with its RectTransform).
+quillo::store::RatingButton& BuildRatingButton(const UiKit& kit, engine::GameObject& parent,
+                                               const std::string& label = "Rate us");

@@ -1,0 +1,41 @@
+#pragma once
+// Sends the player to the game's page in the platform's app store so that they can rate it, and
+// remembers that they went there ("Rated", kept for good). Usable on its own (a menu's "Rate us"
+// button): put it on an object with an interface Button, and a click on that object opens the page.
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace quillo::store {
+
+class RatingButton : public engine::Component {
+  public:
+    /// The key the rated flag is kept under.
+    static constexpr const char* RATED_KEY = "Rated";
+    /// The start of Android's store address; the application id follows it.
+    static constexpr const char* ANDROID_STORE_PREFIX = "market://details?id=";
+    /// The iOS App Store's app page; the app id follows it.
+    static constexpr const char* IOS_STORE_PREFIX = "https://apps.apple.com/app/id";
+
+    /// Whether the player has been sent to the store page: true only when "Rated" holds 1.
+    static bool Rated();
+    static void SetRated(bool value);
+
+    /// Opens the store page of the running platform through the platform's address opener, then
+    /// sets Rated. When no page could be opened (no usable StoreSettings off Android, the opener
+    /// refused or failed) the failure is logged and Rated stays as it was: the player never saw
+    /// the page and may still be asked.
+    static void OpenUrl();
+    /// The store page's address on the running platform; empty (with the error logged) when it
+    /// cannot be made.
+    static std::string StoreUrl();
+
+    /// A pointer click on the button's object.
+    void OnPointerClick();
+
+  protected:
+    /// Listens to the object's Button (adding one when the object has none).
+    void Awake() override;
+};
+
+}  // namespace quillo::store
