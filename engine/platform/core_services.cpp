@@ -14,7 +14,9 @@ void InstallCoreServices(Engine& engine) {
     const EngineConfig& config = engine.config();
     engine.AddService<KeyValueStore>(ResolveDataDir(config.dataDir) / "prefs.sqlite3");
     engine.AddService<Assets>(ResolveAssetsDir(config.assetsDir));
-    const Platform& platform = engine.AddService<Platform>(config.platform);
+    Platform& platform = engine.AddService<Platform>(config.platform);
+    // Nobody watches a headless run: an address it opens is recorded, never launched.
+    if (config.headless) platform.RecordInsteadOfOpening();
     // Before the dispatcher: the bridge's frame start waits for the Android UI thread.
     engine.AddService<android::AndroidJavaBridge>(platform.platform());
     engine.AddService<MainThreadDispatcher>();

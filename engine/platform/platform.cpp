@@ -145,11 +145,21 @@ bool Platform::OpenURL(const std::string& url) {
         return false;
     }
     const std::vector<std::string> argv = {kOpenerProgram, url};
-    return opener_ ? opener_(argv) : Spawn(argv);
+    const bool opened = opener_ ? opener_(argv) : Spawn(argv);
+    if (opened) urlOpened.Raise(url);
+    return opened;
 }
 
 void Platform::SetOpener(Opener opener) {
     opener_ = std::move(opener);
+}
+
+void Platform::RecordInsteadOfOpening() {
+    SetOpener([this](const std::vector<std::string>& argv) {
+        recorded_.push_back(argv.back());
+        Log::Info("OpenURL recorded, nothing launched: " + argv.back());
+        return true;
+    });
 }
 
 bool Platform::Spawn(const std::vector<std::string>& argv) {

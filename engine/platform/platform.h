@@ -1,7 +1,8 @@
 #pragma once
 // What the game asks of the device: which platform it runs on (overridable from the command line
 // so the Android paths run on the desktop), its application identifier, and opening a web or
-// store address in the desktop's opener without ever going through a shell.
+// store address in the desktop's opener without ever going through a shell. Headless runs, tests
+// and the autoplay record the addresses instead, so they never start a browser or a store.
 #include <sys/types.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/subsystem.h"
 
 namespace engine {
@@ -45,6 +47,12 @@ class Platform : public Subsystem {
     bool OpenURL(const std::string& url);
     /// Replaces the opener (tests record instead of spawning); an empty one restores the default.
     void SetOpener(Opener opener);
+    /// From now on every address OpenURL passes on is recorded (and logged) instead of opened.
+    void RecordInsteadOfOpening();
+    /// The addresses recorded so far, in order.
+    const std::vector<std::string>& recordedURLs() const { return recorded_; }
+    /// Raised with each address OpenURL has passed on, opened or recorded.
+    Event<Platform, const std::string&> urlOpened;
     /// True for the addresses OpenURL passes on.
     static bool IsAllowedURL(std::string_view url);
 
@@ -59,6 +67,7 @@ class Platform : public Subsystem {
     std::string applicationIdentifier_;
     Opener opener_;
     std::vector<pid_t> children_;
+    std::vector<std::string> recorded_;
 };
 
 /// The running engine's platform service.
