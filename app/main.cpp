@@ -16,6 +16,7 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/core_services.h"
+#include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
 #include "engine/sdk/ad_networks.h"
 #include "game/progress/game_manager.h"
@@ -56,6 +57,9 @@ int Run(const AppOptions& options) {
     const bool playing = options.scene.empty() || options.scene == FirstSceneName();
     if (playing) {
         engine.Service<GameContent>().autoplay = options.autoplay;
+        engine.Service<GameContent>().consentAnswer = options.consent;
+        // The autoplay never starts a browser or a store: the addresses it opens are recorded.
+        if (options.autoplay) engine.Service<engine::Platform>().RecordInsteadOfOpening();
         engine.AddService<LevelReporter>(options.levels, options.headless || options.autoplay);
         if (!options.trace.empty()) engine.AddService<Trace>(options.trace);
         if (options.level) GameManager::SetCurrentLevel(*options.level);

@@ -5,11 +5,13 @@
 #include <stdexcept>
 
 #include "adsmanager/ads_manager.h"
+#include "adsmanager/consent_panel.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/android_java_bridge.h"
+#include "engine/platform/platform.h"
 #include "engine/sdk/ad_networks.h"
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/player.h"
@@ -53,6 +55,15 @@ Trace::Trace(const std::filesystem::path& file) {
                               report.network, engine::sdk::ToString(report.type), report.what,
                               report.personalised ? "true" : "false"));
         });
+    }
+    using quillo::ads::sample::ConsentPanel;
+    game_ += ConsentPanel::ConsentShown.Subscribe([this] { Write("consent_shown"); });
+    game_ += ConsentPanel::ConsentAnswered.Subscribe([this](bool yes) {
+        Write("consent_answered", fmt::format(",\"value\":{}", yes ? "true" : "false"));
+    });
+    if (auto* platform = engine.TryService<engine::Platform>()) {
+        game_ += platform->urlOpened.Subscribe(
+            [this](const std::string& url) { Write("url_opened", ",\"url\":" + JsonString(url)); });
     }
     game_ += quillo::ads::AdsManager::InterstitialPaced.Subscribe([this](bool showing, int left) {
         Write("interstitial_pacing",
