@@ -100,7 +100,40 @@ TEST(PlatformTest, OpenURLPassesOnlyWebAndStoreAddressesAsOneArgument) {
     engine::Log::SetConsoleEnabled(true);
 }
 
+TEST(PlatformTest, RecordingKeepsEveryPassedAddressAndTellsTheListenersWithoutLaunching) {
+    engine::Log::SetConsoleEnabled(false);
+    Platform platform("");
+    std::vector<std::vector<std::string>> launched;
+    platform.SetOpener([&launched](const std::vector<std::string>& argv) {
+        launched.push_back(argv);
+        return true;
+    });
+    std::vector<std::string> told;
+    auto sub = platform.urlOpened.Subscribe([&told](const std::string& url) { told.push_back(url); });
+    EXPECT_TRUE(platform.OpenURL("https://example.com/launched"));
+    platform.RecordInsteadOfOpening();
+    EXPECT_TRUE(platform.OpenURL("https://quillo.example/ringfall/privacy"));
+    EXPECT_FALSE(platform.OpenURL("file:///etc/passwd"));
+    EXPECT_TRUE(platform.OpenURL("market://details?id=com.quillo.ringfall"));
+    EXPECT_EQ(launched.size(), 1u) << "nothing launched once recording";
+    EXPECT_EQ(platform.recordedURLs(), (std::vector<std::string>{"https://quillo.example/ringfall/privacy",
+                                                                 "market://details?id=com.quillo.ringfall"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"https://example.com/launched",
+                                              "https://quillo.example/ringfall/privacy",
+                                              "market://details?id=com.quillo.ringfall"}));
+    platform.SetOpener([](const std::vector<std::string>&) { return false; });
+    EXPECT_FALSE(platform.OpenURL("https://example.com/failed"));
+    EXPECT_EQ(told.size(), 3u) << "an opener that did not start is not reported as opened";
+    engine::Log::SetConsoleEnabled(true);
+}
+
 using DispatcherTest = testing_support::HeadlessTest;
+
+TEST_F(DispatcherTest, AHeadlessEngineRecordsTheAddressesItIsAskedToOpen) {
+    EXPECT_TRUE(engine::CurrentPlatform().OpenURL("https://example.com/"));
+    EXPECT_EQ(engine::CurrentPlatform().recordedURLs(), (std::vector<std::string>{"https://example.com/"}));
+    EXPECT_TRUE(log().Contains(LogLevel::Info, "OpenURL recorded, nothing launched: https://example.com/"));
+}
 
 TEST_F(DispatcherTest, CoreServicesAreInstalledWithTheStoreInTheDataDirectory) {
     EXPECT_EQ(engine::Store().path(), dataDir() / "prefs.sqlite3");
