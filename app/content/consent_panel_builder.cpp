@@ -11,21 +11,21 @@ namespace {
 using quillo::ads::sample::ConsentPanel;
 
 // The card, canvas units, from top to bottom: title, message, the answers, the policy button.
-constexpr float kCardHeight = 1190.f;
+constexpr float kCardHeight = 1330.f;
 constexpr float kPadding = 60.f;
 constexpr float kTitleHeight = 110.f;
-constexpr float kMessageHeight = 590.f;
+constexpr float kMessageHeight = 730.f;
 constexpr float kGap = 30.f;
 constexpr float kPolicyHeight = 130.f;
 constexpr float kPolicyWidth = 560.f;
 
-constexpr const char* kTitle = "Adverts in Ringfall";
+constexpr const char* kTitle = "About adverts";
 constexpr const char* kMessage =
-    "Ringfall is free because it shows adverts.\n\n"
-    "Yes: our ad partners may use data from this device, such as its advertising ID, to pick "
-    "adverts that suit you.\n\n"
-    "No: you still see adverts, but they are not personalised.\n\n"
-    "You are asked once; the answer stays on this device.";
+    "Ringfall is free and shows adverts.\n\n"
+    "May our ad partners use data from this device, such as its advertising ID, to choose adverts "
+    "for you?\n\n"
+    "With No you still see adverts, but not personalised ones.\n\n"
+    "You are asked only once.";
 
 /// Calls `handler` on the panel while it exists.
 template <void (ConsentPanel::*handler)()>

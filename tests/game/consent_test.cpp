@@ -344,7 +344,7 @@ TEST_F(ConsentTest, EveryLabelOfTheQuestionReadsWellOnItsBackingAndEveryButtonIs
         EXPECT_GE(rect->worldRect().height, 120.f) << button->gameObject().name();
         EXPECT_GE(rect->worldRect().width, 240.f) << button->gameObject().name();
     }
-    EXPECT_THAT(texts[1]->text(), testing::HasSubstr("not personalised")) << "what No means";
+    EXPECT_THAT(texts[1]->text(), testing::HasSubstr("not personalised ones")) << "what No means";
 }
 
 }  // namespace
