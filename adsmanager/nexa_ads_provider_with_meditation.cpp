@@ -1,10 +1,9 @@
 #include "adsmanager/nexa_ads_provider_with_meditation.h"
 
-#include <cstdio>
-
 #include "adsmanager/nexa_ads_setting.h"
 #include "adsmanager/retry_later.h"
 #include "engine/core/errors.h"
+#include "engine/core/log.h"
 #include "engine/sdk/nexa_mediation_service.h"
 #include "engine/sdk/nexa_services.h"
 #include "udebug/u_debug.h"
@@ -92,8 +91,8 @@ FireAndForget NexaAdsProviderWithMeditation::LoadInterstitial() {
         ResumeOnMainThread loaded(std::move(load), life_);
         co_await loaded;
     } catch (const std::exception& error) {
-        std::printf("%s\n", error.what());
-        std::fflush(stdout);
+        // The game's standard output carries its machine-read lines: the failure goes to the log.
+        engine::Log::Info(error.what());
     }
 }
 

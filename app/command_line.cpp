@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 
@@ -77,6 +79,13 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             },
             "KEY=VALUE"));
 
+    std::string consent;
+    CLI::Option* consentOption =
+        app.add_option("--consent", consent,
+                       "Answer the advertising consent question of the first start by pressing Yes or No "
+                       "(the autoplay presses Yes unless told)")
+            ->check(CLI::IsMember({"yes", "no"}, CLI::ignore_case));
+
     try {
         app.parse(argc, argv);
         // Only the game's levels end: a level budget anywhere else would never be spent.
@@ -96,5 +105,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     options.trace = trace;
     options.screenshot = screenshot;
     if (*levelOption) options.level = level;
+    if (*consentOption) {
+        std::transform(consent.begin(), consent.end(), consent.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        options.consent = consent == "yes";
+    }
     return result;
 }

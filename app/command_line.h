@@ -21,6 +21,7 @@ struct AppOptions {
     std::filesystem::path screenshot;   ///< Render the frames, write this PNG, exit.
     std::string scene;                  ///< Scene to start in (default: the game's first scene).
     std::vector<std::string> ads;       ///< Changes to the simulated ad networks ("fill=0", ...).
+    std::optional<bool> consent;        ///< Answer the consent question (true: yes); unset: asked.
 };
 
 struct CommandLine {

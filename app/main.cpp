@@ -106,6 +106,9 @@ int Run(const AppOptions& options) {
     Trace* trace = nullptr;
     if (playing) {
         engine.Service<GameContent>().autoplay = options.autoplay;
+        engine.Service<GameContent>().consentAnswer = options.consent;
+        // The autoplay never starts a browser or a store: the addresses it opens are recorded.
+        if (options.autoplay) engine.Service<engine::Platform>().SetRecordingURLs(true);
         reporter = &engine.AddService<LevelReporter>(options.levels, options.headless || options.autoplay);
         if (!options.trace.empty()) trace = &engine.AddService<Trace>(options.trace);
         if (options.level) GameManager::SetCurrentLevel(*options.level);

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "adsmanager/ads_manager.h"
+#include "adsmanager/pref_manager.h"
 #include "app/content/game_content.h"
 #include "app/content/game_scenes.h"
 #include "engine/audio/audio_system.h"
@@ -56,6 +58,8 @@ struct Game {
         }
         engine::InstallAudio(*eng);
         RegisterGameScenes(*eng);
+        // A player who answered the consent question on an earlier start: "Main" follows at once.
+        quillo::ads::PrefManager::SetBool(quillo::ads::AdsManager::CONSENT_ACTIVE_KEY, true);
         eng->Service<GameContent>().autoplay = autoplay;
     }
 

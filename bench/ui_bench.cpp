@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "adsmanager/ads_manager.h"
+#include "adsmanager/pref_manager.h"
 #include "app/content/game_content.h"
 #include "app/content/game_scenes.h"
 #include "engine/audio/audio_system.h"
@@ -47,6 +49,8 @@ struct Game {
         engine::InstallPhysics(*eng);
         engine::InstallAudio(*eng);
         RegisterGameScenes(*eng);
+        // A player who answered the consent question on an earlier start: "Main" follows at once.
+        quillo::ads::PrefManager::SetBool(quillo::ads::AdsManager::CONSENT_ACTIVE_KEY, true);
         eng->scenes().LoadScene("Start");
         for (int i = 0;
              i < 120 && (!LevelManager::Instance() || SharedUIManager::FadeEffectPanel().Showing()); ++i)

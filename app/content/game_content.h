@@ -2,6 +2,7 @@
 // Everything the game scenes are made of, loaded once from the settings assets and shared by every
 // load of the scenes: tuning, stage templates, themes, skins, shared materials, sounds and sprites.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,9 @@ class GameContent : public engine::Subsystem {
     std::shared_ptr<engine::Sprite> shardSprite, outlineSprite;
     /// Adds the autopilot to every level (the demo mode and the QA runs).
     bool autoplay = false;
+    /// The consent answer the interface pilot gives (true: Yes); unset: Yes under the autoplay, and
+    /// no pilot without it.
+    std::optional<bool> consentAnswer;
 
     /// Builds a stage from a slot pattern under `root` (the tiles become its direct children).
     void BuildStageTiles(engine::GameObject& root, const std::string& pattern, int boostSlot) const;

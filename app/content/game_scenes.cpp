@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "adsmanager/ads_manager.h"
+#include "adsmanager/consent_panel.h"
 #include "app/content/autopilot.h"
+#include "app/content/consent_panel_builder.h"
 #include "app/content/game_content.h"
+#include "app/content/interface_pilot.h"
 #include "app/content/level_end_interstitial.h"
 #include "app/content/level_overlay.h"
 #include "app/content/rating_pilot.h"
@@ -35,10 +38,13 @@
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/player.h"
 #include "game/progress/game_manager.h"
+#include "game/progress/splash.h"
 #include "game/skins/resource_manager.h"
 #include "game/skins/theme.h"
 #include "game/ui/loss_restart.h"
+#include "game/ui/shared_ui_manager.h"
 #include "game/ui/skin_unlock_toast.h"
+#include "udebug/toast_message.h"
 
 using engine::GameObject;
 using engine::Vec3;
@@ -85,9 +91,12 @@ void BuildStartScene() {
     }
     GameObject::Create("GameManager").AddComponent<GameManager>();
     const UiKit kit = UiKit::Current();
-    const SharedUi shared = BuildSharedUi(kit);
+    SharedUi shared = BuildSharedUi(kit);
+    shared.manager._consentPanel = &BuildConsentPanel(kit, shared.panels);
     BuildRatingPrompt(kit, shared);
     GameObject::Create("ResourceManager").AddComponent<ResourceManager>(&content.skins());
+    // The logging package's toasts on Android; before the ads manager, whose networks write to it.
+    GameObject::Create("ToastMessage").AddComponent<quillo::qudebug::ToastMessage>();
     GameObject& ads = GameObject::Create("AdsManager");
     ads.AddComponent<quillo::ads::AdsManager>();
     ads.AddComponent<LevelEndInterstitial>();
@@ -100,9 +109,12 @@ void BuildStartScene() {
     background._keepOnSceneLoad = true;
     background._allowedScenes = {0, 1};
     background._id = "main";
-    // Until the consent gate exists, the first scene's start step goes straight on to the game,
-    // behind the fade.
-    GameObject::Create("LoadLevel").AddComponent<LoadLevel>();
+    // Asks for the advertising consent when it is due, then goes on to the game behind the fade.
+    GameObject::Create("Splash").AddComponent<Splash>();
+    if (content.autoplay || content.consentAnswer) {
+        GameObject::Create("InterfacePilot")
+            .AddComponent<InterfacePilot>(InterfacePilot::Settings{content.consentAnswer.value_or(true)});
+    }
 }
 
 void BuildMainScene() {

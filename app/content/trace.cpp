@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "adsmanager/ads_manager.h"
+#include "adsmanager/consent_panel.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -65,6 +66,11 @@ Trace::Trace(const std::filesystem::path& file) : path_(file) {
                               report.personalised ? "true" : "false"));
         });
     }
+    using quillo::ads::sample::ConsentPanel;
+    game_ += ConsentPanel::ConsentShown.Subscribe([this] { Write("consent_shown"); });
+    game_ += ConsentPanel::ConsentAnswered.Subscribe([this](bool yes) {
+        Write("consent_answered", fmt::format(",\"value\":{}", yes ? "true" : "false"));
+    });
     game_ += quillo::ads::AdsManager::InterstitialPaced.Subscribe([this](bool showing, int left) {
         Write("interstitial_pacing",
               fmt::format(",\"showing\":{},\"left\":{}", showing ? "true" : "false", left));

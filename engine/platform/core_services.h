@@ -5,7 +5,8 @@ namespace engine {
 class Engine;
 
 /// Adds KeyValueStore (<data dir>/prefs.sqlite3), Assets, Platform, the Android Java bridge
-/// (open only on Android) and MainThreadDispatcher, configured from engine.config().
+/// (open only on Android) and MainThreadDispatcher, configured from engine.config(); a headless
+/// engine's platform records the addresses it is asked to open.
 void InstallCoreServices(Engine& engine);
 
 }  // namespace engine

@@ -1,12 +1,14 @@
 #include "game/debug/u_debug.h"
 
 #include "engine/core/engine.h"
+#include "game/debug/android_debugger.h"
 #include "game/debug/editor_debugger.h"
 
 const std::map<engine::RuntimePlatform, std::unique_ptr<IDebugger>>& UDebug::PlatformVsDebugger() {
     // The desktop players stand in for the editors, which this engine does not have.
     static const auto _platformVsDebugger = [] {
         std::map<engine::RuntimePlatform, std::unique_ptr<IDebugger>> map;
+        map.emplace(engine::RuntimePlatform::Android, std::make_unique<AndroidDebugger>());
         map.emplace(engine::RuntimePlatform::WindowsPlayer, std::make_unique<EditorDebugger>());
         map.emplace(engine::RuntimePlatform::Linux, std::make_unique<EditorDebugger>());
         map.emplace(engine::RuntimePlatform::OSXPlayer, std::make_unique<EditorDebugger>());

@@ -1,7 +1,7 @@
 #pragma once
-// The game's own small logging facade: platforms map to outputs in code (the desktop platforms to
-// the engine log); a platform without an entry drops its messages. Nothing in the game writes
-// through it today; the advertising providers use the logging package instead.
+// The game's own small logging facade: platforms map to outputs in code (Android to toasts, the
+// desktop platforms to the engine log); a platform without an entry drops its messages. Nothing
+// in the game writes through it today; the advertising providers use the logging package instead.
 #include <map>
 #include <memory>
 #include <string>

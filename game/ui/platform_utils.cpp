@@ -1,6 +1,7 @@
 #include "game/ui/platform_utils.h"
 
 #include "engine/platform/android_java_bridge.h"
+#include "engine/platform/android_toast.h"
 
 engine::android::AndroidJavaObject PlatformUtils::Context() {
     using engine::android::AndroidJavaBridge;
@@ -10,10 +11,5 @@ engine::android::AndroidJavaObject PlatformUtils::Context() {
 }
 
 void PlatformUtils::ShowToast(const std::string& message) {
-    const engine::android::AndroidJavaClass toast("android.widget.Toast");
-    const engine::android::AndroidJavaObject javaString("java.lang.String", {message});
-    toast
-        .CallStatic<engine::android::AndroidJavaObject>("makeText", Context(), javaString,
-                                                        toast.GetStatic<int>("LENGTH_SHORT"))
-        .Call("show");
+    engine::android::ShowShortToast(Context(), message);
 }

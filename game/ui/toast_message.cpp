@@ -1,7 +1,9 @@
 #include "game/ui/toast_message.h"
 
+#include <utility>
+
 #include "engine/core/log.h"
-#include "engine/platform/android_java_bridge.h"
+#include "engine/platform/android_toast.h"
 #include "engine/platform/platform.h"
 
 namespace {
@@ -15,10 +17,10 @@ bool OnAndroid() {
 void ToastMessage::OnInit() {
     AutoSingleton<ToastMessage>::OnInit();
     if (!OnAndroid()) return;
-    _nexaPlayer.emplace(engine::android::AndroidJavaBridge::kPlayerClass);
-    _currentActivity = _nexaPlayer->GetStatic<engine::android::AndroidJavaObject>(
-        engine::android::AndroidJavaBridge::kCurrentActivityField);
-    _context = _currentActivity.Call<engine::android::AndroidJavaObject>("getApplicationContext");
+    engine::android::ToastHandles handles = engine::android::ToastHandles::LookUp();
+    _nexaPlayer = std::move(handles.player);
+    _currentActivity = std::move(handles.currentActivity);
+    _context = std::move(handles.context);
     engine::Log::Info("Current Activity : " + _currentActivity.ToString());
 }
 
@@ -27,18 +29,7 @@ void ToastMessage::ShowToastOnUiThread(const std::string& toastString) {
     ToastMessage& self = *Instance();
     self._toastString = toastString;
     // A component's text form names its object: "T (ToastMessage)".
-    const ToastStep step{self.gameObject().name() + " (" + self.TypeName() + ")", self._context};
-    const std::string text = toastString;
-    self._currentActivity.Call("runOnUiThread",
-                               engine::android::AndroidJavaRunnable([step, text] { ShowToast(step, text); }));
-}
-
-void ToastMessage::ShowToast(const ToastStep& step, const std::string& text) {
-    engine::Log::Info(step.textForm + ": Running on UI thread");
-    const engine::android::AndroidJavaClass toast("android.widget.Toast");
-    const engine::android::AndroidJavaObject javaString("java.lang.String", {text});
-    toast
-        .CallStatic<engine::android::AndroidJavaObject>("makeText", step.context, javaString,
-                                                        toast.GetStatic<int>("LENGTH_SHORT"))
-        .Call("show");
+    engine::android::PostToastToUiThread(self._currentActivity,
+                                         self.gameObject().name() + " (" + self.TypeName() + ")",
+                                         self._context, toastString);
 }

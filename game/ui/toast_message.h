@@ -21,16 +21,9 @@ class ToastMessage : public AutoSingleton<ToastMessage> {
     void OnInit() override;
 
   private:
-    /// What the toast step needs on the UI thread, copied into each request: set at
-    /// initialization, before any request, and never written again.
-    struct ToastStep {
-        std::string textForm;  ///< The component's text form, for the log line.
-        engine::android::AndroidJavaObject context;
-    };
-    /// Makes and shows the toast; runs on the UI thread.
-    static void ShowToast(const ToastStep& step, const std::string& text);
-
     std::string _toastString;
+    // Set at initialization, before any request, and only read afterwards: each request's task
+    // takes its own copy of the context to the UI thread.
     engine::android::AndroidJavaObject _currentActivity;
     std::optional<engine::android::AndroidJavaClass> _nexaPlayer;
     engine::android::AndroidJavaObject _context;

@@ -159,7 +159,7 @@ TEST_F(ProvidersTest, APendingRetrySurvivesASceneLoad) {
     ASSERT_TRUE(RunUntil([&] { return Lines(line) == 2; }, 60 * 8)) << "the retry still happens";
 }
 
-TEST_F(ProvidersTest, WithDebugOffNothingIsLogged) {
+TEST_F(ProvidersTest, WithDebugOffOnlyTheNexaInterstitialsLoadFailureIsLogged) {
     for (bool admob : {true, false}) {
         for (const char* fill : {"fill=0", "fill=1"}) {
             RestartEngine();
@@ -171,7 +171,15 @@ TEST_F(ProvidersTest, WithDebugOffNothingIsLogged) {
                 provider->ShowRewarded(nullptr);
                 CloseAdvert(true);
             }
-            EXPECT_TRUE(log().entries().empty()) << admob << fill;
+            // The failed load's own text is not a debug line: it is written whatever `debug` says,
+            // to the log, since the game's standard output carries its machine-read lines.
+            const bool failing = !admob && std::string(fill) == "fill=0";
+            for (const auto& e : log().entries()) {
+                EXPECT_TRUE(failing) << admob << fill << ": " << e.message;
+                EXPECT_EQ(e.level, LogLevel::Info);
+                EXPECT_EQ(e.message, "LoadFailedException: No fill.");
+            }
+            EXPECT_EQ(log().entries().empty(), !failing) << admob << fill;
         }
     }
 }

@@ -36,6 +36,45 @@ TEST_F(AppTest, WithoutADisplayTheDemoPlaysAFewLevelsAndReportsEachOne) {
     EXPECT_TRUE(closing) << run.out;
 }
 
+TEST_F(AppTest, TheHeadlessAutoplayAnswersNoOnTheFirstStartAndPlaysOnWithNonPersonalisedAdverts) {
+    const std::string data = (dir_.path() / "data").string();
+    const std::string trace = (dir_.path() / "trace.jsonl").string();
+    auto play = [&](const char* consent) {
+        std::vector<std::string> args = {"--headless", "--autoplay", "--levels", "2",       "--seed",
+                                         "7",          "--data-dir", data,       "--trace", trace};
+        if (consent) args.insert(args.end(), {"--consent", consent});
+        const Outcome run = RunGame(args);
+        EXPECT_EQ(run.code, 0) << run.err;
+        int levels = 0;
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);) {
+            levels += line.rfind("level=", 0) == 0;
+            EXPECT_TRUE(line.rfind("level=", 0) == 0 || line.rfind("frames=", 0) == 0)
+                << "only the machine-read lines on the standard output: " << line;
+        }
+        EXPECT_EQ(levels, 2) << run.out;
+        std::ifstream in(trace);
+        std::vector<std::string> consentEvents;
+        int adverts = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("\"event\":\"consent_") != std::string::npos)
+                consentEvents.push_back(line.substr(line.find("\"event\"")));
+            if (line.find("\"event\":\"ad_event\"") != std::string::npos) {
+                ++adverts;
+                EXPECT_NE(line.find("\"personalised\":false"), std::string::npos) << line;
+            }
+        }
+        EXPECT_GT(adverts, 0);
+        return consentEvents;
+    };
+    EXPECT_EQ(play("NO"), (std::vector<std::string>{"\"event\":\"consent_shown\"}",
+                                                    "\"event\":\"consent_answered\",\"value\":false}"}));
+    EXPECT_TRUE(play(nullptr).empty()) << "asked once; the refusal still holds on the next start";
+
+    const Outcome bad = RunGame({"--consent", "maybe"});
+    EXPECT_NE(bad.code, 0);
+}
+
 TEST_F(AppTest, ScreenshotsOfTheSameFlagsAreTheSameImageAndTheFirstFrameIsNotBlack) {
     // SDL's offscreen driver draws through EGL without any X server.
     auto shoot = [&](const std::string& name, const char* frames) {
@@ -48,8 +87,9 @@ TEST_F(AppTest, ScreenshotsOfTheSameFlagsAreTheSameImageAndTheFirstFrameIsNotBla
         EXPECT_EQ(run.code, 0) << name << ": " << run.err;
         return file;
     };
-    // Frame 106: just after a boosted ball's smash, with particles, trail and shake on screen.
-    const std::string a = ReadAll(shoot("a", "106")), b = ReadAll(shoot("b", "106"));
+    // Frame 126: just after a boosted ball's smash, with particles, trail and shake on screen (the
+    // first 20 frames go to the consent question, which the autoplay answers).
+    const std::string a = ReadAll(shoot("a", "126")), b = ReadAll(shoot("b", "126"));
     ASSERT_FALSE(a.empty());
     EXPECT_TRUE(a == b) << "two runs with the same flags drew different images";
 

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,14 +34,17 @@ inline std::string ReadAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-/// Runs the executable with `args` (and a fresh data folder), its output going to files unless
+/// Runs the executable with `args` (and a fresh data folder unless `args` names one), its output going to files unless
 /// `stdoutPath` is given; a run that does not end within two minutes is killed.
 inline Outcome RunGame(const std::vector<std::string>& args, const std::vector<EnvChange>& env = {},
                 const std::string& stdoutPath = "") {
     const testing_support::TempDir dir("ringfall-run");
     const fs::path out = stdoutPath.empty() ? dir.path() / "out.txt" : fs::path(stdoutPath);
     const fs::path err = dir.path() / "err.txt";
-    std::vector<std::string> argv = {RINGFALL_EXECUTABLE, "--data-dir", (dir.path() / "data").string()};
+    std::vector<std::string> argv = {RINGFALL_EXECUTABLE};
+    // A fresh data folder unless the caller keeps one across runs.
+    if (std::find(args.begin(), args.end(), "--data-dir") == args.end())
+        argv.insert(argv.end(), {"--data-dir", (dir.path() / "data").string()});
     argv.insert(argv.end(), args.begin(), args.end());
     const pid_t child = fork();
     if (child == 0) {

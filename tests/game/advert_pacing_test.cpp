@@ -85,6 +85,7 @@ TEST_F(AdvertPacingTest, TheSameSeedGivesTheSameTraceWithAdverts) {
     Play(first, 2);
     RestartEngine();
     quillo::ads::PrefManager::Clear();
+    quillo::ads::PrefManager::SetBool(quillo::ads::AdsManager::CONSENT_ACTIVE_KEY, true);
     quillo::ads::PrefManager::SetInt(quillo::ads::AdsManager::ADS_PASS_LEFT_COUNT_KEY, 0);
     Play(second, 2);
     std::ifstream a(first), b(second);

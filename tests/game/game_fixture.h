@@ -3,6 +3,8 @@
 // drive it without the ball's own motion getting in the way.
 #include <vector>
 
+#include "adsmanager/ads_manager.h"
+#include "adsmanager/pref_manager.h"
 #include "app/content/game_content.h"
 #include "app/content/game_scenes.h"
 #include "engine/audio/audio_system.h"
@@ -29,6 +31,17 @@
 
 class GameTest : public testing_support::HeadlessTest {
   protected:
+    /// The player answered the consent question on an earlier start (Yes), so the first scene goes
+    /// on to the game at once; the consent tests take the answer away again.
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        quillo::ads::PrefManager::SetBool(quillo::ads::AdsManager::CONSENT_ACTIVE_KEY, true);
+    }
+    /// Forgets the saved progress but for the consent answer, so the game still starts at once.
+    static void ClearSavedProgress() {
+        PrefManager::Clear();
+        quillo::ads::PrefManager::SetBool(quillo::ads::AdsManager::CONSENT_ACTIVE_KEY, true);
+    }
     void InstallServices(engine::Engine& e) override {
         HeadlessTest::InstallServices(e);
         engine::InstallPhysics(e);

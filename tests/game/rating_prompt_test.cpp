@@ -129,7 +129,7 @@ TEST_F(RatingPromptTest, APassedLevelBringsThePopUpUpOnlyWhenItIsAvailable) {
         {"already rated", 100, std::nullopt, true, true, false},
     };
     for (const Case& c : cases) {
-        PrefManager::Clear();
+        ClearSavedProgress();
         PrefManager::SetInt(RatingPrompt::LEVELS_ENDED_KEY, c.endedBefore);
         if (c.nextMinCount) RatingPopUp::SetNextMinCount(*c.nextMinCount);
         RatingButton::SetRated(c.rated);

@@ -70,12 +70,15 @@ TEST_F(SharedUiTest, TheFirstSceneHoldsThePanelsAndTheyLastAcrossLoads) {
     EXPECT_TRUE(popUp->gameObject().transform().IsChildOf(manager->transform()));
     EXPECT_TRUE(fade->gameObject().transform().IsChildOf(manager->transform()));
     EXPECT_NE(fade->anim.get(), nullptr) << "the fade plays its states";
-    EXPECT_THROW(SharedUIManager::ConsentPanel(), engine::InvalidOperationError)
-        << "the slot is empty until filled";
+    ShowHidable* consent = &SharedUIManager::ConsentPanel();
+    EXPECT_EQ(consent->gameObject().name(), "ConsentPanel");
+    EXPECT_TRUE(consent->gameObject().transform().IsChildOf(manager->transform()));
+    EXPECT_FALSE(consent->Showing()) << "asked on an earlier start";
     StartLevel(2);
     EXPECT_EQ(SharedUIManager::Instance(), manager);
     EXPECT_EQ(&SharedUIManager::FadeEffectPanel(), fade);
     EXPECT_EQ(&PopUp(), popUp);
+    EXPECT_EQ(&SharedUIManager::ConsentPanel(), consent);
 }
 
 TEST_F(SharedUiTest, ThePopUpsButtonsArePressedWithTheSyntheticPointerAtTheirPlaces) {
@@ -226,7 +229,17 @@ TEST_F(AndroidGameTest, AWinThatUnlocksASkinSaysSoInAToast) {
         LandOnTheEndPoint(level, Freeze(level));
         RunFrames(2);
     }
-    EXPECT_THAT(toasts, ElementsAre("New ball unlocked: Gem"));
+    // The ad networks' debug lines ("... :[]") are toasts on Android too, and come first in the queue.
+    auto gameToasts = [&] {
+        std::vector<std::string> own;
+        for (const std::string& t : toasts) {
+            if (!t.ends_with(":[]")) own.push_back(t);
+        }
+        return own;
+    };
+    ASSERT_TRUE(RunUntil([&] { return !gameToasts().empty(); }, 60 * 60));
+    RunFrames(60 * 3);
+    EXPECT_THAT(gameToasts(), ElementsAre("New ball unlocked: Gem"));
 }
 
 TEST_F(SharedUiTest, OffAndroidTheSkinToastStaysSilent) {

@@ -150,7 +150,7 @@ TEST_F(TraceTest, TheSameSeedGivesAByteIdenticalTraceThroughAWinAndItsFades) {
     for (int run = 0; run < 2; ++run) {
         if (run > 0) RestartEngine();
         // The advert countdown is kept in the store across the restart; both runs start from none.
-        PrefManager::Clear();
+        ClearSavedProgress();
         const auto path = dataDir() / ("run" + std::to_string(run) + ".jsonl");
         engine().AddService<Trace>(path);
         engine().Service<GameContent>().autoplay = true;

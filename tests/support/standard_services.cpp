@@ -12,11 +12,8 @@ namespace testing_support {
 
 void InstallStandardServices(engine::Engine& engine) {
     engine::InstallCoreServices(engine);
-    // No test may start a browser: addresses that pass the checks are only logged.
-    engine.Service<engine::Platform>().SetOpener([](const std::vector<std::string>& argv) {
-        engine::Log::Info("OpenURL (test opener): " + argv.back());
-        return true;
-    });
+    // No test may start a browser: addresses that pass the checks are only recorded.
+    engine.Service<engine::Platform>().SetRecordingURLs(true);
 }
 
 }  // namespace testing_support

@@ -134,6 +134,12 @@ TEST(PlatformTest, WhileRecordingAddressesAreNotedAndTheOpenerIsNeverCalled) {
 
 using DispatcherTest = testing_support::HeadlessTest;
 
+TEST_F(DispatcherTest, AHeadlessEngineRecordsTheAddressesItIsAskedToOpen) {
+    EXPECT_TRUE(engine::CurrentPlatform().OpenURL("https://example.com/"));
+    EXPECT_EQ(engine::CurrentPlatform().openedURLs(), (std::vector<std::string>{"https://example.com/"}));
+    EXPECT_TRUE(log().Contains(LogLevel::Info, "OpenURL recorded, not launched: https://example.com/"));
+}
+
 TEST_F(DispatcherTest, CoreServicesAreInstalledWithTheStoreInTheDataDirectory) {
     EXPECT_EQ(engine::Store().path(), dataDir() / "prefs.sqlite3");
     EXPECT_EQ(engine::CurrentPlatform().platform(), RuntimePlatform::Linux);

@@ -1,0 +1,70 @@
+#include "adsmanager/consent_panel.h"
+
+#include <utility>
+
+#include "adsmanager/ads_manager.h"
+#include "adsmanager/ads_settings.h"
+#include "engine/core/errors.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/platform/platform.h"
+#include "engine/ui/button.h"
+
+namespace quillo::ads::sample {
+
+IAdsManager& ConsentPanel::AdsManager() {
+    if (!_adsManager) _adsManager = engine::Ref<quillo::ads::AdsManager>(quillo::ads::AdsManager::Instance());
+    if (!_adsManager)
+        throw engine::InvalidOperationError("The consent panel needs the AdsManager of the first scene.");
+    return *_adsManager;
+}
+
+void ConsentPanel::OnClickYes() {
+    Answer(true);
+}
+
+void ConsentPanel::OnClickNo() {
+    Answer(false);
+}
+
+void ConsentPanel::Answer(bool active) {
+    // A second press while the panel fades out would store the other answer after the networks
+    // were started with the first one.
+    if (answered_) return;
+    IAdsManager& manager = AdsManager();
+    manager.SetConsentActive(active);
+    answered_ = true;
+    ConsentAnswered.Raise(active);
+    manager.Init();
+    Hide(true);
+}
+
+void ConsentPanel::OnClickPrivacy() {
+    const AdsSettings* settings = AdsSettings::Default();
+    if (!settings) {
+        engine::Log::Warning("No \"AdsSettings\": the privacy policy's address is not known.");
+        return;
+    }
+    engine::CurrentPlatform().OpenURL(settings->ConsentSetting().privatePolicyUrl);
+}
+
+void ConsentPanel::Show(bool animate, Callback completed) {
+    SetUpPolicyButton();
+    ShowHidable::Show(animate, std::move(completed));
+    ConsentShown.Raise();
+}
+
+void ConsentPanel::Awake() {
+    ShowHidable::Awake();
+    SetUpPolicyButton();
+}
+
+void ConsentPanel::SetUpPolicyButton() {
+    engine::ui::Button* button = _policyBtn.get();
+    if (policyButtonSetUp_ || !button) return;
+    policyButtonSetUp_ = true;
+    const AdsSettings* settings = AdsSettings::Default();
+    button->gameObject().SetActive(settings && settings->ConsentSetting().privatePolicy);
+}
+
+}  // namespace quillo::ads::sample

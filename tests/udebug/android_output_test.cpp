@@ -1,0 +1,149 @@
+// The toast outputs of the logging package and of the game's copy: what each shows on Android
+// (through the emulated bridge and its UI thread), several messages in a row each with its own
+// text, and nothing anywhere else. Also run under ThreadSanitizer.
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/lifetime.h"
+#include "engine/core/world.h"
+#include "engine/platform/android_java_bridge.h"
+#include "game/debug/android_debugger.h"
+#include "game/debug/u_debug.h"
+#include "tests/support/headless_fixture.h"
+#include "udebug/android_debugger.h"
+#include "udebug/toast_message.h"
+#include "udebug/u_debug.h"
+
+namespace {
+
+using engine::LogLevel;
+using engine::android::AndroidJavaBridge;
+using testing::ElementsAre;
+using PackageToast = quillo::qudebug::ToastMessage;
+
+/// The shipped logging settings on a chosen platform, with the toasts that reach the screen.
+class AndroidOutputTest : public testing_support::HeadlessTest {
+  protected:
+    engine::EngineConfig MakeConfig() override {
+        engine::EngineConfig config = HeadlessTest::MakeConfig();
+        config.platform = platform_;
+        return config;
+    }
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        Watch();
+    }
+    void Restart(const char* platform) {
+        platform_ = platform;
+        RestartEngine();
+        Watch();
+    }
+    void Watch() {
+        shown.clear();
+        auto& bridge = engine().Service<AndroidJavaBridge>();
+        sub = bridge.toastShown.Subscribe([this](const std::string& text) { shown.push_back(text); });
+    }
+    /// The package's toast object, as the first scene holds it.
+    PackageToast& AddPackageToast() {
+        return engine::GameObject::Create("ToastMessage").AddComponent<PackageToast>();
+    }
+    /// Runs until `count` toasts have been on screen (each stays two seconds).
+    void RunUntilShown(std::size_t count) {
+        ASSERT_TRUE(RunUntil([&] { return shown.size() >= count; }, static_cast<int>(count) * 130 + 10))
+            << shown.size() << " shown";
+    }
+    int Lines(const std::string& text) {
+        int n = 0;
+        for (const auto& e : log().Snapshot())
+            n += e.message == text ? 1 : 0;
+        return n;
+    }
+
+    std::string platform_ = "android";
+    std::vector<std::string> shown;
+    engine::Subscription sub;
+};
+
+TEST_F(AndroidOutputTest, OnAndroidTheProvidersLinesAreToastsAndLogLines) {
+    PackageToast& toast = AddPackageToast();
+    RunFrames(1);  // its start looks the activity up
+    quillo::qudebug::UDebug::Debug("Admob - Interstitial Loaded");
+    EXPECT_EQ(toast.ToastString(), "Admob - Interstitial Loaded :[]");
+    EXPECT_EQ(Lines("Admob - Interstitial Loaded :[]"), 1) << "the log output is listed for Android too";
+    RunUntilShown(1);
+    EXPECT_THAT(shown, ElementsAre("Admob - Interstitial Loaded :[]"));
+    EXPECT_EQ(Lines("ToastMessage (ToastMessage): Running on UI thread"), 1);
+    EXPECT_EQ(log().Count(LogLevel::Warning) + log().Count(LogLevel::Error), 0);
+}
+
+TEST_F(AndroidOutputTest, MessagesInARowEachShowTheirOwnTextInTheirOrder) {
+    AddPackageToast();
+    // Asked for before the toast object's first frame: the handles are looked up on the spot.
+    const std::vector<std::string> messages = {"Nexa - Start Initialization",
+                                               "Nexa - Initialization Completed", "Nexa - Reward Ads Loaded",
+                                               "Nexa - Interstitial Ads Loaded"};
+    for (const std::string& m : messages)
+        quillo::qudebug::UDebug::Debug(m);
+    EXPECT_EQ(PackageToast::Instance()->ToastString(), "Nexa - Interstitial Ads Loaded :[]")
+        << "only the latest";
+    RunUntilShown(messages.size());
+    EXPECT_THAT(shown, ElementsAre("Nexa - Start Initialization :[]", "Nexa - Initialization Completed :[]",
+                                   "Nexa - Reward Ads Loaded :[]", "Nexa - Interstitial Ads Loaded :[]"));
+    EXPECT_EQ(Lines("ToastMessage (ToastMessage): Running on UI thread"), 4);
+}
+
+TEST_F(AndroidOutputTest, AnAndroidDebuggerWritesItsBuiltTextWithContextAndTags) {
+    AddPackageToast();
+    quillo::qudebug::DebuggerSettings settings;
+    settings._debugTags = true;
+    quillo::qudebug::AndroidDebugger debugger(settings);
+    engine::GameObject& ball = engine::GameObject::Create("Ball");
+    debugger.Debug("Landed", quillo::qudebug::DebugContext(&ball), {"Ads", "Net"});
+    RunUntilShown(1);
+    EXPECT_THAT(shown, ElementsAre("Landed - Ball:[Ads,Net]"));
+}
+
+TEST_F(AndroidOutputTest, WithoutThePackagesToastObjectAToastIsDroppedWithAWarning) {
+    PackageToast::ShowToastOnUiThread("lost");
+    RunFrames(130);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(log().Contains(LogLevel::Warning, "No ToastMessage of the logging package"));
+    EXPECT_EQ(engine().world().Find("ToastMessage"), nullptr) << "it is not made on demand";
+}
+
+TEST_F(AndroidOutputTest, TheGamesCopyToastsTheMessageAndItsLiveContextsName) {
+    engine::GameObject& ball = engine::GameObject::Create("Ball");
+    engine::GameObject& gone = engine::GameObject::Create("Gone");
+    const DebugContext goneRef(&gone);
+    engine::DestroyImmediate(gone);
+    ASSERT_NE(::UDebug::CurrentDebugger(), nullptr);
+    EXPECT_NE(dynamic_cast<::AndroidDebugger*>(::UDebug::CurrentDebugger()), nullptr);
+    ::UDebug::Debug("Landed", DebugContext(&ball));
+    ::UDebug::Debug("Landed", goneRef);
+    ::UDebug::Debug("Landed");
+    RunUntilShown(3);
+    EXPECT_THAT(shown, ElementsAre("Landed - Ball", "Landed", "Landed"));
+    EXPECT_EQ(Lines("T (ToastMessage): Running on UI thread"), 3) << "through the game's own ToastMessage";
+}
+
+TEST_F(AndroidOutputTest, OffAndroidNoToastOutputShowsOrMakesAnything) {
+    for (const char* platform : {"linux", "ios", "windows"}) {
+        Restart(platform);
+        PackageToast& toast = AddPackageToast();
+        RunFrames(1);
+        PackageToast::ShowToastOnUiThread("nothing");
+        quillo::qudebug::AndroidDebugger().Debug("nothing", {}, {});
+        ::AndroidDebugger().Debug("nothing", DebugContext());
+        quillo::qudebug::UDebug::Debug("desktop line");
+        RunFrames(10);
+        EXPECT_TRUE(shown.empty()) << platform;
+        EXPECT_TRUE(toast.ToastString().empty()) << platform;
+        EXPECT_EQ(engine().world().Find("T"), nullptr) << platform << ": no game toast singleton either";
+        EXPECT_EQ(log().Count(LogLevel::Warning) + log().Count(LogLevel::Error), 0) << platform;
+    }
+}
+
+}  // namespace
