@@ -5,6 +5,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/horizontal_layout.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/ui/save_status_notice.h"
 #include "game/ui/shared_ui_manager.h"
 
 namespace {
@@ -52,6 +54,30 @@ PopUpPanel& BuildPopUp(const UiKit& kit, engine::GameObject& canvas) {
     return popUp;
 }
 
+// The banner that says progress is not being saved: near the top, clear of the HUD's numbers.
+constexpr float kBannerHeight = 190.f;
+constexpr float kBannerTop = 330.f;
+
+void BuildSaveStatusNotice(const UiKit& kit, engine::GameObject& canvas) {
+    const UiStyle& s = kit.style();
+    auto& notice = canvas.AddComponent<SaveStatusNotice>();
+    ShowHidable& banner = kit.Panel<ShowHidable>("SaveStatusBanner", canvas, "Panel");
+    engine::GameObject& card =
+        kit.Rect("Card", banner.gameObject(), {0.5f, 1.f}, {0.f, -kBannerTop - kBannerHeight * 0.5f},
+                 {s.panelWidth, kBannerHeight})
+            .gameObject();
+    // Only shown, never pressed: a drag that starts on it still turns the tower.
+    kit.Rounded(card, s.cardColor).raycastTarget = false;
+    const float inner = s.panelWidth - 80.f;
+    engine::GameObject& title =
+        kit.Rect("Title", card, {0.5f, 0.5f}, {0.f, 38.f}, {inner, 70.f}).gameObject();
+    notice._titleTxt = &kit.Label(title, "", s.bodySize + 6, s.titleColor, true);
+    engine::GameObject& detail =
+        kit.Rect("Detail", card, {0.5f, 0.5f}, {0.f, -42.f}, {inner, 60.f}).gameObject();
+    notice._detailTxt = &kit.Label(detail, "", s.bodySize - 8, s.bodyColor);
+    notice._banner = &banner;
+}
+
 }  // namespace
 
 SharedUi BuildSharedUi(const UiKit& kit) {
@@ -59,6 +85,7 @@ SharedUi BuildSharedUi(const UiKit& kit) {
     auto& manager = root.AddComponent<SharedUIManager>();
     engine::GameObject& panels = kit.Canvas("SharedCanvas", ui_layers::kShared, &root.transform());
     manager._popUpPanel = &BuildPopUp(kit, panels);
+    BuildSaveStatusNotice(kit, panels);
 
     // The cover of scene loads, above every other canvas; while it shows it takes the pointer.
     engine::GameObject& fadeCanvas = kit.Canvas("FadeCanvas", ui_layers::kFade, &root.transform());

@@ -21,9 +21,9 @@ class AppTest : public ::testing::Test {
 };
 
 TEST_F(AppTest, WithoutADisplayTheDemoPlaysAFewLevelsAndReportsEachOne) {
-    const Outcome run = RunGame({"--seed", "3"}, {{"DISPLAY", std::nullopt},
-                                                  {"WAYLAND_DISPLAY", std::nullopt},
-                                                  {"SDL_VIDEODRIVER", std::nullopt}});
+    const Outcome run = RunGame(
+        {"--seed", "3"},
+        {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
     EXPECT_EQ(run.code, 0) << run.err;
     std::istringstream lines(run.out);
     int levels = 0;
@@ -79,11 +79,9 @@ TEST_F(AppTest, ScreenshotsOfTheSameFlagsAreTheSameImageAndTheFirstFrameIsNotBla
     // SDL's offscreen driver draws through EGL without any X server.
     auto shoot = [&](const std::string& name, const char* frames) {
         const auto file = dir_.path() / (name + ".png");
-        const Outcome run =
-            RunGame({"--autoplay", "--seed", "11", "--frames", frames, "--screenshot", file.string()},
-                    {{"DISPLAY", std::nullopt},
-                     {"SDL_VIDEODRIVER", "offscreen"},
-                     {"SDL_AUDIODRIVER", "dummy"}});
+        const Outcome run = RunGame(
+            {"--autoplay", "--seed", "11", "--frames", frames, "--screenshot", file.string()},
+            {{"DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
         EXPECT_EQ(run.code, 0) << name << ": " << run.err;
         return file;
     };

@@ -34,10 +34,10 @@ inline std::string ReadAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-/// Runs the executable with `args` (and a fresh data folder unless `args` names one), its output going to files unless
-/// `stdoutPath` is given; a run that does not end within two minutes is killed.
+/// Runs the executable with `args` (and a fresh data folder unless `args` names one), its output going to
+/// files unless `stdoutPath` is given; a run that does not end within two minutes is killed.
 inline Outcome RunGame(const std::vector<std::string>& args, const std::vector<EnvChange>& env = {},
-                const std::string& stdoutPath = "") {
+                       const std::string& stdoutPath = "") {
     const testing_support::TempDir dir("ringfall-run");
     const fs::path out = stdoutPath.empty() ? dir.path() / "out.txt" : fs::path(stdoutPath);
     const fs::path err = dir.path() / "err.txt";
