@@ -133,6 +133,7 @@ MainSceneTuning MainSceneTuning::FromAsset(const engine::AssetReader& reader) {
     t.ball.jumpSpeed = ball.Get<float>("jumpSpeed");
     t.ball.smoothingFactor = ball.Get<float>("smoothingFactor");
     t.ball.maxSweep = ball.Get<float>("maxSweep", 1.f);
+    t.ball.keySweep = ball.Get<float>("keySweep", t.ball.keySweep);
     t.ball.boostedColor = ball.GetColor("boostedColor", engine::Color::Red());
     t.ballStartHeightAboveStage = ball.Get<float>("startHeightAboveStage", t.ballStartHeightAboveStage);
     t.trailTime = ball.Get<float>("trailTime", t.trailTime);
