@@ -25,7 +25,7 @@
 Player::Player(PlayerSettings settings) : settings_(settings) {}
 
 void Player::Init() {
-    ApplySkin(ResourceManager::GetSkinById(ResourceManager::GetSelectedSkin()));
+    ApplySkin(ResourceManager::SelectedSkinInCatalogue());
     initialized_ = true;
 }
 

@@ -61,7 +61,8 @@ class Player : public engine::Component, public IInitializable {
     engine::Ref<engine::ParticleSystem> _smashParticleSystem;  ///< Played at the hit point.
     engine::Ref<CameraFollower> _smashShake;                   ///< Shaken.
 
-    /// Loads the selected skin's model under the model holder.
+    /// Loads the selected skin's model under the model holder (the catalogue's first skin when the
+    /// stored selection names none).
     void Init() override;
     bool Initialized() const override { return initialized_; }
 
