@@ -5,8 +5,8 @@
 #include "adsmanager/ads_manager.h"
 #include "app/content/autopilot.h"
 #include "app/content/game_content.h"
-#include "app/content/level_end_interstitial.h"
-#include "app/content/level_overlay.h"
+#include "app/content/main_ui_builder.h"
+#include "app/content/panel_pilot.h"
 #include "app/content/shared_ui_builder.h"
 #include "app/content/ui_kit.h"
 #include "audio/background_music.h"
@@ -35,7 +35,6 @@
 #include "game/progress/game_manager.h"
 #include "game/skins/resource_manager.h"
 #include "game/skins/theme.h"
-#include "game/ui/loss_restart.h"
 #include "game/ui/skin_unlock_toast.h"
 
 using engine::GameObject;
@@ -86,7 +85,6 @@ void BuildStartScene() {
     GameObject::Create("ResourceManager").AddComponent<ResourceManager>(&content.skins());
     GameObject& ads = GameObject::Create("AdsManager");
     ads.AddComponent<quillo::ads::AdsManager>();
-    ads.AddComponent<LevelEndInterstitial>();
     // The music plays across every load of the game scene while the player has it switched on.
     GameObject& music = GameObject::Create("Music");
     auto& source = music.AddComponent<engine::AudioSource>();
@@ -232,10 +230,16 @@ void BuildMainScene() {
     manager._bgRenderer = engine::Ref<engine::SpriteRenderer>(&bg);
     manager._themeGroup = &content.themes();
 
-    GameObject::Create("LossRestart").AddComponent<LossRestart>();
     GameObject::Create("SkinUnlockToast").AddComponent<SkinUnlockToast>();
     if (content.autoplay) {
-        GameObject::Create("Autopilot").AddComponent<Autopilot>(t.BallRadius(), t.space * 2.5f);
+        GameObject& pilot = GameObject::Create("Autopilot");
+        pilot.AddComponent<Autopilot>(t.BallRadius(), t.space * 2.5f);
+        // A draw of its own for each level: seeded by the run's seed, the level and the frame it
+        // starts on, so restarts of the same level choose afresh and a run repeats exactly.
+        const std::uint64_t seed = engine::Engine::Get().config().seed * 0x9E3779B97F4A7C15ull +
+                                   static_cast<std::uint64_t>(GameManager::CurrentLevel()) * 1000003ull +
+                                   engine::Time::frameCount();
+        pilot.AddComponent<PanelPilot>(seed);
     }
     BuildMainUi(UiKit::Current());
 }

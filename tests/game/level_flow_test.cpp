@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 
 #include "engine/physics/collider.h"
+#include "game/ui/level_failed_panel.h"
+#include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -164,7 +166,8 @@ TEST_F(LevelFlowTest, ContinueRevivesTheBallAboveTheCurrentStageOnlyWhenOver) {
                 current->transform().position().y + level.Creator()->Space(), 1e-4);
     // Above the inserted stage, not between it and the one the ball died on.
     EXPECT_NEAR(ball.transform().position().y,
-                level.CurrentStage()->transform().position().y + LevelManager::kContinueHeightAboveStage, 1e-4);
+                level.CurrentStage()->transform().position().y + LevelManager::kContinueHeightAboveStage,
+                1e-4);
     EXPECT_EQ(ball.transform().parent(), nullptr);
 }
 
@@ -207,7 +210,7 @@ TEST_F(LevelFlowTest, AContinueAfterAWinIsRefusedBeforeAnythingChanges) {
     EXPECT_EQ(ball.transform().position(), at);
 }
 
-TEST_F(LevelFlowTest, ALossRestartsTheLevelAndKeepsABeatenBestScore) {
+TEST_F(LevelFlowTest, ALossKeepsABeatenBestScoreAndRestartPlaysTheLevelAgainFromZero) {
     LevelManager& level = StartLevel(3);
     const std::uint64_t first = level.id();
     Player& ball = Freeze(level);
@@ -216,6 +219,10 @@ TEST_F(LevelFlowTest, ALossRestartsTheLevelAndKeepsABeatenBestScore) {
     const int score = level.Score();
     ball.SetActiveFlag(true);
     ball.SetIsDied(true);
+    EXPECT_EQ(GameManager::BestScore(), score) << "stored as the failed panel opens";
+    RunFrames(120);
+    EXPECT_EQ(LevelManager::Instance(), &level) << "a loss waits for the player";
+    UIManager::Instance()->_levelFailedPanel->OnClickRestart();
     ASSERT_TRUE(RunUntil([&] { return Reloaded(first); }, 200));
     RunFrames(1);
     EXPECT_EQ(GameManager::BestScore(), score);

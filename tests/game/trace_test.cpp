@@ -79,18 +79,25 @@ TEST_F(TraceTest, TheFirstLoadAndAWinsReloadShowTheFadeAroundTheSceneRequest) {
     ASSERT_TRUE(RunUntil([&] { return LevelManager::Instance() != &first; }, 200));
     ASSERT_TRUE(RunUntilFadeHidden());
     const std::vector<nlohmann::json> trace = ReadTrace(path);
-    const auto over = std::find_if(trace.begin(), trace.end(), [](const auto& e) { return e["event"] == "level_over"; });
+    const auto over =
+        std::find_if(trace.begin(), trace.end(), [](const auto& e) { return e["event"] == "level_over"; });
     ASSERT_NE(over, trace.end());
     const std::uint64_t won = (*over)["frame"].get<std::uint64_t>();
 
-    // From the win on: 1.5 s, the 0.25 s cover (15 frames), the request, the load in the next frame,
-    // the hide on the first frame past 0.2 s after the request, the 0.25 s uncover. Which frame is
-    // the first one past a delay depends on how the frame times add up, hence the ranges.
-    std::vector<std::pair<std::uint64_t, std::string>> fromWin;
+    // From the win on: the pass panel shows, then 1.5 s after the win the 0.25 s cover (15 frames),
+    // the request, the load in the next frame, the hide on the first frame past 0.2 s after the
+    // request, the 0.25 s uncover. Which frame is the first one past a delay depends on how the
+    // frame times add up, hence the ranges.
+    std::vector<std::pair<std::uint64_t, std::string>> fromWin, pass;
     for (const std::string& e : InterfaceEvents(trace)) {
         const std::uint64_t frame = std::stoull(e.substr(0, e.find(' ')));
-        if (frame >= won) fromWin.emplace_back(frame, e.substr(e.find(' ') + 1));
+        if (frame < won) continue;
+        const std::string what = e.substr(e.find(' ') + 1);
+        (what.rfind("panel LevelPassPanel", 0) == 0 ? pass : fromWin).emplace_back(frame, what);
     }
+    ASSERT_EQ(pass.size(), 2u);
+    EXPECT_EQ(pass[0], std::make_pair(won, std::string("panel LevelPassPanel ShowAnimation")));
+    EXPECT_EQ(pass[1].second, "panel LevelPassPanel Show");
     ASSERT_EQ(fromWin.size(), 6u);
     const std::string order[] = {"panel FadeEffectPanel ShowAnimation", "panel FadeEffectPanel Show",
                                  "scene_load_requested Main fade",      "scene_loaded Main",
