@@ -69,14 +69,14 @@ SettingsPanel& BuildSettingsPanel(const UiKit& kit, engine::GameObject& canvas) 
     CardLabel(kit, card, "Title", y, title, "SETTINGS", s.titleSize, true, true);
     y -= title * 0.5f + 40.f + kRowHeight * 0.5f;
 
-    engine::ui::Button& music = SwitchRow(kit, card, "Music", y, "Music", "");
+    engine::ui::Button& music = SwitchRow(kit, card, "MusicRow", y, "Music", "");
     music.gameObject().AddComponent<quillo::audio::MusicButton>()._musicEnableAndDisableSprites = switches;
     y -= kRowHeight + kGap;
-    engine::ui::Button& sound = SwitchRow(kit, card, "Sound", y, "Sound", "");
+    engine::ui::Button& sound = SwitchRow(kit, card, "SoundRow", y, "Sound", "");
     sound.gameObject().AddComponent<quillo::audio::SoundButton>()._soundEnableAndDisableSprites = switches;
     y -= kRowHeight + kGap;
     engine::ui::Button& contrast =
-        SwitchRow(kit, card, "HighContrast", y, "Always high contrast", "Colour-blind-safe colours");
+        SwitchRow(kit, card, "HighContrastRow", y, "Always high contrast", "Colour-blind-safe colours");
     Bind(contrast, panel, &SettingsPanel::OnClickHighContrast);
     panel._highContrastButton = &contrast;
     panel._switchSprites = switches;

@@ -304,8 +304,8 @@ TEST_F(SteeringTest, TheArrowAndLetterKeysTurnTheTowerLikeADrag) {
         engine::Key key;
         float sign;  ///< Of the heading turned: right is the way a drag to the right turns it.
     };
-    for (const Case c : {Case{engine::Key::Right, -1.f}, Case{engine::Key::D, -1.f}, Case{engine::Key::Left, 1.f},
-                         Case{engine::Key::A, 1.f}}) {
+    for (const Case c : {Case{engine::Key::Right, -1.f}, Case{engine::Key::D, -1.f},
+                         Case{engine::Key::Left, 1.f}, Case{engine::Key::A, 1.f}}) {
         rod_->transform().SetRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
         input.KeyDown(c.key);
         RunFrames(10);
