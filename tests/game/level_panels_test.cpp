@@ -2,6 +2,8 @@
 // continue offer, the refused second level end, the "+N" tiles and the countdown bar.
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include "adsmanager/ads_manager.h"
 #include "adsmanager/pref_manager.h"
 #include "engine/sdk/ad_networks.h"
@@ -236,6 +238,56 @@ TEST_F(LevelPanelsTest, ASecondLevelEndWhileTheFailedPanelShowsIsRefusedAfterIts
     EXPECT_EQ(TextOf(Failed()._progressTxt), LevelFailedPanel::ProgressText(level.Progress()));
     EXPECT_EQ(stored, 1) << "the best score was stored before the refusal";
     EXPECT_EQ(GameManager::BestScore(), level.Score());
+}
+
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+double Luminance(const engine::Color& c) {
+    auto channel = [](float v) {
+        const double x = v;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+double Contrast(const engine::Color& a, const engine::Color& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+engine::Color Over(const engine::Color& top, const engine::Color& under) {
+    const float a = top.a;
+    return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a), top.b * a + under.b * (1 - a), 1.f};
+}
+
+TEST_F(LevelPanelsTest, EveryThemedLabelKeepsItsContrastWhateverTheLevelDrawsBehindIt) {
+    // The HUD's labels sit on plates of the theme: its text colour on its panel colour (the level
+    // numbers, score, best, buttons) and its text-on-accent colour on its accent (the current
+    // level, the "+N" tiles), over anything the level draws, also on a pressed button (0.88 tint).
+    StartLevel(1);
+    const float pressed =
+        engine().world().Find("PauseButton")->GetComponent<engine::ui::Button>()->pressedColor.r;
+    struct Pair {
+        const char* text;
+        const char* plate;
+    };
+    for (const Theme& theme : engine().Service<GameContent>().themes()) {
+        const auto& bg = *theme.background;
+        const engine::Color behind[] = {bg.GetPixel(0, 0), bg.GetPixel(0, bg.height() - 1),
+                                        theme.rodColor,    theme.platformColor,
+                                        theme.enemyColor,  theme.ballColor};
+        for (const Pair p : {Pair{"default", "panel"}, Pair{"onAccent", "accent"}}) {
+            ASSERT_TRUE(theme.colors.HasKey(p.text) && theme.colors.HasKey(p.plate))
+                << theme.name << " " << p.text;
+            const engine::Color text = theme.colors.GetColorForKey(p.text);
+            for (const engine::Color& under : behind) {
+                for (const float tint : {1.f, pressed}) {
+                    engine::Color plate = theme.colors.GetColorForKey(p.plate);
+                    plate = {plate.r * tint, plate.g * tint, plate.b * tint, plate.a};
+                    const engine::Color back = Over(plate, under);
+                    EXPECT_GE(Contrast(Over(text, back), back), 4.5)
+                        << theme.name << ": " << p.text << " on " << p.plate;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(LevelPanelsTest, TheCountdownBarIsFullWhenSwitchedOnHalfEmptyHalfWayAndSwitchesItselfOffAtZero) {

@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/content/trace.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_tap.h"
+#include "game/ui/player_skin_selection_panel.h"
 #include "game/ui/toast_message.h"
+#include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -149,6 +154,43 @@ TEST_F(AndroidTraceTest, AToastIsTracedWhenItAppearsWithItsTextEscaped) {
     EXPECT_EQ(events[0]["event"], "toast");
     EXPECT_EQ(events[0]["text"], "say \"hi\"\nnow");
     EXPECT_EQ(events[0]["frame"].get<std::uint64_t>(), asked + 1);
+}
+
+TEST_F(TraceTest, ButtonsSkinsBestScoresAndPausesAreTracedWithExactlyTheirFields) {
+    const auto path = dataDir() / "trace.jsonl";
+    engine().AddService<Trace>(path);
+    LevelManager& level = StartLevel(3);
+    ASSERT_TRUE(RunUntilFadeHidden());
+    Player& ball = Freeze(level);
+    auto& input = engine::CurrentInput().synthetic();
+    ASSERT_TRUE(engine::ui::TapButton(
+        input, *engine().world().Find("SkinsButton")->GetComponent<engine::ui::Button>()));
+    RunFrames(1);
+    UIManager::Instance()->SkinSelectionPanel().Hide(false);
+    input.Tap(engine::Key::Escape);
+    RunFrames(1);
+    input.Tap(engine::Key::Return);
+    RunFrames(1);
+    PassCurrentStage(level);
+    ball.SetActiveFlag(true);
+    ball.SetIsDied(true);
+
+    std::vector<std::string> seen;
+    for (const nlohmann::json& e : ReadTrace(path)) {
+        const std::string kind = e["event"];
+        const std::map<std::string, std::string> fields = {
+            {"button", "name"}, {"skin_selected", "id"}, {"best_score", "value"}, {"paused", "value"}};
+        const auto field = fields.find(kind);
+        if (field == fields.end()) continue;
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : e.items())
+            keys.push_back(key);
+        EXPECT_THAT(keys, testing::UnorderedElementsAre("frame", "time", "event", field->second)) << kind;
+        seen.push_back(kind + " " + e[field->second].dump());
+    }
+    EXPECT_THAT(seen, testing::ElementsAre("button \"SkinsButton\"", "skin_selected \"classic\"",
+                                           "paused true", "button \"ResumeButton\"", "paused false",
+                                           "best_score " + std::to_string(level.Score())));
 }
 
 TEST_F(TraceTest, TheSameSeedGivesAByteIdenticalTraceThroughAWinAndItsFades) {
