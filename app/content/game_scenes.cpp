@@ -8,6 +8,7 @@
 #include "app/content/main_ui_builder.h"
 #include "app/content/panel_pilot.h"
 #include "app/content/shared_ui_builder.h"
+#include "app/content/ui_icons.h"
 #include "app/content/ui_kit.h"
 #include "audio/background_music.h"
 #include "engine/audio/audio_source.h"
@@ -61,6 +62,7 @@ void RegisterGameScenes(engine::Engine& engine) {
     // the networks as the settings assets describe them.
     if (!engine.TryService<engine::sdk::AdNetworks>()) engine::sdk::InstallAdNetworks(engine);
     if (!engine.TryService<UiContent>()) engine.AddService<UiContent>();
+    if (!engine.TryService<UiIcons>()) engine.AddService<UiIcons>();
     engine.scenes().RegisterScene("Start", BuildStartScene);
     engine.scenes().RegisterScene("Main", BuildMainScene);
 }

@@ -38,7 +38,7 @@ engine::ui::Button& SwitchRow(const UiKit& kit, engine::GameObject& card, const 
     engine::GameObject& toggle =
         kit.Rect("Switch", row, {1.f, 0.5f}, {-110.f, 0.f}, {220.f, 124.f}).gameObject();
     auto& face = toggle.AddComponent<engine::ui::Image>();
-    face.SetSprite(ui_icons::Switch(true));
+    face.SetSprite(UiIcons::Current().Switch(true));
     auto& button = toggle.AddComponent<engine::ui::Button>();
     button.pressedColor = {0.9f, 0.9f, 0.9f, 1.f};
     return button;
@@ -49,8 +49,8 @@ engine::ui::Button& SwitchRow(const UiKit& kit, engine::GameObject& card, const 
 SettingsPanel& BuildSettingsPanel(const UiKit& kit, engine::GameObject& canvas) {
     const UiStyle& s = kit.style();
     SettingsPanel& panel = kit.Panel<SettingsPanel>("SettingsPanel", canvas, "PopUp");
-    const std::array<std::shared_ptr<engine::Sprite>, 2> switches{ui_icons::Switch(true),
-                                                                  ui_icons::Switch(false)};
+    const UiIcons& icons = UiIcons::Current();
+    const std::array<std::shared_ptr<engine::Sprite>, 2> switches{icons.Switch(true), icons.Switch(false)};
 
     // The rating row is made first, on its own, so the card knows whether to make room for it.
     engine::GameObject& slot =

@@ -23,8 +23,8 @@ const engine::Color kTileFace{0.137f, 0.165f, 0.239f, 1.f};  // #232A3D
 const engine::Color kLockShade{0.f, 0.f, 0.f, 0.58f};
 
 engine::Prefab<SkinTileUI> SkinTilePrefab(const UiKit& kit) {
-    const std::shared_ptr<engine::Sprite> ring = ui_icons::Ring();
-    const std::shared_ptr<engine::Sprite> padlock = ui_icons::Padlock();
+    const std::shared_ptr<engine::Sprite> ring = UiIcons::Current().Ring();
+    const std::shared_ptr<engine::Sprite> padlock = UiIcons::Current().Padlock();
     return engine::Prefab<SkinTileUI>("SkinTile", [kit, ring, padlock](engine::GameObject& root) {
         const UiStyle& s = kit.style();
         root.AddComponent<engine::ui::RectTransform>().SetSizeDelta({kTile, kTile});
@@ -42,7 +42,7 @@ engine::Prefab<SkinTileUI> SkinTilePrefab(const UiKit& kit) {
         engine::GameObject& selected = kit.Fill("Selected", root).gameObject();
         auto& outline = selected.AddComponent<engine::ui::Image>();
         outline.SetSprite(ring);
-        outline.SetSliced(ui_icons::kRingBorder, 44.f);
+        outline.SetSliced(UiIcons::kRingBorder, 44.f);
         outline.SetColor(s.primaryColor);
         outline.raycastTarget = false;
         engine::GameObject& check =

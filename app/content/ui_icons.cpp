@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "engine/core/color.h"
+#include "engine/core/engine.h"
 #include "engine/render/sprite.h"
-
-namespace ui_icons {
 
 namespace {
 
@@ -52,9 +51,7 @@ engine::Color Over(const engine::Color& top, const engine::Color& under) {
     return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), a};
 }
 
-}  // namespace
-
-std::shared_ptr<engine::Sprite> Switch(bool on) {
+std::shared_ptr<engine::Sprite> DrawSwitch(bool on) {
     constexpr int w = 200, h = 112;
     // Green with white stands 3.5:1 against the white card, the grey 3.2:1: a control, not text.
     const engine::Color track = on ? engine::Color(0.122f, 0.616f, 0.333f, 1.f)   // #1F9D55
@@ -73,7 +70,7 @@ std::shared_ptr<engine::Sprite> Switch(bool on) {
     });
 }
 
-std::shared_ptr<engine::Sprite> Padlock() {
+std::shared_ptr<engine::Sprite> DrawPadlock() {
     constexpr int s = 96;
     return Draw("Padlock", s, s, [](float x, float y) {
         // The body, and the shackle: a ring cut off below the body's top.
@@ -87,14 +84,26 @@ std::shared_ptr<engine::Sprite> Padlock() {
     });
 }
 
-std::shared_ptr<engine::Sprite> Ring() {
+std::shared_ptr<engine::Sprite> DrawRing() {
     constexpr int s = 128;
     constexpr float thickness = 10.f;
     return Draw("Ring", s, s, [](float x, float y) {
-        const float outer = RoundedBox(x, y, s * 0.5f, s * 0.5f, s * 0.5f, s * 0.5f, kRingBorder);
+        const float outer = RoundedBox(x, y, s * 0.5f, s * 0.5f, s * 0.5f, s * 0.5f, UiIcons::kRingBorder);
         const float ring = std::max(outer, -(outer + thickness));
         return engine::Color(1.f, 1.f, 1.f, Coverage(ring));
     });
 }
 
-}  // namespace ui_icons
+}  // namespace
+
+UiIcons::UiIcons()
+    : switchOn_(DrawSwitch(true)),
+      switchOff_(DrawSwitch(false)),
+      padlock_(DrawPadlock()),
+      ring_(DrawRing()) {}
+
+UiIcons::~UiIcons() = default;
+
+const UiIcons& UiIcons::Current() {
+    return engine::Engine::Get().Service<UiIcons>();
+}
