@@ -19,6 +19,7 @@
 #include "game/ui/level_failed_panel.h"
 #include "game/ui/level_pass_panel.h"
 #include "game/ui/menu_panel.h"
+#include "game/ui/player_skin_selection_panel.h"
 #include "game/ui/time_out_progress_bar.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
@@ -288,6 +289,24 @@ TEST_F(LevelPanelsTest, EveryThemedLabelKeepsItsContrastWhateverTheLevelDrawsBeh
             }
         }
     }
+}
+
+TEST_F(LevelPanelsTest, EveryButtonOfTheLevelsInterfaceIsAtLeastATouchTargetHigh) {
+    StartLevel(3);
+    // The skin tiles exist once the panel has shown.
+    Ui().SkinSelectionPanel().Show(false);
+    RunFrames(1);
+    int buttons = 0;
+    for (const char* canvas : {"UI", "Panels"}) {
+        for (const engine::ui::Button* button :
+             engine().world().Find(canvas)->GetComponentsInChildren<engine::ui::Button>(true)) {
+            const engine::Rect r = button->GetComponent<engine::ui::RectTransform>()->worldRect();
+            EXPECT_GE(r.height, 120.f) << button->gameObject().name();
+            EXPECT_GE(r.width, 120.f) << button->gameObject().name();
+            ++buttons;
+        }
+    }
+    EXPECT_GE(buttons, 17) << "pause, menu (3), failed (2), skins (6 tiles and done), settings (4), resume";
 }
 
 TEST_F(LevelPanelsTest, TheCountdownBarIsFullWhenSwitchedOnHalfEmptyHalfWayAndSwitchesItselfOffAtZero) {
