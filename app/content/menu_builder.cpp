@@ -72,8 +72,15 @@ void BuildFirstStartHint(const UiKit& kit, engine::GameObject& canvas) {
         kit.Rect("Hint", holder, {0.5f, 0.f}, {0.f, kRowY + kButton * 0.5f + 130.f}, {820.f, 124.f})
             .gameObject();
     ThemedPlate(kit, plate, "panel", 62.f);
-    ThemedLabel(kit, kit.Fill("Label", plate).gameObject(), "\u27F5  Drag to turn the tower  \u27F6", 46,
-                "default");
+    ThemedLabel(kit, kit.Fill("Label", plate).gameObject(), FirstStartHint::kText, 46, "default");
+    // Arrows at both ends show which way the finger goes.
+    for (const float side : {-1.f, 1.f}) {
+        engine::GameObject& arrow =
+            kit.Rect(side < 0.f ? "LeftArrow" : "RightArrow", plate, {side < 0.f ? 0.f : 1.f, 0.5f},
+                     {-side * 62.f, 4.f}, {80.f, 100.f})
+                .gameObject();
+        ThemedLabel(kit, arrow, side < 0.f ? "\u27F5" : "\u27F6", 46, "default");
+    }
     PlayWhenShown(plate, "Pulse", "Pulse");
     hint._hint = &plate;
 }

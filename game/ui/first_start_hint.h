@@ -12,6 +12,7 @@ class GameObject;
 class FirstStartHint : public engine::Component {
   public:
     static constexpr const char* HINT_DONE_KEY = "DragHintDone";
+    static constexpr const char* kText = "Drag to turn the tower";
 
     // Set in scene data.
     /// The hint itself (its object is switched on and off; this component stays active).

@@ -8,6 +8,7 @@
 #include "engine/core/application.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_tap.h"
 #include "game/skins/theme_preference.h"
 #include "game/ui/first_start_hint.h"
@@ -210,6 +211,10 @@ TEST_F(PauseAndSettingsTest, ThePanelsOfTheMenuCoverPlayAndThePlayersFirstTurnTa
     LevelManager& level = Play(2);
     engine::GameObject& hint = *engine().world().FindObjectOfType<FirstStartHint>()->_hint;
     EXPECT_TRUE(hint.activeSelf());
+    std::vector<std::string> texts;
+    for (const engine::ui::Text* text : hint.GetComponentsInChildren<engine::ui::Text>())
+        texts.push_back(text->text());
+    EXPECT_THAT(texts, testing::Contains("Drag to turn the tower"));
     Tap(ButtonNamed("SkinsButton"));
     ASSERT_TRUE(RunUntilShown(Ui().SkinSelectionPanel()));
     EXPECT_TRUE(level.Player()->SteeringBlocked());
