@@ -10,7 +10,10 @@
 #include "adsmanager/pref_manager.h"
 #include "app/content/trace.h"
 #include "engine/core/application.h"
+#include "engine/ui/button.h"
+#include "game/skins/resource_manager.h"
 #include "game/ui/level_failed_panel.h"
+#include "game/ui/player_skin_selection_panel.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
 
@@ -98,6 +101,36 @@ TEST_F(PanelAutoplayTest, TheAutopilotContinuesAFirstLossRestartsASecondAndWinsT
     EXPECT_EQ(std::count(events.begin(), events.end(), "paused true"),
               std::count(events.begin(), events.end(), "paused false"));
     EXPECT_EQ(log().Count(engine::LogLevel::Error), 0);
+}
+
+TEST_F(PanelAutoplayTest, NowAndThenAFreshRunStartsWithTheAutopilotPickingAnUnlockedBall) {
+    quillo::ads::PrefManager::SetInt(quillo::ads::AdsManager::ADS_PASS_LEFT_COUNT_KEY, 1000);
+    engine().Service<GameContent>().autoplay = true;
+    // Its own seeded draw decides: some fresh levels start with a visit to the skin panel.
+    std::vector<std::string> presses, selected;
+    auto clicks = engine::ui::Button::Clicked.Subscribe(
+        [&](engine::ui::Button& b) { presses.push_back(b.gameObject().name()); });
+    auto skins = ResourceManager::PlayerSkinSelectionChanged.Subscribe(
+        [&](const PlayerSkin& skin) { selected.push_back(skin.id); });
+    int visits = 0, levels = 0;
+    for (int number = 1; number <= 12 && visits == 0; ++number, ++levels) {
+        presses.clear();
+        selected.clear();
+        StartLevel(number);
+        ASSERT_TRUE(RunUntil([] { return LevelManager::Instance()->Player()->Turning(); }, 60 * 5));
+        if (presses.empty()) continue;
+        ++visits;
+        ASSERT_EQ(presses.size(), 3u);
+        EXPECT_EQ(presses[0], "SkinsButton");
+        EXPECT_EQ(presses[1].rfind("SkinTile ", 0), 0u);
+        EXPECT_EQ(presses[2], "BackButton");
+        const std::string picked = presses[1].substr(9);
+        EXPECT_FALSE(ResourceManager::IsSkinLocked(picked)) << picked;
+        EXPECT_EQ(selected.back(), picked);
+        EXPECT_EQ(ResourceManager::GetSelectedSkin(), picked);
+        EXPECT_FALSE(UIManager::Instance()->SkinSelectionPanel().Showing()) << "closed before play";
+    }
+    EXPECT_EQ(visits, 1) << "no visit in " << levels << " fresh levels";
 }
 
 }  // namespace
