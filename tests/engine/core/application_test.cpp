@@ -94,9 +94,8 @@ TEST_F(ApplicationTest, TheApplicationStaysPausedUntilTheLastOfItsReasonsIsLifte
     engine::ApplicationPause& pause = engine().pause();
     std::vector<std::string> seen;
     auto whole = pause.changed.Subscribe([&](bool p) { seen.push_back(p ? "paused" : "resumed"); });
-    auto each = pause.reasonChanged.Subscribe([&](PauseReason r, bool on) {
-        seen.push_back(std::string(engine::ToString(r)) + (on ? "+" : "-"));
-    });
+    auto each = pause.reasonChanged.Subscribe(
+        [&](PauseReason r, bool on) { seen.push_back(std::string(engine::ToString(r)) + (on ? "+" : "-")); });
     struct Step {
         PauseReason reason;
         bool on;

@@ -163,7 +163,8 @@ TEST_F(WidgetTest, EveryClickIsAnnouncedBeforeTheButtonsOwnListeners) {
     Button& quit = MakeButton("Quit", {0, 300});
     std::vector<std::string> seen;
     play.AddListener([&] { seen.push_back("play listener"); });
-    auto sub = Button::Clicked.Subscribe([&](Button& b) { seen.push_back("clicked " + b.gameObject().name()); });
+    auto sub =
+        Button::Clicked.Subscribe([&](Button& b) { seen.push_back("clicked " + b.gameObject().name()); });
     Tap(kCentre, kCentre);  // through the pointer pass
     quit.Click();           // as a key press would
     EXPECT_EQ(seen, (std::vector<std::string>{"clicked Play", "play listener", "clicked Quit"}));
