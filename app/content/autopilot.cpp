@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "app/content/panel_pilot.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -113,6 +114,11 @@ float Autopilot::ChooseTurn(const engine::Vec3& ball, float velocity) const {
 }
 
 void Autopilot::Update() {
+    // The interface comes first: while the panel pilot presses buttons, the finger stays off the tower.
+    if (const PanelPilot* pilot = GetComponent<PanelPilot>(); pilot && pilot->HasThePointer()) {
+        Release();
+        return;
+    }
     engine::World& world = engine::Engine::Get().world();
     if (!ball_) {
         if (engine::GameObject* ball = world.Find("Ball"))
@@ -173,10 +179,14 @@ void Autopilot::Update() {
     input.PointerMove(x_, 600.f);
 }
 
-void Autopilot::OnDisable() {
+void Autopilot::Release() {
     if (pressed_ && engine::Engine::Current()) {
         if (auto* input = engine::Engine::Get().TryService<engine::InputSystem>())
             input->synthetic().PointerUp();
     }
     pressed_ = false;
+}
+
+void Autopilot::OnDisable() {
+    Release();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Plays the game by itself through the synthetic pointer, as a person would: it looks at the
-// column under the ball with ray casts, picks the nearest gap and drags the level towards it.
+// column under the ball with ray casts, picks the nearest gap and drags the level towards it. The
+// panel pilot on the same object presses the interface; while it has the pointer, this one lets go.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
@@ -14,6 +15,8 @@ class Autopilot : public engine::Component {
     void OnDisable() override;
 
   private:
+    /// Lifts the finger if it is down.
+    void Release();
     /// Signed turn in degrees that brings the best spot of the next surface under the ball, or 0;
     /// `velocity` is the ball's vertical speed, world units per second.
     float ChooseTurn(const engine::Vec3& ball, float velocity) const;

@@ -181,6 +181,7 @@ MainSceneTuning MainSceneTuning::FromAsset(const engine::AssetReader& reader) {
     t.ball.jumpSpeed = ball.GetInRange<float>("jumpSpeed", 0.1f, 1000.f);
     t.ball.smoothingFactor = ball.GetInRange<float>("smoothingFactor", 0.01f, 100.f);
     t.ball.maxSweep = ball.GetInRange<float>("maxSweep", 1.f, 0.01f, 10000.f);
+    t.ball.keySweep = ball.GetInRange<float>("keySweep", t.ball.keySweep, 0.f, 1000.f);
     t.ball.boostedColor = ball.GetColor("boostedColor", engine::Color::Red());
     t.ballStartHeightAboveStage =
         ball.GetInRange<float>("startHeightAboveStage", t.ballStartHeightAboveStage, 0.01f, 100.f);

@@ -8,11 +8,11 @@
 #include "app/content/consent_panel_builder.h"
 #include "app/content/game_content.h"
 #include "app/content/interface_pilot.h"
-#include "app/content/level_end_interstitial.h"
-#include "app/content/level_overlay.h"
-#include "app/content/rating_pilot.h"
+#include "app/content/main_ui_builder.h"
+#include "app/content/panel_pilot.h"
 #include "app/content/rating_ui.h"
 #include "app/content/shared_ui_builder.h"
+#include "app/content/ui_icons.h"
 #include "app/content/ui_kit.h"
 #include "audio/background_music.h"
 #include "engine/audio/audio_source.h"
@@ -41,7 +41,6 @@
 #include "game/progress/splash.h"
 #include "game/skins/resource_manager.h"
 #include "game/skins/theme.h"
-#include "game/ui/loss_restart.h"
 #include "game/ui/shared_ui_manager.h"
 #include "game/ui/skin_unlock_toast.h"
 #include "udebug/toast_message.h"
@@ -70,6 +69,7 @@ void RegisterGameScenes(engine::Engine& engine) {
     // the networks as the settings assets describe them.
     if (!engine.TryService<engine::sdk::AdNetworks>()) engine::sdk::InstallAdNetworks(engine);
     if (!engine.TryService<UiContent>()) engine.AddService<UiContent>();
+    if (!engine.TryService<UiIcons>()) engine.AddService<UiIcons>();
     engine.scenes().RegisterScene("Start", BuildStartScene);
     engine.scenes().RegisterScene("Main", BuildMainScene);
 }
@@ -99,7 +99,6 @@ void BuildStartScene() {
     GameObject::Create("ToastMessage").AddComponent<quillo::qudebug::ToastMessage>();
     GameObject& ads = GameObject::Create("AdsManager");
     ads.AddComponent<quillo::ads::AdsManager>();
-    ads.AddComponent<LevelEndInterstitial>();
     // The music plays across every load of the game scene while the player has it switched on.
     GameObject& music = GameObject::Create("Music");
     auto& source = music.AddComponent<engine::AudioSource>();
@@ -248,12 +247,16 @@ void BuildMainScene() {
     manager._bgRenderer = engine::Ref<engine::SpriteRenderer>(&bg);
     manager._themeGroup = &content.themes();
 
-    GameObject::Create("LossRestart").AddComponent<LossRestart>();
     GameObject::Create("SkinUnlockToast").AddComponent<SkinUnlockToast>();
     if (content.autoplay) {
-        auto& steering =
-            GameObject::Create("Autopilot").AddComponent<Autopilot>(t.BallRadius(), t.space * 2.5f);
-        steering.gameObject().AddComponent<RatingPilot>(engine::Ref<engine::Component>(&steering));
+        GameObject& pilot = GameObject::Create("Autopilot");
+        pilot.AddComponent<Autopilot>(t.BallRadius(), t.space * 2.5f);
+        // A draw of its own for each level: seeded by the run's seed, the level and the frame it
+        // starts on, so restarts of the same level choose afresh and a run repeats exactly.
+        const std::uint64_t seed = engine::Engine::Get().config().seed * 0x9E3779B97F4A7C15ull +
+                                   static_cast<std::uint64_t>(GameManager::CurrentLevel()) * 1000003ull +
+                                   engine::Time::frameCount();
+        pilot.AddComponent<PanelPilot>(seed);
     }
     BuildMainUi(UiKit::Current());
 }

@@ -16,9 +16,11 @@
 #include "engine/platform/android_java_bridge.h"
 #include "engine/platform/platform.h"
 #include "engine/sdk/ad_networks.h"
+#include "engine/ui/button.h"
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/player.h"
 #include "game/progress/game_manager.h"
+#include "game/skins/resource_manager.h"
 #include "game/ui/show_hidable.h"
 
 Trace::Trace(const std::filesystem::path& file) : path_(file) {
@@ -71,6 +73,15 @@ Trace::Trace(const std::filesystem::path& file) : path_(file) {
     game_ += ConsentPanel::ConsentAnswered.Subscribe([this](bool yes) {
         Write("consent_answered", fmt::format(",\"value\":{}", yes ? "true" : "false"));
     });
+    game_ += engine::ui::Button::Clicked.Subscribe([this](engine::ui::Button& button) {
+        Write("button", ",\"name\":" + JsonString(button.gameObject().name()));
+    });
+    game_ += ResourceManager::PlayerSkinSelectionChanged.Subscribe(
+        [this](const PlayerSkin& skin) { Write("skin_selected", ",\"id\":" + JsonString(skin.id)); });
+    game_ += GameManager::TopScoreChanged.Subscribe(
+        [this](int best) { Write("best_score", fmt::format(",\"value\":{}", best)); });
+    game_ += engine.pause().changed.Subscribe(
+        [this](bool paused) { Write("paused", fmt::format(",\"value\":{}", paused ? "true" : "false")); });
     game_ += quillo::ads::AdsManager::InterstitialPaced.Subscribe([this](bool showing, int left) {
         Write("interstitial_pacing",
               fmt::format(",\"showing\":{},\"left\":{}", showing ? "true" : "false", left));

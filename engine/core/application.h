@@ -17,7 +17,7 @@ class Application {
     /// Folder of the player's data (the store, screenshots): the configured one, else the XDG
     /// data folder (see ResolveDataDir). Not created here.
     static std::filesystem::path persistentDataPath();
-    /// Whether the window has paused the application (focus lost or minimised); never headless.
+    /// Whether the application is paused, for any reason (the window, the player, an advert).
     static bool isPaused();
 };
 

@@ -4,16 +4,31 @@
 
 namespace engine {
 
-void ApplicationPause::SetPaused(bool paused) {
-    if (paused == paused_) return;
-    paused_ = paused;
-    if (paused) {
+const char* ToString(PauseReason reason) {
+    switch (reason) {
+        case PauseReason::Window:
+            return "Window";
+        case PauseReason::Player:
+            return "Player";
+        case PauseReason::Advert:
+            return "Advert";
+    }
+    return "Window";
+}
+
+void ApplicationPause::SetPaused(PauseReason reason, bool paused) {
+    if (pausedFor(reason) == paused) return;
+    const bool wasPaused = this->paused();
+    reasons_ = paused ? (reasons_ | Bit(reason)) : (reasons_ & ~Bit(reason));
+    const bool nowPaused = this->paused();
+    if (nowPaused && !wasPaused) {
         scaleBeforePause_ = time_.timeScale;
         time_.timeScale = 0.f;
-    } else if (time_.timeScale == 0.f) {
+    } else if (!nowPaused && wasPaused && time_.timeScale == 0.f) {
         time_.timeScale = scaleBeforePause_;
     }
-    changed.Raise(paused);
+    reasonChanged.Raise(reason, paused);
+    if (nowPaused != wasPaused) changed.Raise(nowPaused);
 }
 
 }  // namespace engine

@@ -56,7 +56,7 @@ class Engine {
     RoutineScheduler& routines() { return routines_; }
     SceneManager& scenes() { return scenes_; }
     TimeState& timeState() { return time_; }
-    /// Whether the window has paused the application, and the event that says so.
+    /// The application's pause: its reasons (window, player, advert) and the events that say so.
     ApplicationPause& pause() { return pause_; }
 
     /// Adds a service; hooks run in the order services were added.

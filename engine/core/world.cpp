@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/engine.h"
 #include "engine/core/errors.h"
@@ -151,6 +152,22 @@ void World::RefreshActive(GameObject& root) {
                 if (ref) engine_->routines().StopAll(c);
             }
         }
+    }
+    // Objects that a callback above created inside the subtree (a panel building its content in
+    // Awake) are not in the snapshot: they take the state of their parents now.
+    std::unordered_set<const GameObject*> walked;
+    for (const auto& node : nodes)
+        walked.insert(node.get());
+    std::vector<Ref<GameObject>> missed;
+    for (const auto& node : nodes) {
+        const GameObject* go = node.get();
+        if (!go || go->destroying_) continue;
+        for (const Transform* child : go->transform().children()) {
+            if (!walked.count(&child->gameObject())) missed.emplace_back(&child->gameObject());
+        }
+    }
+    for (const auto& go : missed) {
+        if (GameObject* g = go.get(); g && !g->destroying_) RefreshActive(*g);
     }
 }
 

@@ -87,9 +87,11 @@ void RenderSystem::HandleEvent(const SDL_Event& event) {
             if (hadFocus_) Pause();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
             Pause();
             break;
         case SDL_WINDOWEVENT_RESTORED:
+            minimised_ = false;
             if (!(SDL_GetWindowFlags(window_->handle()) & SDL_WINDOW_INPUT_FOCUS) && hadFocus_) break;
             Resume();
             break;
@@ -99,14 +101,16 @@ void RenderSystem::HandleEvent(const SDL_Event& event) {
 }
 
 void RenderSystem::Pause() {
-    engine_.pause().SetPaused(true);
+    engine_.pause().SetPaused(PauseReason::Window, true);
 }
 
 void RenderSystem::Resume() {
-    engine_.pause().SetPaused(false);
+    engine_.pause().SetPaused(PauseReason::Window, false);
 }
 
 void RenderSystem::Render() {
+    // Nobody sees a minimised window: drawing it would only spend the battery.
+    if (minimised_) return;
     const IVec2 size = window_->size(), drawable = window_->drawableSize();
     Screen::SetSize(size.x, size.y, size.x > 0 ? static_cast<float>(drawable.x) / size.x : 1.f);
     builder_.Build(drawable.x, drawable.y, size.x, size.y, &Drawer(), text_.get(), frame_);

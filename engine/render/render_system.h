@@ -2,8 +2,9 @@
 // The windowed renderer: owns the window and the GL device and, in the render phase of every
 // frame, builds the frame from the enabled render components and the interface overlay, draws
 // it and shows it. It also handles the window's own events: focus lost or minimised pauses the
-// application (engine/core/application_pause.h: time scale 0, and sound follows) until focus or
-// the window comes back; F11 toggles desktop fullscreen; F12 writes a screenshot into the data folder.
+// application for the window's reason (engine/core/application_pause.h: time scale 0, and sound
+// follows) until focus or the window comes back, and a minimised window is not drawn at all; F11
+// toggles desktop fullscreen; F12 writes a screenshot into the data folder.
 // Headless engines have no RenderSystem: render components still run, nothing is drawn.
 #include <filesystem>
 #include <memory>
@@ -54,6 +55,8 @@ class RenderSystem : public Subsystem {
     LightingSettings& lighting();
     /// Frames drawn so far.
     std::uint64_t framesDrawn() const { return framesDrawn_; }
+    /// Whether the window is minimised (nothing is drawn then).
+    bool minimised() const { return minimised_; }
 
   private:
     void Pause();
@@ -69,6 +72,7 @@ class RenderSystem : public Subsystem {
     std::uint64_t framesDrawn_ = 0;
     Subscription inputEvents_;  ///< Window events as the input system polls them.
     bool hadFocus_ = false;
+    bool minimised_ = false;
 };
 
 /// Opens the window and adds the RenderSystem to `engine`; throws std::runtime_error with a clear

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/audio/audio_system.h"
-#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/lifetime.h"
@@ -122,8 +120,6 @@ bool AdvertOverlay::closeAvailable() const {
 void AdvertOverlay::Update() {
     if (closed_) return;
     UpdateCourse();
-    // The window's own pause and resume follow focus; the advert keeps the sound paused regardless.
-    if (AudioSystem* audio = AudioSystem::Current(); audio && !audio->paused()) audio->SetPaused(true);
     const float course = creative_.type == AdvertType::Rewarded ? kRewardSeconds : kCloseDelaySeconds;
     if (autoClose_ && elapsed() >= course + kAutoCloseSeconds) Close();
 }
@@ -158,20 +154,18 @@ void AdvertOverlay::OnDestroy() {
     Resume();
 }
 
+// The advert is one reason of the application's pause: game time and sound stop with it, and
+// lifting it resumes the game only when nothing else (the window, the player) still pauses it.
 void AdvertOverlay::Pause() {
     if (paused_) return;
     paused_ = true;
-    timeScaleBefore_ = Time::timeScale();
-    Time::SetTimeScale(0.f);
-    if (AudioSystem* audio = AudioSystem::Current()) audio->SetPaused(true);
+    Engine::Get().pause().SetPaused(PauseReason::Advert, true);
 }
 
 void AdvertOverlay::Resume() {
     if (!paused_) return;
     paused_ = false;
-    // Someone may have changed the time scale meanwhile; only undo our own zero.
-    if (Time::timeScale() == 0.f) Time::SetTimeScale(timeScaleBefore_);
-    if (AudioSystem* audio = AudioSystem::Current()) audio->SetPaused(Application::isPaused());
+    if (Engine* engine = Engine::Current()) engine->pause().SetPaused(PauseReason::Advert, false);
 }
 
 }  // namespace engine::sdk

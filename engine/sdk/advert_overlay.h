@@ -1,7 +1,8 @@
 #pragma once
 // A shown advert: a full-screen test creative on a canvas above every interface of the game (the
 // network, the advert type, "Test advert", whether it is personalised). The game is paused while
-// it covers it, as a phone app is under an advert: game time stops and the sound pauses.
+// it covers it, as a phone app is under an advert: the advert is a reason of the application's
+// pause (engine/core/application_pause.h), so game time stops and the sound pauses.
 //
 // An interstitial offers its close button after kCloseDelaySeconds. A rewarded advert counts down
 // kRewardSeconds and grants the reward when the count ends; its close button is there from the
@@ -70,7 +71,6 @@ class AdvertOverlay : public Component {
     OverlayCallbacks callbacks_;
     bool autoClose_;
     double openedAt_ = 0.0;
-    float timeScaleBefore_ = 1.f;
     bool paused_ = false;
     bool rewardGranted_ = false;
     bool closed_ = false;

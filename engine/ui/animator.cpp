@@ -151,8 +151,11 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 void Animator::Advance(float seconds) {
     if (current_ < 0) return;
     const Stored& s = states_[static_cast<std::size_t>(current_)];
+    const bool ended = !s.state.loop && time_ >= s.length;
     time_ += std::max(Sanitize(seconds), 0.f);
     if (!s.state.loop) time_ = std::min(time_, s.length);
+    // A state that plays once holds its last pose, applied when it was reached: nothing moves on.
+    if (ended) return;
     Apply();
 }
 

@@ -4,7 +4,8 @@
 // has finished. The animator advances in Update with scaled game time, or with unscaled time
 // (interfaces that must move while the game is paused); Play takes effect at once (the state
 // info reflects it in the same call). Normalized time of a state that plays once runs from 0 to
-// exactly 1 and stays at 1; a looping state's keeps growing (its whole part counts the loops).
+// exactly 1 and stays at 1, its last pose applied once when it gets there (a finished state costs
+// nothing per frame); a looping state's keeps growing (its whole part counts the loops).
 // Tracks move the animator's own object or a child named by a path. Disabling the animator puts
 // the animated properties back to their rest values and forgets the current state; enabling it
 // plays the default state, if one is set.

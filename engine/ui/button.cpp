@@ -21,6 +21,7 @@ int Button::listenerCount() const {
 }
 
 void Button::Click() {
+    Clicked.Raise(*this);
     // Over a snapshot: a listener added by a listener waits for the next click, and one removed
     // meanwhile is skipped.
     const auto snapshot = listeners_;

@@ -8,6 +8,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/ui/graphic.h"
 
@@ -29,6 +30,9 @@ class Button : public Component {
     /// Delivers a click to the listeners now, as a pointer release over the button does
     /// (whether or not the button is interactable: callers of Click decide that).
     void Click();
+    /// Raised with the button at every click, before its own listeners (observers such as the
+    /// game's trace follow every press this way).
+    static inline Event<Button, Button&> Clicked;
 
     /// The widget tinted by the button's state: the first Graphic on the object unless set.
     Graphic* targetGraphic() const;

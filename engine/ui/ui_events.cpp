@@ -25,7 +25,9 @@ PointerPassState& State() {
 }
 }  // namespace
 
-Button* UiEvents::ButtonAt(Vec2 windowPoint) {
+namespace {
+// The topmost widget that catches the pointer at a window point, or nullptr.
+Graphic* TopGraphicAt(Vec2 windowPoint) {
     const auto canvases = SortedCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas& canvas = **it;
@@ -36,11 +38,21 @@ Button* UiEvents::ButtonAt(Vec2 windowPoint) {
             const auto* rt = v.graphic->GetComponent<RectTransform>();
             if (rt && rt->Contains(point)) top = v.graphic;
         });
-        if (!top) continue;
-        Button* button = top->GetComponentInParent<Button>();
-        return button && button->IsInteractable() ? button : nullptr;
+        if (top) return top;
     }
     return nullptr;
+}
+}  // namespace
+
+Button* UiEvents::ButtonAt(Vec2 windowPoint) {
+    Graphic* top = TopGraphicAt(windowPoint);
+    if (!top) return nullptr;
+    Button* button = top->GetComponentInParent<Button>();
+    return button && button->IsInteractable() ? button : nullptr;
+}
+
+bool UiEvents::CatchesPointer(Vec2 windowPoint) {
+    return TopGraphicAt(windowPoint) != nullptr;
 }
 
 void UiEvents::ProcessFrame() {

@@ -17,6 +17,9 @@ class UiEvents {
     static void Process(bool began, bool ended, Vec2 windowPoint);
     /// The button under a window point (the topmost widget there decides), or nullptr.
     static Button* ButtonAt(Vec2 windowPoint);
+    /// Whether a widget that catches the pointer lies under a window point: a press there belongs
+    /// to the interface (a button, a panel, a backdrop), not to whatever is drawn behind it.
+    static bool CatchesPointer(Vec2 windowPoint);
 };
 
 }  // namespace engine::ui

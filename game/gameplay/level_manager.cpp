@@ -22,12 +22,19 @@
 #include "game/gameplay/stage.h"
 #include "game/progress/game_manager.h"
 #include "game/skins/extensions.h"
+#include "game/skins/theme_preference.h"
 #include "game/timing/late_call.h"
 
 void LevelManager::Awake() {
     instance_ = engine::Ref<LevelManager>(this);
     if (::Player* player = _player.get()) player->Init();
-    SetTheme(_themeGroup ? Extensions::GetRandom(*_themeGroup) : ::Theme{});
+    // The random theme is drawn whatever the player's preference, so the shared random source
+    // runs the same sequence (and the level is built the same) with high contrast on or off.
+    ::Theme theme = _themeGroup ? Extensions::GetRandom(*_themeGroup) : ::Theme{};
+    if (_themeGroup && ThemePreference::AlwaysHighContrast()) {
+        if (const ::Theme* clear = ThemePreference::HighContrastTheme(*_themeGroup)) theme = *clear;
+    }
+    SetTheme(theme);
     gameType_ = GameManager::LevelStartData().GameType;
     const int stored = GameManager::CurrentLevel();
     if (stored > MAX_LEVEL) {
@@ -188,6 +195,8 @@ void LevelManager::OverTheGame(bool won) {
 
 void LevelManager::ContinueTheGame() {
     if (state_ != State::Over) return;
+    // After a win no stage is left to revive the ball above: refused before anything changes.
+    if (!CurrentStage()) throw engine::InvalidOperationError("A continue needs a current stage.");
     state_ = State::Playing;
     SetPlayerAndRodForContinue();
     playCount_ += 1;
@@ -204,10 +213,13 @@ void LevelManager::SetPlayerAndRodForContinue() {
     _stages.insert(_stages.begin(), engine::Ref<Stage>(&revived));
     Subscribe(revived);
 
+    // The ball goes back up above the inserted start stage, at the height it had above the stage it
+    // died on: it lands on the safe stage, which is not taken from under it at once.
     ::Player& player = *_player;
     player.transform().SetParent(nullptr, true);
     const engine::Vec3 p = player.transform().position();
-    player.transform().SetPosition(engine::Vec3(p.x, current->transform().position().y + 2.f, p.z));
+    player.transform().SetPosition(
+        engine::Vec3(p.x, revived.transform().position().y + kContinueHeightAboveStage, p.z));
     if (player.IsDied()) player.SetIsDied(false);  // writing false raises nothing
     if (CameraFollower* camera = _cameraFollower.get()) {
         camera->SetFollowY(player.transform().position().y);

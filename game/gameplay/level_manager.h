@@ -26,6 +26,8 @@ class Stage;
 class LevelManager : public engine::Component {
   public:
     enum class State { WaitingForStart = 0, Playing = 1, Over = 2 };
+    /// Height of the revived ball above the start stage a continue inserts, world units.
+    static constexpr float kContinueHeightAboveStage = 2.f;
 
     // Scene settings.
     engine::Ref<::Player> _player;
@@ -51,7 +53,8 @@ class LevelManager : public engine::Component {
 
     /// Wires the ball and the stages and starts play.
     void StartTheGame();
-    /// Resumes a lost level (only while Over).
+    /// Resumes a lost level (only while Over); refused with InvalidOperationError, changing
+    /// nothing, when no stage is current (after a win).
     void ContinueTheGame();
 
     ::Player* Player() const { return _player.get(); }

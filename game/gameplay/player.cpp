@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/application.h"
 #include "engine/core/errors.h"
 #include "engine/core/lifetime.h"
 #include "engine/core/log.h"
@@ -14,6 +15,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/trail_renderer.h"
+#include "engine/ui/ui_events.h"
 #include "game/gameplay/camera_follower.h"
 #include "game/gameplay/layers.h"
 #include "game/gameplay/sound_effects.h"
@@ -23,19 +25,7 @@
 Player::Player(PlayerSettings settings) : settings_(settings) {}
 
 void Player::Init() {
-    const std::string id = ResourceManager::GetSelectedSkin();
-    const auto& skins = ResourceManager::PlayerSkins().skins();
-    const bool known =
-        std::any_of(skins.begin(), skins.end(), [&id](const PlayerSkin& s) { return s.id == id; });
-    if (known || skins.empty()) {
-        ApplySkin(ResourceManager::GetSkinById(id));
-    } else {
-        // A store written by another version of the game: the stored choice is kept for it.
-        engine::Log::Warning("The stored skin '" + id + "' is not in the catalogue; the ball wears '" +
-                                 skins.front().id + "' instead.",
-                             &gameObject());
-        ApplySkin(skins.front());
-    }
+    ApplySkin(ResourceManager::SelectedSkinInCatalogue());
     initialized_ = true;
 }
 
@@ -115,8 +105,25 @@ void Player::SetMeshRenderer(engine::MeshRenderer* renderer) {
     meshRenderer_ = engine::Ref<engine::MeshRenderer>(renderer);
 }
 
+void Player::SetSteeringBlocked(bool blocked) {
+    steeringBlocked_ = blocked;
+    if (!blocked) return;
+    _targetSweep = 0.f;
+    steeringPress_ = false;
+    keyTurning_ = false;
+}
+
 void Player::Update() {
     if (!_active || _isDied) return;
+    // The turn is per frame, not per second, so a paused game must not apply it at all; a drag or
+    // a turn built up before the pause is dropped rather than carried into the resumed game.
+    if (engine::Application::isPaused()) {
+        _targetSweep = 0.f;
+        _currentSweep = 0.f;
+        steeringPress_ = false;
+        keyTurning_ = false;
+        return;
+    }
     // Steering: the turn uses the sweep of the previous frame's input, smoothed over time; the
     // turn itself is per frame, not per second.
     const float t = std::clamp(engine::Time::deltaTime() * 50.f, 0.f, 1.f);
@@ -125,12 +132,32 @@ void Player::Update() {
         rod->Rotate(engine::kUp, -(settings_.smoothingFactor * _currentSweep), engine::Space::Self);
 
     const engine::PointerState& pointer = engine::Input::pointer();
-    if (pointer.began) _lastPosition = pointer.x;
-    if (pointer.held) {
+    if (pointer.began) {
+        _lastPosition = pointer.x;
+        // A press that begins on a button or a panel belongs to the interface, not to the tower.
+        steeringPress_ = !steeringBlocked_ && !engine::ui::UiEvents::CatchesPointer({pointer.x, pointer.y});
+    }
+    const bool dragging = pointer.held && steeringPress_;
+    if (dragging) {
         _targetSweep = std::clamp(pointer.x - _lastPosition, -settings_.maxSweep, settings_.maxSweep);
         _lastPosition = pointer.x;
     }
-    if (pointer.ended) _targetSweep = 0.f;
+    if (pointer.ended) {
+        _targetSweep = 0.f;
+        steeringPress_ = false;
+    }
+    // The keys turn the tower like a steady drag (right turns it as a drag to the right does).
+    if (!dragging && !steeringBlocked_) {
+        const bool right = engine::Input::GetKey(engine::Key::Right) || engine::Input::GetKey(engine::Key::D);
+        const bool left = engine::Input::GetKey(engine::Key::Left) || engine::Input::GetKey(engine::Key::A);
+        if (right != left) {
+            _targetSweep = right ? settings_.keySweep : -settings_.keySweep;
+            keyTurning_ = true;
+        } else if (keyTurning_) {
+            _targetSweep = 0.f;
+            keyTurning_ = false;
+        }
+    }
 
     if (engine::Input::GetKeyDown(engine::Key::B)) SetBoosted(!_boosted);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The ball: falls on a fixed vertical line, looks ahead with a downward ray in every fixed step,
 // bounces on platform tiles, dies on enemy tiles, and turns the level (the transform in Rod) from
-// the player's horizontal drag. It raises events; the level flow decides what they mean. While
+// the player's horizontal drag (or the Left/Right and A/D keys). A press that begins on the
+// interface is no drag, nothing turns while the game is paused, and the interface can stop steering
+// while a panel covers play. It raises events; the level flow decides what they mean. While
 // boosted it burns (its boosted effects); a boosted bounce is a smash: shards fly from the hit, the
 // smash sound plays and the camera shakes. All of that is look and sound only.
 #include <memory>
@@ -36,6 +38,7 @@ struct PlayerSettings {
     float jumpSpeed = 5.f;                          ///< Upward speed of a bounce, world units per second.
     float smoothingFactor = 0.35f;                  ///< Degrees of level turn per frame per unit of sweep.
     float maxSweep = 1.f;                           ///< Limit of the per-frame pointer movement, pixels.
+    float keySweep = 8.f;  ///< Sweep while a turning key (Left/Right, A/D) is held, pixels per frame.
     engine::Color boostedColor = engine::Color::Red();
 };
 
@@ -62,7 +65,8 @@ class Player : public engine::Component, public IInitializable {
     engine::Ref<engine::ParticleSystem> _smashParticleSystem;  ///< Played at the hit point.
     engine::Ref<CameraFollower> _smashShake;                   ///< Shaken.
 
-    /// Loads the selected skin's model under the model holder.
+    /// Loads the selected skin's model under the model holder (the catalogue's first skin when the
+    /// stored selection names none).
     void Init() override;
     bool Initialized() const override { return initialized_; }
 
@@ -91,6 +95,12 @@ class Player : public engine::Component, public IInitializable {
     void SetNormalColor(const engine::Color& c);
     engine::Color BoostedColor() const;
     engine::MeshRenderer* MeshRenderer() const { return meshRenderer_.get(); }
+    /// Stops (true) or allows steering; the interface stops it while a panel covers play. Stopping
+    /// drops the drag in progress (a new press is needed) and lets the turn die away.
+    void SetSteeringBlocked(bool blocked);
+    bool SteeringBlocked() const { return steeringBlocked_; }
+    /// Whether the player is turning the tower in this frame (a drag that moves, or a turning key).
+    bool Turning() const { return _targetSweep != 0.f; }
     const PlayerSettings& settings() const { return settings_; }
 
     engine::Event<Player, engine::Collider&> Bounced;
@@ -124,6 +134,9 @@ class Player : public engine::Component, public IInitializable {
     bool _boosted = false;
     engine::Vec3 _modelAngularVelocity{0.f};
     bool isZeroGravity_ = false;
+    bool steeringBlocked_ = false;
+    bool steeringPress_ = false;  ///< The press in progress began over play, not over the interface.
+    bool keyTurning_ = false;     ///< The sweep comes from a turning key.
     bool initialized_ = false;
     engine::Ref<engine::MeshRenderer> meshRenderer_;
     engine::Subscription skinChanged_;

@@ -1,6 +1,7 @@
 #include "game/skins/resource_manager.h"
 
 #include "engine/core/errors.h"
+#include "engine/core/log.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/pref_manager.h"
 
@@ -36,6 +37,19 @@ PlayerSkin ResourceManager::GetSkinById(const std::string& id) {
         if (skin.id == id) return skin;
     }
     return {};
+}
+
+PlayerSkin ResourceManager::SelectedSkinInCatalogue() {
+    const std::string selected = GetSelectedSkin();
+    const auto& skins = PlayerSkins().skins();
+    for (const PlayerSkin& skin : skins) {
+        if (skin.id == selected) return skin;
+    }
+    if (skins.empty()) return {};
+    const PlayerSkin& first = skins.front();
+    engine::Log::Warning("The stored skin '" + selected + "' is not in the catalogue; the first skin '" +
+                         first.id + "' is used.");
+    return first;
 }
 
 bool ResourceManager::IsSkinLocked(const std::string& skinId) {

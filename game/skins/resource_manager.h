@@ -18,6 +18,10 @@ class ResourceManager : public Singleton<ResourceManager> {
     static void SetSelectedSkin(const std::string& id);
     /// First skin with this id, or the empty skin.
     static PlayerSkin GetSkinById(const std::string& id);
+    /// The selected skin when the catalogue has it, else (with a warning) the catalogue's first
+    /// skin: a stored id that names no skin must not leave the ball without a model. The empty
+    /// skin for an empty catalogue. Nothing is stored.
+    static PlayerSkin SelectedSkinInCatalogue();
     /// Locked exactly when preLocked and minLevel > GameManager::CurrentLevel().
     static bool IsSkinLocked(const std::string& skinId);
 

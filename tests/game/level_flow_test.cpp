@@ -7,6 +7,8 @@
 
 #include "engine/physics/collider.h"
 #include "engine/store/key_value_store.h"
+#include "game/ui/level_failed_panel.h"
+#include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -275,11 +277,53 @@ TEST_F(LevelFlowTest, ContinueRevivesTheBallAboveTheCurrentStageOnlyWhenOver) {
     EXPECT_EQ(level.NextStage(), current);
     EXPECT_NEAR(level.CurrentStage()->transform().position().y,
                 current->transform().position().y + level.Creator()->Space(), 1e-4);
-    EXPECT_NEAR(ball.transform().position().y, current->transform().position().y + 2.f, 1e-4);
+    // Above the inserted stage, not between it and the one the ball died on.
+    EXPECT_NEAR(ball.transform().position().y,
+                level.CurrentStage()->transform().position().y + LevelManager::kContinueHeightAboveStage,
+                1e-4);
     EXPECT_EQ(ball.transform().parent(), nullptr);
 }
 
-TEST_F(LevelFlowTest, ALossRestartsTheLevelAndKeepsABeatenBestScore) {
+TEST_F(LevelFlowTest, AContinuedBallLandsOnTheInsertedStartStageAndItIsNotTakenFromUnderIt) {
+    LevelManager& level = StartLevel(2);
+    Player& ball = Freeze(level);
+    PassCurrentStage(level);
+    ball.SetActiveFlag(true);
+    ball.SetIsDied(true);
+    const int score = level.Score();
+    level.ContinueTheGame();
+    Stage* inserted = level.CurrentStage();
+    ASSERT_NE(inserted, nullptr);
+    const engine::Transform* landedOn = nullptr;
+    auto sub = ball.Bounced.Subscribe([&](engine::Collider& c) {
+        if (!landedOn) landedOn = c.transform().parent();
+    });
+    ASSERT_TRUE(RunUntil([&] { return landedOn != nullptr; }, 120)) << "the revived ball lands";
+    EXPECT_EQ(landedOn, &inserted->transform()) << "on a tile of the inserted start stage";
+    EXPECT_EQ(level.CurrentStage(), inserted);
+    EXPECT_EQ(level.Score(), score) << "no free points for the inserted stage";
+    EXPECT_FALSE(ball.IsDied());
+}
+
+TEST_F(LevelFlowTest, AContinueAfterAWinIsRefusedBeforeAnythingChanges) {
+    Recorder rec;
+    LevelManager& level = StartLevel(2);
+    Player& ball = Freeze(level);
+    while (level.NextStage())
+        PassCurrentStage(level);
+    LandOnTheEndPoint(level, ball);
+    ASSERT_EQ(level.CurrentState(), LevelManager::State::Over);
+    ASSERT_EQ(level.CurrentStage(), nullptr) << "the landing took the last stage";
+    rec.Take();
+    const engine::Vec3 at = ball.transform().position();
+    EXPECT_THROW(level.ContinueTheGame(), engine::InvalidOperationError);
+    EXPECT_EQ(level.CurrentState(), LevelManager::State::Over);
+    EXPECT_EQ(level.PlayCount(), 1);
+    EXPECT_TRUE(rec.Take().empty());
+    EXPECT_EQ(ball.transform().position(), at);
+}
+
+TEST_F(LevelFlowTest, ALossKeepsABeatenBestScoreAndRestartPlaysTheLevelAgainFromZero) {
     LevelManager& level = StartLevel(3);
     const std::uint64_t first = level.id();
     Player& ball = Freeze(level);
@@ -288,6 +332,10 @@ TEST_F(LevelFlowTest, ALossRestartsTheLevelAndKeepsABeatenBestScore) {
     const int score = level.Score();
     ball.SetActiveFlag(true);
     ball.SetIsDied(true);
+    EXPECT_EQ(GameManager::BestScore(), score) << "stored as the failed panel opens";
+    RunFrames(120);
+    EXPECT_EQ(LevelManager::Instance(), &level) << "a loss waits for the player";
+    UIManager::Instance()->_levelFailedPanel->OnClickRestart();
     ASSERT_TRUE(RunUntil([&] { return Reloaded(first); }, 200));
     RunFrames(1);
     EXPECT_EQ(GameManager::BestScore(), score);

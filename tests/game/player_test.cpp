@@ -5,9 +5,14 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/application.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
+#include "engine/render/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/gameplay/layers.h"
 #include "tests/game/game_fixture.h"
 
@@ -232,6 +237,137 @@ TEST_F(PlayerTest, AStoredSkinMissingFromTheCatalogueIsNamedAndTheBallWearsTheFi
     ASSERT_NE(level.Player()->MeshRenderer(), nullptr) << "the ball is visible";
     EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "The stored skin 'ghost'"));
     EXPECT_EQ(PrefManager::GetString("SelectedSkin"), "ghost") << "the stored choice is kept";
+}
+
+class SteeringTest : public PlayerTest {
+  protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        ball_ = MakeBall(50.f, false);
+        ball_->player->SetIsZeroGravity(true);
+        rod_ = &engine::GameObject::Create("Rod");
+        ball_->player->SetRod(&rod_->transform());
+        RunFrames(1);
+    }
+    Player& ball() { return *ball_->player; }
+    float Heading() const {
+        const engine::Vec3 f = rod_->transform().forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    }
+    /// Drags from (x, y) 60 window pixels to the right over 6 frames and lets go; the heading
+    /// turned, degrees.
+    float DragFrom(float x, float y) {
+        rod_->transform().SetRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
+        auto& input = engine::CurrentInput().synthetic();
+        input.PointerDown(x, y);
+        RunFrames(1);
+        for (int i = 1; i <= 6; ++i) {
+            input.PointerMove(x + 10.f * i, y);
+            RunFrames(1);
+        }
+        input.PointerUp();
+        RunFrames(30);
+        return Heading();
+    }
+    /// A widget that catches the pointer over the left half of the window.
+    void AddPanelOnTheLeft() {
+        engine::GameObject& canvas = engine::GameObject::Create("Canvas");
+        canvas.AddComponent<engine::ui::Canvas>();
+        canvas.AddComponent<engine::ui::RectTransform>();
+        engine::GameObject& panel = engine::GameObject::Create("Panel", &canvas.transform());
+        auto& rect = panel.AddComponent<engine::ui::RectTransform>();
+        rect.SetAnchors({0.f, 0.f}, {0.5f, 1.f});
+        rect.SetSizeDelta({0.f, 0.f});
+        panel.AddComponent<engine::ui::Image>();
+    }
+
+    std::unique_ptr<Ball> ball_;
+    engine::GameObject* rod_ = nullptr;
+};
+
+TEST_F(SteeringTest, APressThatBeginsOnTheInterfaceDoesNotTurnTheTower) {
+    AddPanelOnTheLeft();
+    RunFrames(1);
+    const float half = static_cast<float>(engine::Screen::width()) * 0.5f;
+    struct Case {
+        const char* where;
+        float x;
+        bool turns;
+    };
+    for (const Case c : {Case{"on the panel", half * 0.3f, false}, Case{"beside it", half * 1.2f, true},
+                         Case{"on the panel's edge", half - 5.f, false}}) {
+        SCOPED_TRACE(c.where);
+        const float turned = DragFrom(c.x, 300.f);
+        if (c.turns) {
+            EXPECT_LT(turned, -1.f) << "a drag to the right turns the tower the negative way";
+        } else {
+            EXPECT_NEAR(turned, 0.f, 1e-3f);
+        }
+    }
+}
+
+TEST_F(SteeringTest, BlockedSteeringDropsTheDragUntilANewPress) {
+    auto& input = engine::CurrentInput().synthetic();
+    input.PointerDown(100.f, 300.f);
+    RunFrames(1);
+    input.PointerMove(130.f, 300.f);
+    RunFrames(1);
+    EXPECT_TRUE(ball().Turning());
+    ball().SetSteeringBlocked(true);
+    EXPECT_FALSE(ball().Turning());
+    input.PointerMove(160.f, 300.f);
+    RunFrames(10);
+    const float stopped = Heading();
+    RunFrames(30);
+    EXPECT_NEAR(Heading(), stopped, 0.05f) << "the turn died away and the finger no longer steers";
+    ball().SetSteeringBlocked(false);
+    input.PointerMove(200.f, 300.f);
+    RunFrames(5);
+    EXPECT_NEAR(Heading(), stopped, 0.05f) << "the old press stays dropped";
+    input.PointerUp();
+    RunFrames(1);
+    EXPECT_LT(DragFrom(100.f, 300.f), -1.f) << "a new press steers again";
+}
+
+TEST_F(SteeringTest, TheArrowAndLetterKeysTurnTheTowerLikeADrag) {
+    auto& input = engine::CurrentInput().synthetic();
+    struct Case {
+        engine::Key key;
+        float sign;  ///< Of the heading turned: right is the way a drag to the right turns it.
+    };
+    for (const Case c : {Case{engine::Key::Right, -1.f}, Case{engine::Key::D, -1.f},
+                         Case{engine::Key::Left, 1.f}, Case{engine::Key::A, 1.f}}) {
+        rod_->transform().SetRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
+        input.KeyDown(c.key);
+        RunFrames(10);
+        EXPECT_TRUE(ball().Turning());
+        input.KeyUp(c.key);
+        RunFrames(30);
+        EXPECT_FALSE(ball().Turning());
+        EXPECT_GT(Heading() * c.sign, 10.f) << static_cast<int>(c.key);
+    }
+    // Both ways at once cancel out.
+    rod_->transform().SetRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
+    input.KeyDown(engine::Key::Left);
+    input.KeyDown(engine::Key::Right);
+    RunFrames(10);
+    EXPECT_NEAR(Heading(), 0.f, 1e-3f);
+}
+
+TEST_F(SteeringTest, NothingTurnsWhileTheGameIsPausedAndTheDragDoesNotCarryOver) {
+    auto& input = engine::CurrentInput().synthetic();
+    input.PointerDown(100.f, 300.f);
+    RunFrames(1);
+    input.PointerMove(140.f, 300.f);
+    RunFrames(1);
+    engine().pause().SetPaused(engine::PauseReason::Player, true);
+    const float atPause = Heading();
+    input.PointerMove(200.f, 300.f);
+    RunFrames(20);
+    EXPECT_EQ(Heading(), atPause);
+    engine().pause().SetPaused(engine::PauseReason::Player, false);
+    RunFrames(20);
+    EXPECT_EQ(Heading(), atPause) << "the finger still down from before the pause does not steer";
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <optional>
 
-#include "app/content/autopilot.h"
+#include "app/content/panel_pilot.h"
 #include "app/content/rating_prompt.h"
 #include "app/content/rating_ui.h"
 #include "app/content/trace.h"
@@ -19,6 +19,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tap.h"
+#include "game/ui/level_failed_panel.h"
+#include "game/ui/ui_manager.h"
 #include "storeessentials/rating_button.h"
 #include "storeessentials/rating_pop_up.h"
 #include "tests/game/game_fixture.h"
@@ -103,6 +105,8 @@ TEST_F(RatingPromptTest, EveryEndedLevelIsCountedOnceAndTheCountIsKept) {
     ball.SetIsDied(true);
     EXPECT_EQ(RatingPrompt::LevelsEnded(), 3);
     level.ContinueTheGame();
+    // The failed panel goes away before the second loss brings it back.
+    ASSERT_TRUE(RunUntil([] { return !UIManager::Instance()->_levelFailedPanel->Showing(); }, 60));
     ball.SetIsDied(true);
     EXPECT_EQ(level.CurrentState(), LevelManager::State::Over);
     EXPECT_EQ(RatingPrompt::LevelsEnded(), 3);
@@ -250,21 +254,13 @@ TEST_F(RatingPromptTest, TheAutopilotAlwaysAnswersLaterAndPlaysOn) {
     PrefManager::SetInt(RatingPrompt::LEVELS_ENDED_KEY, 5);
     LevelManager& level = StartLevel(4);
     ASSERT_TRUE(RunUntilFadeHidden());
-    auto* steering = engine().world().FindObjectOfType<Autopilot>();
-    ASSERT_NE(steering, nullptr);
+    auto* pilot = engine().world().FindObjectOfType<PanelPilot>();
+    ASSERT_NE(pilot, nullptr);
     RunFrames(5);
     LandOnTheEndPoint(level, Freeze(level));
     ASSERT_TRUE(PopUp().Showing());
-    bool steeringPaused = false;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            steeringPaused = steeringPaused || !steering->enabled();
-            return !PopUp().Showing();
-        },
-        60));
-    EXPECT_TRUE(steeringPaused) << "the steering lets go of the pointer for the press";
-    RunFrames(1);
-    EXPECT_TRUE(steering->enabled()) << "and takes it back afterwards";
+    EXPECT_TRUE(pilot->HasThePointer()) << "the steering lets go of the pointer for the press";
+    ASSERT_TRUE(RunUntil([&] { return !PopUp().Showing(); }, 60));
     EXPECT_EQ(RatingPopUp::NextMinCount(), 6 + RatingPopUp::MIN_GAME_COUNT_AFTER_LATER);
     EXPECT_FALSE(RatingButton::Rated());
     EXPECT_TRUE(engine::CurrentPlatform().openedURLs().empty());

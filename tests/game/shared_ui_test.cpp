@@ -18,8 +18,10 @@
 #include "engine/ui/ui_tap.h"
 #include "game/skins/theme.h"
 #include "game/ui/help_button.h"
+#include "game/ui/level_failed_panel.h"
 #include "game/ui/shared_ui_manager.h"
 #include "game/ui/skin_unlock_toast.h"
+#include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -201,6 +203,9 @@ TEST_F(SharedUiTest, ALostLevelRestartsBehindTheFadeToo) {
     Player& ball = Freeze(level);
     ball.SetActiveFlag(true);
     ball.SetIsDied(true);
+    LevelFailedPanel& failed = *UIManager::Instance()->_levelFailedPanel;
+    ASSERT_TRUE(RunUntil([&] { return failed.CurrentShowState() == ShowState::Show; }, 60));
+    ASSERT_TRUE(engine::ui::TapButton(pointer(), *failed._restartButton));
     ASSERT_TRUE(RunUntil([] { return SharedUIManager::FadeEffectPanel().Showing(); }, 120));
     EXPECT_EQ(LevelManager::Instance(), &level) << "still the lost level while the fade covers it";
     ASSERT_TRUE(RunUntil([&] { return LevelManager::Instance() != &level; }, 60));

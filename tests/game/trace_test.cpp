@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/content/trace.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_tap.h"
+#include "game/ui/player_skin_selection_panel.h"
 #include "game/ui/toast_message.h"
+#include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -80,18 +85,25 @@ TEST_F(TraceTest, TheFirstLoadAndAWinsReloadShowTheFadeAroundTheSceneRequest) {
     ASSERT_TRUE(RunUntil([&] { return LevelManager::Instance() != &first; }, 200));
     ASSERT_TRUE(RunUntilFadeHidden());
     const std::vector<nlohmann::json> trace = ReadTrace(path);
-    const auto over = std::find_if(trace.begin(), trace.end(), [](const auto& e) { return e["event"] == "level_over"; });
+    const auto over =
+        std::find_if(trace.begin(), trace.end(), [](const auto& e) { return e["event"] == "level_over"; });
     ASSERT_NE(over, trace.end());
     const std::uint64_t won = (*over)["frame"].get<std::uint64_t>();
 
-    // From the win on: 1.5 s, the 0.25 s cover (15 frames), the request, the load in the next frame,
-    // the hide on the first frame past 0.2 s after the request, the 0.25 s uncover. Which frame is
-    // the first one past a delay depends on how the frame times add up, hence the ranges.
-    std::vector<std::pair<std::uint64_t, std::string>> fromWin;
+    // From the win on: the pass panel shows, then 1.5 s after the win the 0.25 s cover (15 frames),
+    // the request, the load in the next frame, the hide on the first frame past 0.2 s after the
+    // request, the 0.25 s uncover. Which frame is the first one past a delay depends on how the
+    // frame times add up, hence the ranges.
+    std::vector<std::pair<std::uint64_t, std::string>> fromWin, pass;
     for (const std::string& e : InterfaceEvents(trace)) {
         const std::uint64_t frame = std::stoull(e.substr(0, e.find(' ')));
-        if (frame >= won) fromWin.emplace_back(frame, e.substr(e.find(' ') + 1));
+        if (frame < won) continue;
+        const std::string what = e.substr(e.find(' ') + 1);
+        (what.rfind("panel LevelPassPanel", 0) == 0 ? pass : fromWin).emplace_back(frame, what);
     }
+    ASSERT_EQ(pass.size(), 2u);
+    EXPECT_EQ(pass[0], std::make_pair(won, std::string("panel LevelPassPanel ShowAnimation")));
+    EXPECT_EQ(pass[1].second, "panel LevelPassPanel Show");
     ASSERT_EQ(fromWin.size(), 6u);
     const std::string order[] = {"panel FadeEffectPanel ShowAnimation", "panel FadeEffectPanel Show",
                                  "scene_load_requested Main fade",      "scene_loaded Main",
@@ -143,6 +155,43 @@ TEST_F(AndroidTraceTest, AToastIsTracedWhenItAppearsWithItsTextEscaped) {
     EXPECT_EQ(events[0]["event"], "toast");
     EXPECT_EQ(events[0]["text"], "say \"hi\"\nnow");
     EXPECT_EQ(events[0]["frame"].get<std::uint64_t>(), asked + 1);
+}
+
+TEST_F(TraceTest, ButtonsSkinsBestScoresAndPausesAreTracedWithExactlyTheirFields) {
+    const auto path = dataDir() / "trace.jsonl";
+    engine().AddService<Trace>(path);
+    LevelManager& level = StartLevel(3);
+    ASSERT_TRUE(RunUntilFadeHidden());
+    Player& ball = Freeze(level);
+    auto& input = engine::CurrentInput().synthetic();
+    ASSERT_TRUE(engine::ui::TapButton(
+        input, *engine().world().Find("SkinsButton")->GetComponent<engine::ui::Button>()));
+    RunFrames(1);
+    UIManager::Instance()->SkinSelectionPanel().Hide(false);
+    input.Tap(engine::Key::Escape);
+    RunFrames(1);
+    input.Tap(engine::Key::Return);
+    RunFrames(1);
+    PassCurrentStage(level);
+    ball.SetActiveFlag(true);
+    ball.SetIsDied(true);
+
+    std::vector<std::string> seen;
+    for (const nlohmann::json& e : ReadTrace(path)) {
+        const std::string kind = e["event"];
+        const std::map<std::string, std::string> fields = {
+            {"button", "name"}, {"skin_selected", "id"}, {"best_score", "value"}, {"paused", "value"}};
+        const auto field = fields.find(kind);
+        if (field == fields.end()) continue;
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : e.items())
+            keys.push_back(key);
+        EXPECT_THAT(keys, testing::UnorderedElementsAre("frame", "time", "event", field->second)) << kind;
+        seen.push_back(kind + " " + e[field->second].dump());
+    }
+    EXPECT_THAT(seen, testing::ElementsAre("button \"SkinsButton\"", "skin_selected \"classic\"",
+                                           "paused true", "button \"ResumeButton\"", "paused false",
+                                           "best_score " + std::to_string(level.Score())));
 }
 
 TEST_F(TraceTest, TheSameSeedGivesAByteIdenticalTraceThroughAWinAndItsFades) {

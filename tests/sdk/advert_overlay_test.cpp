@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "engine/core/application.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/sdk/admob_interstitial_ad.h"
@@ -80,6 +82,24 @@ TEST_F(AdvertOverlayTest, AnInterstitialCoversAndPausesTheGameAndClosesFromItsBu
     EXPECT_EQ(engine::Time::timeScale(), 1.f);
     EXPECT_FALSE(engine::AudioSystem::Current()->paused());
     EXPECT_GT(engine::Time::time(), gameTime);
+}
+
+TEST_F(AdvertOverlayTest, AnAdvertClosingWhileTheWindowIsInTheBackgroundLeavesTheGamePaused) {
+    auto ad = Loaded<admob::InterstitialAd>();
+    engine::ApplicationPause& pause = engine().pause();
+    ad->Show();
+    ASSERT_TRUE(pause.pausedFor(engine::PauseReason::Advert));
+    pause.SetPaused(engine::PauseReason::Window, true);  // the player switched to another app
+    RunUntilShownFor(AdvertOverlay::kCloseDelaySeconds);
+    Overlay()->Close();
+    RunFrames(1);
+    EXPECT_FALSE(pause.pausedFor(engine::PauseReason::Advert));
+    EXPECT_TRUE(engine::Application::isPaused()) << "still in the background";
+    EXPECT_EQ(engine::Time::timeScale(), 0.f);
+    EXPECT_TRUE(engine::AudioSystem::Current()->paused());
+    pause.SetPaused(engine::PauseReason::Window, false);
+    EXPECT_EQ(engine::Time::timeScale(), 1.f);
+    EXPECT_FALSE(engine::AudioSystem::Current()->paused());
 }
 
 TEST_F(AdvertOverlayTest, ARewardedAdvertGrantsItsRewardOnlyWhenWatchedToTheEnd) {

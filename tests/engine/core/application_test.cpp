@@ -73,20 +73,52 @@ TEST_F(ApplicationTest, PausingStopsGameTimeAndResumingRestoresTheScaleUnlessItW
     RunFrames(1);
     const double before = engine::Time::time();
 
-    pause.SetPaused(true);
-    pause.SetPaused(true);  // no change, no event
+    pause.SetPaused(engine::PauseReason::Window, true);
+    pause.SetPaused(engine::PauseReason::Window, true);  // no change, no event
     EXPECT_TRUE(engine::Application::isPaused());
     RunFrames(3);
     EXPECT_EQ(engine::Time::time(), before);
-    pause.SetPaused(false);
+    pause.SetPaused(engine::PauseReason::Window, false);
     EXPECT_FALSE(engine::Application::isPaused());
     EXPECT_EQ(engine::Time::timeScale(), 0.5f);
 
-    pause.SetPaused(true);
+    pause.SetPaused(engine::PauseReason::Player, true);
     engine::Time::SetTimeScale(2.f);  // set by the game while paused: kept
-    pause.SetPaused(false);
+    pause.SetPaused(engine::PauseReason::Player, false);
     EXPECT_EQ(engine::Time::timeScale(), 2.f);
     EXPECT_THAT(changes, testing::ElementsAre(true, false, true, false));
+}
+
+TEST_F(ApplicationTest, TheApplicationStaysPausedUntilTheLastOfItsReasonsIsLifted) {
+    using engine::PauseReason;
+    engine::ApplicationPause& pause = engine().pause();
+    std::vector<std::string> seen;
+    auto whole = pause.changed.Subscribe([&](bool p) { seen.push_back(p ? "paused" : "resumed"); });
+    auto each = pause.reasonChanged.Subscribe(
+        [&](PauseReason r, bool on) { seen.push_back(std::string(engine::ToString(r)) + (on ? "+" : "-")); });
+    struct Step {
+        PauseReason reason;
+        bool on;
+        bool pausedAfter;
+        float scaleAfter;
+    };
+    // An advert shown, the window losing focus under it, the advert closing in the background,
+    // focus coming back while the player has the pause menu open, the player resuming.
+    const Step steps[] = {
+        {PauseReason::Advert, true, true, 0.f},   {PauseReason::Window, true, true, 0.f},
+        {PauseReason::Advert, false, true, 0.f},  {PauseReason::Player, true, true, 0.f},
+        {PauseReason::Window, false, true, 0.f},  {PauseReason::Window, false, true, 0.f},
+        {PauseReason::Player, false, false, 1.f},
+    };
+    for (const Step& step : steps) {
+        pause.SetPaused(step.reason, step.on);
+        SCOPED_TRACE(std::string(engine::ToString(step.reason)) + (step.on ? " on" : " off"));
+        EXPECT_EQ(pause.paused(), step.pausedAfter);
+        EXPECT_EQ(pause.pausedFor(step.reason), step.on);
+        EXPECT_EQ(engine::Time::timeScale(), step.scaleAfter);
+    }
+    EXPECT_THAT(seen, testing::ElementsAre("Advert+", "paused", "Window+", "Advert-", "Player+", "Window-",
+                                           "Player-", "resumed"));
 }
 
 }  // namespace

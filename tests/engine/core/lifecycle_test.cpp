@@ -44,6 +44,37 @@ TEST_F(LifecycleTest, InactiveObjectAwakesOnFirstActivationAndStopsOnDeactivatio
     EXPECT_THAT(Take(), ElementsAre("C:OnEnable"));  // Awake runs once
 }
 
+// Builds its content in Awake, as a panel does the first time it is shown.
+class ContentBuilder : public engine::Component {
+  public:
+    ContentBuilder(engine::Prefab<Probe> item, engine::Transform* content, std::vector<std::string>* journal)
+        : item_(std::move(item)), content_(content), journal_(journal) {}
+    void Awake() override {
+        item_.Instantiate(content_);
+        GameObject::Create("Made", content_).AddComponent<Probe>(journal_);
+    }
+
+  private:
+    engine::Prefab<Probe> item_;
+    engine::Transform* content_;
+    std::vector<std::string>* journal_;
+};
+
+TEST_F(LifecycleTest, ObjectsMadeInsideAnActivatingObjectByItsAwakeAreActiveAndAwakeToo) {
+    GameObject& panel = GameObject::Create("Panel");
+    panel.SetActive(false);
+    GameObject& content = GameObject::Create("Content", &panel.transform());
+    std::vector<std::string>* journal = &this->journal;
+    engine::Prefab<Probe> item("Item", [journal](GameObject& root) { root.AddComponent<Probe>(journal); });
+    panel.AddComponent<ContentBuilder>(item, &content.transform(), journal);
+    panel.SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("Item:Awake", "Item:OnEnable", "Made:Awake", "Made:OnEnable"));
+    for (engine::Transform* child : content.transform().children())
+        EXPECT_TRUE(child->gameObject().activeInHierarchy()) << child->gameObject().name();
+    panel.SetActive(false);
+    EXPECT_THAT(Take(), ElementsAre("Item:OnDisable", "Made:OnDisable"));
+}
+
 TEST_F(LifecycleTest, DisabledComponentAwakesButIsNotEnabledOrStarted) {
     GameObject& go = GameObject::Create("A");
     go.SetActive(false);

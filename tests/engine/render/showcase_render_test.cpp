@@ -213,9 +213,15 @@ TEST_F(ShowcaseRenderTest, LosingFocusPausesOnlyAWindowThatHadItAndMinimisingAlw
 
     send(SDL_WINDOWEVENT_MINIMIZED);
     EXPECT_TRUE(engine::Application::isPaused());
+    EXPECT_TRUE(engine().pause().pausedFor(engine::PauseReason::Window));
+    const std::uint64_t drawn = renderer_->framesDrawn();
+    RunFrames(3);
+    EXPECT_EQ(renderer_->framesDrawn(), drawn) << "nothing is drawn while minimised";
     send(SDL_WINDOWEVENT_RESTORED);
     send(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_FALSE(engine::Application::isPaused());
+    RunFrames(1);
+    EXPECT_EQ(renderer_->framesDrawn(), drawn + 1);
     EXPECT_EQ(changes, (std::vector<bool>{true, false, true, false}));
 }
 

@@ -75,6 +75,12 @@ TEST_F(AnimatorTest, AStatePlayedOnceReachesNormalizedOneAfterItsLengthAndStaysT
     RunFrames(30);
     EXPECT_FLOAT_EQ(normalized(), 1.f);
     EXPECT_FLOAT_EQ(scale(), 1.f);
+    // Its last pose was applied when it got there; a finished state moves nothing any more.
+    group->SetAlpha(0.4f);
+    RunFrames(2);
+    EXPECT_FLOAT_EQ(group->alpha(), 0.4f);
+    animator->Play("Show", 0, 1.f);
+    EXPECT_FLOAT_EQ(group->alpha(), 1.f) << "playing it again applies it again";
 }
 
 // What a show/hide panel does: poll the state from a routine once per frame.

@@ -158,6 +158,39 @@ TEST_F(WidgetTest, OnlyTheTopmostWidgetUnderThePointerTakesIt) {
     }
 }
 
+TEST_F(WidgetTest, EveryClickIsAnnouncedBeforeTheButtonsOwnListeners) {
+    Button& play = MakeButton("Play");
+    Button& quit = MakeButton("Quit", {0, 300});
+    std::vector<std::string> seen;
+    play.AddListener([&] { seen.push_back("play listener"); });
+    auto sub =
+        Button::Clicked.Subscribe([&](Button& b) { seen.push_back("clicked " + b.gameObject().name()); });
+    Tap(kCentre, kCentre);  // through the pointer pass
+    quit.Click();           // as a key press would
+    EXPECT_EQ(seen, (std::vector<std::string>{"clicked Play", "play listener", "clicked Quit"}));
+}
+
+TEST_F(WidgetTest, APointCatchesThePointerWhereAWidgetThatTakesItLies) {
+    auto& plate = Widget("Plate", {0, 0}, {400, 200});
+    plate.gameObject().AddComponent<Image>();
+    auto& label = Widget("Label", {0, 400}, {400, 200});
+    label.gameObject().AddComponent<Text>();  // labels let the pointer through
+    auto& hole = Widget("Hole", {0, -400}, {400, 200});
+    hole.gameObject().AddComponent<Image>().raycastTarget = false;
+    struct Case {
+        const char* label;
+        Vec2 windowPoint;
+        bool catches;
+    };
+    for (const Case c : {Case{"on the plate", kCentre, true}, Case{"on the label", {270, 280}, false},
+                         Case{"on the image that lets it through", {270, 680}, false},
+                         Case{"on nothing", {20, 20}, false}}) {
+        EXPECT_EQ(UiEvents::CatchesPointer(c.windowPoint), c.catches) << c.label;
+    }
+    plate.gameObject().SetActive(false);
+    EXPECT_FALSE(UiEvents::CatchesPointer(kCentre)) << "a hidden widget catches nothing";
+}
+
 TEST_F(WidgetTest, AThrowingListenerIsLoggedAgainstItsButton) {
     Button& button = MakeButton("Broken");
     button.AddListener([] { throw std::runtime_error("listener failed"); });

@@ -1,0 +1,110 @@
+#include "app/content/main_ui_builder.h"
+
+#include "app/content/in_level_ui.h"
+#include "app/content/rating_ui.h"
+#include "app/content/ui_kit.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/animation_library.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/gameplay/skin_theme_color_ui.h"
+#include "game/ui/interface_keys.h"
+#include "game/ui/level_failed_panel.h"
+#include "game/ui/level_pass_panel.h"
+#include "game/ui/menu_panel.h"
+#include "game/ui/pause_panel.h"
+#include "game/ui/player_skin_selection_panel.h"
+#include "game/ui/settings_panel.h"
+#include "game/ui/ui_manager.h"
+
+namespace in_level_ui {
+
+engine::ui::Image& ThemedPlate(const UiKit& kit, engine::GameObject& go, const char* key, float radius) {
+    engine::ui::Image& image = kit.Rounded(go, {0.f, 0.f, 0.f, 0.8f}, radius);
+    // A plate only shows; a drag that starts on it still turns the tower (buttons catch the pointer).
+    image.raycastTarget = false;
+    go.AddComponent<SkinThemeColorUI>(key);
+    return image;
+}
+
+engine::ui::Text& ThemedLabel(const UiKit& kit, engine::GameObject& go, const std::string& text, int size,
+                              const char* key) {
+    engine::ui::Text& label = kit.Label(go, text, size, engine::Color::White(), true);
+    go.AddComponent<SkinThemeColorUI>(key);
+    return label;
+}
+
+engine::ui::Button& ThemedButton(const UiKit& kit, const std::string& name, engine::GameObject& parent,
+                                 const std::string& label, int labelSize) {
+    engine::GameObject& go = kit.Rect(name, parent, {0.5f, 0.5f}, {0.f, 0.f}, {200.f, 150.f}).gameObject();
+    ThemedPlate(kit, go, "panel", 40.f).raycastTarget = true;
+    auto& button = go.AddComponent<engine::ui::Button>();
+    // A light press: the lightest theme plate keeps its label legible while pressed.
+    button.pressedColor = {0.88f, 0.88f, 0.88f, 1.f};
+    if (!label.empty()) ThemedLabel(kit, kit.Fill("Label", go).gameObject(), label, labelSize, "default");
+    return button;
+}
+
+engine::ui::Animator* PlayWhenShown(engine::GameObject& go, const std::string& controller,
+                                    const std::string& state) {
+    const engine::ui::AnimationLibrary* library = engine::Engine::Get().Service<UiContent>().animations();
+    if (!library || !library->Find(controller)) return nullptr;
+    auto& animator = go.AddComponent<engine::ui::Animator>();
+    library->ApplyTo(animator, controller);
+    animator.SetDefaultState(state);
+    return &animator;
+}
+
+engine::GameObject& ModalCard(const UiKit& kit, engine::GameObject& panel, float height,
+                              float backdropAlpha) {
+    const UiStyle& s = kit.style();
+    engine::Color backdrop = s.backdropColor;
+    if (backdropAlpha >= 0.f) backdrop.a = backdropAlpha;
+    // The backdrop takes the pointer, so nothing behind the panel is pressed or dragged.
+    kit.Flat(kit.Fill("Backdrop", panel).gameObject(), backdrop);
+    engine::GameObject& card =
+        kit.Rect("Card", panel, {0.5f, 0.5f}, {0.f, 0.f}, {s.panelWidth, height}).gameObject();
+    kit.Rounded(card, s.cardColor);
+    return card;
+}
+
+engine::ui::Text& CardLabel(const UiKit& kit, engine::GameObject& card, const std::string& name, float y,
+                            float height, const std::string& text, int size, bool bold, bool title) {
+    const UiStyle& s = kit.style();
+    engine::GameObject& go =
+        kit.Rect(name, card, {0.5f, 0.5f}, {0.f, y}, {s.panelWidth - 100.f, height}).gameObject();
+    return kit.Label(go, text, size, title ? s.titleColor : s.bodyColor, bold);
+}
+
+}  // namespace in_level_ui
+
+using namespace in_level_ui;
+
+bool AddRatingButton(const UiKit& kit, engine::GameObject& slot) {
+    BuildRatingButton(kit, slot, "Rate the game");
+    return true;
+}
+
+engine::GameObject& BuildMainUi(const UiKit& kit) {
+    engine::GameObject& root = engine::GameObject::Create("UIManager");
+    auto& manager = root.AddComponent<UIManager>();
+    root.AddComponent<InterfaceKeys>();
+
+    // The HUD and the menu under every panel; the panels on a canvas of their own above them.
+    engine::GameObject& hud = kit.Canvas("UI", ui_layers::kHud);
+    BuildHud(kit, hud);
+    BuildPauseButton(kit, hud, manager);
+    manager._menuPanel = &BuildMenu(kit, hud);
+    BuildFirstStartHint(kit, hud);
+
+    engine::GameObject& panels = kit.Canvas("Panels", ui_layers::kPanels);
+    manager._levelPassPanel = &BuildPassPanel(kit, panels);
+    manager._levelFailedPanel = &BuildFailedPanel(kit, panels);
+    manager._skinSelectionPanel = &BuildSkinPanel(kit, panels);
+    manager._settingsPanel = &BuildSettingsPanel(kit, panels);
+    manager._pausePanel = &BuildPausePanel(kit, panels);
+    return root;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The settings panel, opened from the menu: the music and sound switches (the audio package's
+// toggle buttons), "Always high contrast" (every level in the colour-blind-safe theme) and a place
+// for the store's rating button. Switching high contrast on recolours the level at once; switching
+// it off gives the level back the theme it was drawn with when that is known (this level's draw),
+// and in any case the next level draws one at random again.
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "engine/core/ref.h"
+#include "engine/render/sprite.h"
+#include "game/skins/theme.h"
+#include "game/ui/show_hidable.h"
+
+namespace engine {
+class GameObject;
+}
+namespace engine::ui {
+class Button;
+}  // namespace engine::ui
+
+class SettingsPanel : public ShowHidable {
+  public:
+    // Set in scene data.
+    /// The high-contrast switch; its face shows sprite 0 while on and 1 while off.
+    engine::Ref<engine::ui::Button> _highContrastButton;
+    std::array<std::shared_ptr<engine::Sprite>, 2> _switchSprites;
+    /// The row that holds the store's rating button (empty until the store package provides it).
+    engine::Ref<engine::GameObject> _ratingSlot;
+    engine::Ref<engine::ui::Button> _closeButton;
+
+    /// Flips "Always high contrast" and recolours the level.
+    void OnClickHighContrast();
+    /// Bound to the close button.
+    void OnClickClose();
+
+  protected:
+    void OnEnable() override;
+
+  private:
+    void ShowHighContrast(bool on);
+    void ApplyTheme(const Theme& theme);
+
+    /// The level's own theme from before high contrast was switched on in this level.
+    std::optional<Theme> drawnTheme_;
+};

@@ -1,0 +1,156 @@
+#include "game/ui/ui_manager.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/errors.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/button.h"
+#include "game/gameplay/level_manager.h"
+#include "game/gameplay/player.h"
+#include "game/ui/level_failed_panel.h"
+#include "game/ui/level_pass_panel.h"
+#include "game/ui/menu_panel.h"
+#include "game/ui/pause_panel.h"
+#include "game/ui/player_skin_selection_panel.h"
+#include "game/ui/settings_panel.h"
+#include "game/ui/shared_ui_manager.h"
+
+namespace {
+
+// Open and not on its way out: the panel the player is looking at.
+bool Open(const ShowHidable* panel) {
+    return panel && panel->Showing() && panel->CurrentShowState() != ShowState::HideAnimation;
+}
+
+PopUpPanel* SharedPopUp() {
+    if (!SharedUIManager::Instance() || !SharedUIManager::Instance()->_popUpPanel) return nullptr;
+    return &SharedUIManager::PopUpPanel();
+}
+
+engine::ui::Button* Usable(const engine::Ref<engine::ui::Button>& button) {
+    engine::ui::Button* b = button.get();
+    return b && b->IsInteractable() ? b : nullptr;
+}
+
+}  // namespace
+
+PlayerSkinSelectionPanel& UIManager::SkinSelectionPanel() const {
+    return *_skinSelectionPanel;
+}
+
+SettingsPanel& UIManager::Settings() const {
+    return *_settingsPanel;
+}
+
+PausePanel& UIManager::PauseOverlay() const {
+    return *_pausePanel;
+}
+
+void UIManager::Awake() {
+    instance_ = engine::Ref<UIManager>(this);
+}
+
+void UIManager::OnEnable() {
+    levelEvents_ += LevelManager::LevelOver.Subscribe([this](bool won) { LevelManagerOnLevelOver(won); });
+    levelEvents_ += LevelManager::LevelStarted.Subscribe([this] { LevelManagerOnLevelStarted(); });
+    levelEvents_ += LevelManager::LevelContinued.Subscribe([this] { LevelManagerOnLevelContinued(); });
+    levelEvents_ += engine::Engine::Get().pause().reasonChanged.Subscribe(
+        [this](engine::PauseReason reason, bool paused) { ApplicationOnPauseReasonChanged(reason, paused); });
+    WatchPanels();
+    if (LevelManager::Instance()) LevelManagerOnLevelStarted();
+}
+
+void UIManager::OnDisable() {
+    levelEvents_.Clear();
+    panelEvents_.Clear();
+}
+
+void UIManager::WatchPanels() {
+    panelEvents_.Clear();
+    auto watch = [this](ShowHidable* panel) {
+        if (!panel) return;
+        panelEvents_ += panel->ShowStateChanged.Subscribe([this](IShowHideable&, bool) { UpdateSteering(); });
+    };
+    watch(_levelPassPanel.get());
+    watch(_levelFailedPanel.get());
+    watch(_skinSelectionPanel.get());
+    watch(_settingsPanel.get());
+    watch(_pausePanel.get());
+    watch(SharedPopUp());
+}
+
+void UIManager::LevelManagerOnLevelStarted() {
+    if (MenuPanel* menu = _menuPanel.get())
+        menu->gameObject().SetActive(LevelManager::Instance()->GameType() == GameType::New);
+    UpdateSteering();
+}
+
+void UIManager::LevelManagerOnLevelOver(bool won) {
+    if (won) {
+        _levelPassPanel->Show(true);
+    } else {
+        _levelFailedPanel->Show(true);
+    }
+}
+
+void UIManager::LevelManagerOnLevelContinued() {
+    _levelFailedPanel->Hide(true);
+}
+
+void UIManager::ApplicationOnPauseReasonChanged(engine::PauseReason reason, bool paused) {
+    // A phone app sent to the background during play comes back paused, waiting for the player.
+    if (reason != engine::PauseReason::Window || !paused) return;
+    LevelManager* level = LevelManager::Instance();
+    if (level && level->CurrentState() == LevelManager::State::Playing && _pausePanel)
+        _pausePanel->PauseTheGame();
+}
+
+bool UIManager::CoversPlay() const {
+    const ShowHidable* panels[] = {_levelPassPanel.get(), _levelFailedPanel.get(), _skinSelectionPanel.get(),
+                                   _settingsPanel.get(),  _pausePanel.get(),       SharedPopUp()};
+    for (const ShowHidable* panel : panels) {
+        if (panel && panel->Showing()) return true;
+    }
+    return false;
+}
+
+void UIManager::UpdateSteering() {
+    LevelManager* level = LevelManager::Instance();
+    if (::Player* ball = level ? level->Player() : nullptr) ball->SetSteeringBlocked(CoversPlay());
+}
+
+engine::ui::Button* UIManager::FocusedMainButton() const {
+    if (PopUpPanel* popUp = SharedPopUp(); Open(popUp)) {
+        // The last button shown is the pop-up's main choice.
+        for (auto it = popUp->_buttons.rbegin(); it != popUp->_buttons.rend(); ++it) {
+            if (engine::ui::Button* b = it->get(); b && b->IsInteractable()) return b;
+        }
+        return nullptr;
+    }
+    if (Open(_pausePanel.get())) return Usable(_pausePanel->_resumeButton);
+    if (Open(_settingsPanel.get())) return Usable(_settingsPanel->_closeButton);
+    if (Open(_skinSelectionPanel.get())) return Usable(_skinSelectionPanel->_backButton);
+    if (Open(_levelFailedPanel.get())) {
+        if (engine::ui::Button* next = Usable(_levelFailedPanel->_continueButton)) return next;
+        return Usable(_levelFailedPanel->_restartButton);
+    }
+    return nullptr;
+}
+
+void UIManager::OnEscape() {
+    if (PopUpPanel* popUp = SharedPopUp(); popUp && popUp->Showing()) return;  // answered by its buttons
+    if (Open(_pausePanel.get())) {
+        _pausePanel->OnClickResume();
+    } else if (Open(_settingsPanel.get())) {
+        _settingsPanel->OnClickClose();
+    } else if (Open(_skinSelectionPanel.get())) {
+        _skinSelectionPanel->OnClickBack();
+    } else if (!CoversPlay()) {
+        OnClickPause();
+    }
+}
+
+void UIManager::OnClickPause() {
+    LevelManager* level = LevelManager::Instance();
+    if (level && level->CurrentState() == LevelManager::State::Playing && _pausePanel)
+        _pausePanel->PauseTheGame();
+}

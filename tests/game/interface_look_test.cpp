@@ -1,0 +1,241 @@
+// The level's interface as the player sees it, in a real window: every screen (menu and hint, the
+// HUD in play, the pass, failed, skin, settings and pause panels) drawn in every theme, and the
+// contrast of every label against what is drawn behind it measured on the screenshots.
+// RINGFALL_KEEP_SCREENSHOTS=<folder> keeps the pictures.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "adsmanager/ads_manager.h"
+#include "adsmanager/pref_manager.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/gameplay/skin_theme_color_ui.h"
+#include "game/skins/theme.h"
+#include "game/ui/level_failed_panel.h"
+#include "game/ui/level_pass_panel.h"
+#include "game/ui/menu_panel.h"
+#include "game/ui/pause_panel.h"
+#include "game/ui/player_skin_selection_panel.h"
+#include "game/ui/settings_panel.h"
+#include "game/ui/ui_manager.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+using engine::Color;
+
+float Linear(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+float Luminance(Color c) {
+    return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b);
+}
+float ContrastRatio(Color a, Color b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+class InterfaceWindowTest : public GameTest {
+  protected:
+    engine::EngineConfig MakeConfig() override {
+        auto config = GameTest::MakeConfig();
+        config.headless = false;
+        return config;
+    }
+    void InstallServices(engine::Engine& e) override {
+        try {
+            renderer_ = &engine::InstallWindowAndRenderer(e);
+        } catch (const std::exception& error) {
+            windowError_ = error.what();
+        }
+        GameTest::InstallServices(e);
+    }
+    void SetUp() override {
+        GameTest::SetUp();
+        ASSERT_NE(renderer_, nullptr) << "no window: " << windowError_;
+    }
+
+    struct Image {
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> px;
+        Color At(int x, int y) const {
+            const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+            return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1.f};
+        }
+    };
+    Image Screenshot(const std::string& name) {
+        const auto file = dataDir() / "shot.png";
+        EXPECT_TRUE(renderer_->SaveScreenshot(file));
+        if (const char* keep = std::getenv("RINGFALL_KEEP_SCREENSHOTS"); keep && *keep)
+            renderer_->SaveScreenshot(std::filesystem::path(keep) / (name + ".png"));
+        Image img;
+        int channels = 0;
+        stbi_uc* data = stbi_load(file.string().c_str(), &img.w, &img.h, &channels, 4);
+        if (!data) return img;
+        img.px.assign(data, data + static_cast<std::size_t>(img.w) * img.h * 4);
+        stbi_image_free(data);
+        return img;
+    }
+
+    /// The contrast of one label as drawn: what lies behind its glyphs is the colour most of its
+    /// rectangle shows, its ink the pixel that stands furthest from that.
+    static float MeasuredContrast(const Image& img, const engine::ui::Text& text) {
+        const auto* rect = text.GetComponent<engine::ui::RectTransform>();
+        const engine::ui::Canvas* canvas = rect ? rect->canvas() : nullptr;
+        if (!canvas) return 21.f;
+        const engine::Rect r = rect->worldRect();
+        const engine::Vec2 a = canvas->CanvasToWindow({r.x, r.y + r.height});
+        const engine::Vec2 b = canvas->CanvasToWindow({r.x + r.width, r.y});
+        const float scale = static_cast<float>(img.w) / static_cast<float>(engine::Screen::width());
+        const int x0 = std::clamp(static_cast<int>(a.x * scale), 0, img.w - 1);
+        const int y0 = std::clamp(static_cast<int>(a.y * scale), 0, img.h - 1);
+        const int x1 = std::clamp(static_cast<int>(b.x * scale), 0, img.w - 1);
+        const int y1 = std::clamp(static_cast<int>(b.y * scale), 0, img.h - 1);
+        std::map<int, int> counts;
+        auto key = [](Color c) {
+            return static_cast<int>(c.r * 31.f) * 1024 + static_cast<int>(c.g * 31.f) * 32 +
+                   static_cast<int>(c.b * 31.f);
+        };
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x)
+                ++counts[key(img.At(x, y))];
+        }
+        const int mode = std::max_element(counts.begin(), counts.end(), [](auto& p, auto& q) {
+                             return p.second < q.second;
+                         })->first;
+        // The mean of the pixels of the most common colour is the ground.
+        Color ground{0.f, 0.f, 0.f, 1.f};
+        int n = 0;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const Color c = img.At(x, y);
+                if (key(c) != mode) continue;
+                ground = {ground.r + c.r, ground.g + c.g, ground.b + c.b, 1.f};
+                ++n;
+            }
+        }
+        ground = {ground.r / n, ground.g / n, ground.b / n, 1.f};
+        float best = 1.f;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x)
+                best = std::max(best, ContrastRatio(img.At(x, y), ground));
+        }
+        return best;
+    }
+
+    /// Measures every label shown under `root`; returns the lowest ratio and notes it per screen.
+    float MeasureLabels(const Image& img, const engine::GameObject& root, const std::string& screen,
+                        const std::string& theme) {
+        float lowest = 21.f;
+        for (const engine::ui::Text* text : root.GetComponentsInChildren<engine::ui::Text>()) {
+            if (text->text().empty()) continue;
+            const float ratio = MeasuredContrast(img, *text);
+            EXPECT_GE(ratio, 4.5f) << theme << " / " << screen << ": \"" << text->text() << "\"";
+            lowest = std::min(lowest, ratio);
+        }
+        return lowest;
+    }
+
+    static void Recolour(LevelManager& level, const Theme& theme) {
+        level.SetTheme(theme);
+        for (SkinThemeColorUI* element :
+             engine::Engine::Get().world().FindObjectsOfType<SkinThemeColorUI>(true))
+            element->UpdateColor();
+    }
+    /// Runs frames until `panel` has finished showing.
+    bool RunUntilShown(const ShowHidable& panel) {
+        return RunUntil([&] { return panel.CurrentShowState() == ShowState::Show; }, 120);
+    }
+    bool RunUntilHidden(const ShowHidable& panel) {
+        return RunUntil([&] { return !panel.Showing(); }, 120);
+    }
+
+    engine::RenderSystem* renderer_ = nullptr;
+    std::string windowError_;
+};
+
+TEST_F(InterfaceWindowTest, EveryLabelOfEveryScreenKeepsFourAndAHalfToOneOnEveryTheme) {
+    // No interstitial gets in the way of the panels.
+    quillo::ads::PrefManager::SetInt(quillo::ads::AdsManager::ADS_PASS_LEFT_COUNT_KEY, 1000);
+    const std::vector<Theme> themes = engine().Service<GameContent>().themes().Themes();
+    std::printf("%-15s %7s %7s %7s %7s %7s %7s %7s\n", "theme", "menu", "hud", "pass", "failed", "skins",
+                "settings", "pause");
+    for (const Theme& theme : themes) {
+        SCOPED_TRACE(theme.name);
+        RestartEngine();
+        quillo::ads::PrefManager::SetInt(quillo::ads::AdsManager::ADS_PASS_LEFT_COUNT_KEY, 1000);
+        PrefManager::SetInt("BestScore", 10);  // the loss below beats it
+        LevelManager& level = StartLevel(3);
+        ASSERT_TRUE(RunUntilFadeHidden());
+        Player& ball = Freeze(level);
+        Recolour(level, theme);
+        UIManager& ui = *UIManager::Instance();
+        const std::string name = theme.name;
+        std::map<std::string, float> low;
+
+        RunFrames(3);
+        Image img = Screenshot(name + " 1 menu");
+        engine::GameObject& hud = *engine().world().Find("UI");
+        low["menu"] = MeasureLabels(img, hud, "menu", name);
+
+        // In play: the menu has gone, points were scored and a "+N" tile rises.
+        ui._menuPanel->gameObject().SetActive(false);
+        PassCurrentStage(level);
+        PassCurrentStage(level);
+        PassCurrentStage(level);
+        RunFrames(4);
+        img = Screenshot(name + " 2 hud");
+        low["hud"] = MeasureLabels(img, hud, "hud", name);
+
+        ui.SkinSelectionPanel().Show(true);
+        ASSERT_TRUE(RunUntilShown(ui.SkinSelectionPanel()));
+        img = Screenshot(name + " 5 skins");
+        low["skins"] = MeasureLabels(img, ui.SkinSelectionPanel().gameObject(), "skins", name);
+        ui.SkinSelectionPanel().Hide(false);
+
+        ui.Settings().Show(true);
+        ASSERT_TRUE(RunUntilShown(ui.Settings()));
+        img = Screenshot(name + " 6 settings");
+        low["settings"] = MeasureLabels(img, ui.Settings().gameObject(), "settings", name);
+        ui.Settings().Hide(false);
+
+        ui.OnClickPause();
+        ASSERT_TRUE(RunUntilShown(ui.PauseOverlay()));
+        img = Screenshot(name + " 7 pause");
+        low["pause"] = MeasureLabels(img, ui.PauseOverlay().gameObject(), "pause", name);
+        ui.PauseOverlay().OnClickResume();
+        ASSERT_TRUE(RunUntilHidden(ui.PauseOverlay()));
+
+        // A loss with a rewarded advert ready and a new record.
+        ASSERT_TRUE(RunUntil([] { return quillo::ads::AdsManager::Instance()->IsRewardedAvailable(); }, 600));
+        ball.SetActiveFlag(true);
+        ball.SetIsDied(true);
+        ASSERT_TRUE(RunUntilShown(*ui._levelFailedPanel));
+        img = Screenshot(name + " 4 failed");
+        low["failed"] = MeasureLabels(img, ui._levelFailedPanel->gameObject(), "failed", name);
+
+        // The pass panel, shown over the same level.
+        ui._levelFailedPanel->Hide(false);
+        ui._levelPassPanel->Show(true);
+        ASSERT_TRUE(RunUntilShown(*ui._levelPassPanel));
+        img = Screenshot(name + " 3 pass");
+        low["pass"] = MeasureLabels(img, ui._levelPassPanel->gameObject(), "pass", name);
+
+        std::printf("%-15s %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f\n", name.c_str(), low["menu"],
+                    low["hud"], low["pass"], low["failed"], low["skins"], low["settings"], low["pause"]);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+// The HUD and the level result panels as the level flow drives them: labels, new records, the
+// continue offer, the refused second level end, the "+N" tiles and the countdown bar.
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+#include "adsmanager/ads_manager.h"
+#include "adsmanager/pref_manager.h"
+#include "engine/sdk/ad_networks.h"
+#include "engine/sdk/advert_overlay.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_tap.h"
+#include "game/ui/game_play_panel.h"
+#include "game/ui/got_score_tile_ui.h"
+#include "game/ui/level_failed_panel.h"
+#include "game/ui/level_pass_panel.h"
+#include "game/ui/menu_panel.h"
+#include "game/ui/player_skin_selection_panel.h"
+#include "game/ui/time_out_progress_bar.h"
+#include "game/ui/ui_manager.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+class LevelPanelsTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        // No interstitial covers the panels in these tests.
+        quillo::ads::PrefManager::SetInt(quillo::ads::AdsManager::ADS_PASS_LEFT_COUNT_KEY, 1000);
+    }
+    static UIManager& Ui() { return *UIManager::Instance(); }
+    static LevelFailedPanel& Failed() { return *Ui()._levelFailedPanel; }
+    static LevelPassPanel& Pass() { return *Ui()._levelPassPanel; }
+    static GamePlayPanel& Hud() { return *engine::Engine::Get().world().FindObjectOfType<GamePlayPanel>(); }
+    static std::string TextOf(const engine::Ref<engine::ui::Text>& text) { return text->text(); }
+    static bool Active(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
+    engine::SyntheticInput& pointer() { return engine::CurrentInput().synthetic(); }
+
+    /// Kills the frozen ball: the level is lost.
+    static void Lose(Player& ball) {
+        ball.SetActiveFlag(true);
+        ball.SetIsDied(true);
+    }
+    bool RunUntilShown(const ShowHidable& panel) {
+        return RunUntil([&] { return panel.CurrentShowState() == ShowState::Show; }, 120);
+    }
+    bool RunUntilRewardedReady() {
+        return RunUntil([] { return quillo::ads::AdsManager::Instance()->IsRewardedAvailable(); }, 600);
+    }
+};
+
+TEST_F(LevelPanelsTest, TheProgressLabelTruncatesTheShareOfTheLevelPassed) {
+    struct Case {
+        float progress;
+        const char* label;
+    };
+    for (const Case c :
+         {Case{0.f, "0% COMPLETED"}, Case{0.5f, "50% COMPLETED"}, Case{0.999f, "99% COMPLETED"},
+          Case{1.f, "100% COMPLETED"}, Case{0.0049f, "0% COMPLETED"}}) {
+        EXPECT_EQ(LevelFailedPanel::ProgressText(c.progress), c.label) << c.progress;
+    }
+    // Through a real loss at level 7, with the level numbers at both ends of its bar.
+    LevelManager& level = StartLevel(7);
+    Player& ball = Freeze(level);
+    PassCurrentStage(level);
+    PassCurrentStage(level);
+    Lose(ball);
+    EXPECT_EQ(TextOf(Failed()._progressTxt), LevelFailedPanel::ProgressText(level.Progress()));
+    EXPECT_FLOAT_EQ(Failed()._progressSlider->value(), level.Progress());
+    EXPECT_EQ(TextOf(Failed()._startLvlTxt), "7");
+    EXPECT_EQ(TextOf(Failed()._endLvlTxt), "8");
+    EXPECT_EQ(TextOf(Failed()._scoreTxt), std::to_string(level.Score()));
+}
+
+TEST_F(LevelPanelsTest, ANewRecordIsStoredAsTheFailedPanelOpensOnlyWhenTheScoreBeatsTheBest) {
+    struct Case {
+        int stored, score;
+        bool record;
+        int bestAfter;
+        int raised;
+    };
+    for (const Case c :
+         {Case{100, 120, true, 120, 1}, Case{120, 120, false, 120, 0}, Case{200, 120, false, 200, 0}}) {
+        SCOPED_TRACE(std::to_string(c.score) + " over " + std::to_string(c.stored));
+        PrefManager::SetInt("BestScore", c.stored);
+        LevelManager& level = StartLevel(2, LevelStartData{c.score, GameType::ContinuesLevel});
+        Player& ball = Freeze(level);
+        int raised = 0;
+        auto sub = GameManager::TopScoreChanged.Subscribe([&](int) { ++raised; });
+        Lose(ball);
+        EXPECT_EQ(Active(Failed()._newRecordGroup), c.record);
+        EXPECT_EQ(GameManager::BestScore(), c.bestAfter);
+        EXPECT_EQ(raised, c.raised);
+        if (c.record) {
+            EXPECT_EQ(TextOf(Failed()._newRecordTxt), std::to_string(c.bestAfter));
+        }
+        EXPECT_EQ(TextOf(Failed()._scoreTxt), std::to_string(c.score));
+    }
+}
+
+TEST_F(LevelPanelsTest, TheHudShowsTheLevelAndTheNextOneAndThePassPanelTheLevelPassed) {
+    LevelManager& level = StartLevel(7);
+    EXPECT_EQ(TextOf(Hud()._startLvlTxt), "7");
+    EXPECT_EQ(TextOf(Hud()._endLvlTxt), "8");
+    Player& ball = Freeze(level);
+    PassCurrentStage(level);
+    EXPECT_EQ(TextOf(Hud()._scoreTxt), std::to_string(level.Score()));
+    EXPECT_FLOAT_EQ(Hud()._progressSlider->value(), level.Progress());
+    LandOnTheEndPoint(level, ball);
+    EXPECT_TRUE(Pass().Showing());
+    EXPECT_EQ(TextOf(Pass()._text), "Level 7 Passed");
+    EXPECT_EQ(TextOf(Pass()._scoreTxt), "SCORE " + std::to_string(level.Score()));
+    EXPECT_FALSE(Failed().Showing());
+}
+
+TEST_F(LevelPanelsTest, TheMenuAndTheBestScoreShowFromTheStartOfAFreshRunOnly) {
+    PrefManager::SetInt("BestScore", 55);
+    struct Case {
+        GameType type;
+        bool shown;
+    };
+    for (const Case c : {Case{GameType::New, true}, Case{GameType::ContinuesLevel, false}}) {
+        StartLevel(3, LevelStartData{0, c.type});
+        EXPECT_EQ(Ui()._menuPanel->gameObject().activeSelf(), c.shown);
+        EXPECT_EQ(Hud().BestLabelObject()->activeSelf(), c.shown);
+        EXPECT_EQ(TextOf(Hud()._bestTxt), "BEST - 55");
+    }
+}
+
+TEST_F(LevelPanelsTest, GainingTwelvePointsSpawnsAPlusTwelveTileAtThePointThatIsGoneFiveSecondsLater) {
+    LevelManager& level = StartLevel(12);
+    Freeze(level);
+    GamePlayPanel& hud = Hud();
+    ASSERT_TRUE(hud.BestLabelObject()->activeSelf());
+    PassCurrentStage(level);  // combo 1 at level 12
+    std::vector<GotScoreTileUI*> tiles = engine().world().FindObjectsOfType<GotScoreTileUI>();
+    ASSERT_EQ(tiles.size(), 1u);
+    GotScoreTileUI& tile = *tiles.front();
+    EXPECT_EQ(tile._text->text(), "+12");
+    const auto& point = *hud._gotScorePoint;
+    EXPECT_EQ(tile.transform().parent(), point.transform().parent());
+    EXPECT_EQ(tile.GetComponent<engine::ui::RectTransform>()->anchoredPosition(), point.anchoredPosition());
+    EXPECT_FALSE(hud.BestLabelObject()->activeSelf()) << "the first point of a fresh run hides the best";
+
+    const engine::Ref<GotScoreTileUI> shown(&tile);
+    const double at = engine::Time::time();
+    ASSERT_TRUE(RunUntil([&] { return !shown; }, 400));
+    EXPECT_NEAR(engine::Time::time() - at, GotScoreTileUI::kLifetimeSeconds, 2.0 / 60.0);
+}
+
+TEST_F(LevelPanelsTest, ContinueIsOfferedOnlyForTheFirstLossOfALevelWhileARewardedAdvertIsReady) {
+    LevelManager& level = StartLevel(2);
+    Player& ball = Freeze(level);
+    ASSERT_TRUE(RunUntilRewardedReady());
+    Lose(ball);
+    EXPECT_TRUE(Active(Failed()._continueGroup));
+    ASSERT_TRUE(RunUntilShown(Failed()));
+    EXPECT_EQ(Ui().FocusedMainButton(), Failed()._continueButton.get());
+
+    level.ContinueTheGame();
+    ASSERT_TRUE(RunUntil([] { return !Failed().Showing(); }, 60)) << "a continue hides the panel";
+    ASSERT_TRUE(quillo::ads::AdsManager::Instance()->IsRewardedAvailable());
+    Freeze(level);
+    Lose(ball);
+    EXPECT_FALSE(Active(Failed()._continueGroup)) << "a second loss of the level offers restart only";
+    ASSERT_TRUE(RunUntilShown(Failed()));
+    EXPECT_EQ(Ui().FocusedMainButton(), Failed()._restartButton.get());
+    EXPECT_EQ(Failed()._restartButton->targetGraphic()->color(), Failed()._primaryColor)
+        << "restart is the main choice then";
+}
+
+class NoAdvertsTest : public LevelPanelsTest {
+  protected:
+    void InstallServices(engine::Engine& e) override {
+        testing_support::HeadlessTest::InstallServices(e);
+        engine::InstallPhysics(e);
+        engine::InstallInput(e);
+        engine::InstallAudio(e);
+        engine::sdk::InstallAdNetworks(e, {"fill=0"});
+        RegisterGameScenes(e);
+        ResetStartData();
+    }
+};
+
+TEST_F(NoAdvertsTest, WithoutARewardedAdvertReadyTheFirstLossOffersRestartOnlyAndContinueDoesNothing) {
+    LevelManager& level = StartLevel(2);
+    Player& ball = Freeze(level);
+    RunFrames(180);  // the networks have answered, with nothing
+    Lose(ball);
+    EXPECT_FALSE(Active(Failed()._continueGroup));
+    ASSERT_TRUE(RunUntilShown(Failed()));
+    Failed().OnClickContinue();  // the advert reports failure at once
+    RunFrames(10);
+    EXPECT_TRUE(Failed().Showing());
+    EXPECT_EQ(level.CurrentState(), LevelManager::State::Over);
+    EXPECT_EQ(level.PlayCount(), 1);
+}
+
+TEST_F(LevelPanelsTest, ARewardedAdvertClosedBeforeItsEndLeavesTheFailedPanelOpenWithItsButtons) {
+    engine().Service<engine::sdk::AdNetworks>().SetAutoClose(false);
+    LevelManager& level = StartLevel(2);
+    Player& ball = Freeze(level);
+    ASSERT_TRUE(RunUntilRewardedReady());
+    Lose(ball);
+    ASSERT_TRUE(RunUntilShown(Failed()));
+    ASSERT_TRUE(engine::ui::TapButton(pointer(), *Failed()._continueButton));
+    auto& networks = engine().Service<engine::sdk::AdNetworks>();
+    ASSERT_TRUE(RunUntil([&] { return networks.IsShowing(); }, 10));
+    ASSERT_TRUE(RunUntil([&] { return networks.overlay()->elapsed() >= 2.0; }, 600));
+    ASSERT_TRUE(engine::ui::TapButton(pointer(), *networks.overlay()->closeButton()));
+    ASSERT_TRUE(RunUntil([&] { return !networks.IsShowing(); }, 10));
+    RunFrames(30);
+    EXPECT_TRUE(Failed().Showing());
+    EXPECT_EQ(Failed().CurrentShowState(), ShowState::Show);
+    EXPECT_EQ(level.CurrentState(), LevelManager::State::Over);
+    EXPECT_EQ(level.PlayCount(), 1);
+    EXPECT_TRUE(engine::ui::TapButton(pointer(), *Failed()._restartButton)) << "the buttons still take taps";
+}
+
+TEST_F(LevelPanelsTest, ASecondLevelEndWhileTheFailedPanelShowsIsRefusedAfterItsLabelsAreRefilled) {
+    LevelManager& level = StartLevel(3);
+    Player& ball = Freeze(level);
+    PassCurrentStage(level);
+    Lose(ball);
+    ASSERT_TRUE(Failed().Showing());
+    Failed()._scoreTxt->SetText("stale");
+    Failed()._progressTxt->SetText("stale");
+    PrefManager::SetInt("BestScore", 0);
+    int stored = 0;
+    auto sub = GameManager::TopScoreChanged.Subscribe([&](int) { ++stored; });
+    ball.SetIsDied(false);
+    EXPECT_THROW(ball.SetIsDied(true), engine::InvalidOperationError);
+    EXPECT_EQ(TextOf(Failed()._scoreTxt), std::to_string(level.Score()));
+    EXPECT_EQ(TextOf(Failed()._progressTxt), LevelFailedPanel::ProgressText(level.Progress()));
+    EXPECT_EQ(stored, 1) << "the best score was stored before the refusal";
+    EXPECT_EQ(GameManager::BestScore(), level.Score());
+}
+
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+double Luminance(const engine::Color& c) {
+    auto channel = [](float v) {
+        const double x = v;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+double Contrast(const engine::Color& a, const engine::Color& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+engine::Color Over(const engine::Color& top, const engine::Color& under) {
+    const float a = top.a;
+    return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a), top.b * a + under.b * (1 - a), 1.f};
+}
+
+TEST_F(LevelPanelsTest, EveryThemedLabelKeepsItsContrastWhateverTheLevelDrawsBehindIt) {
+    // The HUD's labels sit on plates of the theme: its text colour on its panel colour (the level
+    // numbers, score, best, buttons) and its text-on-accent colour on its accent (the current
+    // level, the "+N" tiles), over anything the level draws, also on a pressed button (0.88 tint).
+    StartLevel(1);
+    const float pressed =
+        engine().world().Find("PauseButton")->GetComponent<engine::ui::Button>()->pressedColor.r;
+    struct Pair {
+        const char* text;
+        const char* plate;
+    };
+    for (const Theme& theme : engine().Service<GameContent>().themes()) {
+        const auto& bg = *theme.background;
+        const engine::Color behind[] = {bg.GetPixel(0, 0), bg.GetPixel(0, bg.height() - 1),
+                                        theme.rodColor,    theme.platformColor,
+                                        theme.enemyColor,  theme.ballColor};
+        for (const Pair p : {Pair{"default", "panel"}, Pair{"onAccent", "accent"}}) {
+            ASSERT_TRUE(theme.colors.HasKey(p.text) && theme.colors.HasKey(p.plate))
+                << theme.name << " " << p.text;
+            const engine::Color text = theme.colors.GetColorForKey(p.text);
+            for (const engine::Color& under : behind) {
+                for (const float tint : {1.f, pressed}) {
+                    engine::Color plate = theme.colors.GetColorForKey(p.plate);
+                    plate = {plate.r * tint, plate.g * tint, plate.b * tint, plate.a};
+                    const engine::Color back = Over(plate, under);
+                    EXPECT_GE(Contrast(Over(text, back), back), 4.5)
+                        << theme.name << ": " << p.text << " on " << p.plate;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(LevelPanelsTest, EveryButtonOfTheLevelsInterfaceIsAtLeastATouchTargetHigh) {
+    StartLevel(3);
+    // The skin tiles exist once the panel has shown.
+    Ui().SkinSelectionPanel().Show(false);
+    RunFrames(1);
+    int buttons = 0;
+    for (const char* canvas : {"UI", "Panels"}) {
+        for (const engine::ui::Button* button :
+             engine().world().Find(canvas)->GetComponentsInChildren<engine::ui::Button>(true)) {
+            const engine::Rect r = button->GetComponent<engine::ui::RectTransform>()->worldRect();
+            EXPECT_GE(r.height, 120.f) << button->gameObject().name();
+            EXPECT_GE(r.width, 120.f) << button->gameObject().name();
+            ++buttons;
+        }
+    }
+    EXPECT_GE(buttons, 17) << "pause, menu (3), failed (2), skins (6 tiles and done), settings (4), resume";
+}
+
+TEST_F(LevelPanelsTest, TheCountdownBarIsFullWhenSwitchedOnHalfEmptyHalfWayAndSwitchesItselfOffAtZero) {
+    engine::GameObject& go = engine::GameObject::Create("Countdown");
+    go.SetActive(false);
+    auto& image = go.AddComponent<engine::ui::Image>();
+    auto& bar = go.AddComponent<TimeOutProgressBar>();
+    bar._progressImage = &image;
+    bar.SetMaxTimeOut(5.f);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first" : "switched on again");
+        go.SetActive(true);
+        EXPECT_FLOAT_EQ(bar.CurrentTimeOut(), 5.f) << "full when switched on";
+        struct Step {
+            int frames;  // since switched on, at 60 frames a second
+            float fill;
+        };
+        int ran = 0;
+        for (const Step s : {Step{1, 1.f - 1.f / 300.f}, Step{60, 0.8f}, Step{150, 0.5f}, Step{240, 0.2f}}) {
+            RunFrames(s.frames - ran);
+            ran = s.frames;
+            EXPECT_NEAR(bar.Normalized(), s.fill, 1e-3f) << s.frames;
+            EXPECT_TRUE(go.activeSelf());
+        }
+        int more = 0;
+        while (go.activeSelf() && more < 100) {
+            RunFrames(1);
+            ++more;
+        }
+        EXPECT_NEAR(ran + more, 300, 1) << "off on the frame its time runs out";
+        EXPECT_FLOAT_EQ(bar.CurrentTimeOut(), 0.f);
+        EXPECT_FLOAT_EQ(bar.Normalized(), 0.f);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// Pausing (Esc, the HUD's button, the window going to the background), the interface keys, the
+// settings panel and what covers play: the menu, the first-start hint and the steering they stop.
+#include <gmock/gmock.h>
+
+#include "adsmanager/ads_manager.h"
+#include "adsmanager/pref_manager.h"
+#include "audio/audio_settings.h"
+#include "engine/core/application.h"
+#include "engine/platform/platform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_tap.h"
+#include "game/skins/theme_preference.h"
+#include "game/ui/first_start_hint.h"
+#include "game/ui/level_failed_panel.h"
+#include "game/ui/menu_panel.h"
+#include "game/ui/pause_panel.h"
+#include "game/ui/player_skin_selection_panel.h"
+#include "game/ui/settings_panel.h"
+#include "game/ui/ui_manager.h"
+#include "storeessentials/rating_button.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+using quillo::audio::AudioSettings;
+using quillo::audio::AudioType;
+
+class PauseAndSettingsTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        quillo::ads::PrefManager::SetInt(quillo::ads::AdsManager::ADS_PASS_LEFT_COUNT_KEY, 1000);
+    }
+    static UIManager& Ui() { return *UIManager::Instance(); }
+    engine::SyntheticInput& input() { return engine::CurrentInput().synthetic(); }
+    void Press(engine::Key key) {
+        input().Tap(key);
+        RunFrames(1);
+    }
+    engine::ui::Button& ButtonNamed(const std::string& name) {
+        engine::GameObject* go = engine().world().Find(name);
+        if (!go) throw std::runtime_error("no " + name);
+        return *go->GetComponent<engine::ui::Button>();
+    }
+    void Tap(engine::ui::Button& button) {
+        ASSERT_TRUE(engine::ui::TapButton(input(), button)) << button.gameObject().name();
+        RunFrames(1);
+    }
+    bool RunUntilShown(const ShowHidable& panel) {
+        return RunUntil([&] { return panel.CurrentShowState() == ShowState::Show; }, 120);
+    }
+    /// A fresh level in play, the fade gone.
+    LevelManager& Play(int number, GameType type = GameType::New) {
+        LevelManager& level = StartLevel(number, LevelStartData{0, type});
+        EXPECT_TRUE(RunUntilFadeHidden());
+        return level;
+    }
+};
+
+TEST_F(PauseAndSettingsTest, EscPausesALevelInPlayAndEnterOrEscResumesIt) {
+    LevelManager& level = Play(2);
+    for (const engine::Key resumeWith : {engine::Key::Return, engine::Key::Escape}) {
+        Press(engine::Key::Escape);
+        EXPECT_TRUE(Ui().PauseOverlay().Showing());
+        EXPECT_TRUE(engine().pause().pausedFor(engine::PauseReason::Player));
+        EXPECT_TRUE(level.Player()->SteeringBlocked());
+        const double frozen = engine::Time::time();
+        ASSERT_TRUE(RunUntilShown(Ui().PauseOverlay())) << "the overlay moves while the game stands";
+        EXPECT_EQ(engine::Time::time(), frozen);
+        EXPECT_EQ(Ui().FocusedMainButton(), Ui().PauseOverlay()._resumeButton.get());
+        Press(resumeWith);
+        EXPECT_FALSE(engine::Application::isPaused());
+        ASSERT_TRUE(RunUntil([] { return !Ui().PauseOverlay().Showing(); }, 60));
+        EXPECT_FALSE(level.Player()->SteeringBlocked());
+        RunFrames(2);
+        EXPECT_GT(engine::Time::time(), frozen);
+    }
+}
+
+TEST_F(PauseAndSettingsTest, TheWindowGoingToTheBackgroundInPlayOpensThePauseAndComingBackLeavesItOpen) {
+    Play(2);
+    engine::ApplicationPause& pause = engine().pause();
+    pause.SetPaused(engine::PauseReason::Window, true);
+    EXPECT_TRUE(Ui().PauseOverlay().Showing());
+    pause.SetPaused(engine::PauseReason::Window, false);
+    EXPECT_TRUE(engine::Application::isPaused()) << "the game goes on when the player says so";
+    ASSERT_TRUE(RunUntilShown(Ui().PauseOverlay()));
+    Tap(*Ui().PauseOverlay()._resumeButton);
+    EXPECT_FALSE(engine::Application::isPaused());
+    EXPECT_EQ(engine::Time::timeScale(), 1.f);
+}
+
+TEST_F(PauseAndSettingsTest, OffPlayTheWindowPausesTheGameWithoutTheOverlay) {
+    LevelManager& level = Play(2);
+    Player& ball = Freeze(level);
+    ball.SetActiveFlag(true);
+    ball.SetIsDied(true);
+    engine().pause().SetPaused(engine::PauseReason::Window, true);
+    EXPECT_FALSE(Ui().PauseOverlay().Showing()) << "nothing to protect on the failed panel";
+    EXPECT_TRUE(engine::Application::isPaused());
+    engine().pause().SetPaused(engine::PauseReason::Window, false);
+    EXPECT_FALSE(engine::Application::isPaused());
+}
+
+TEST_F(PauseAndSettingsTest, TheHudsPauseButtonPausesAndAPressOnItDoesNotTurnTheTower) {
+    LevelManager& level = Play(2);
+    Tap(ButtonNamed("PauseButton"));
+    EXPECT_TRUE(Ui().PauseOverlay().Showing());
+    EXPECT_FALSE(level.Player()->Turning());
+    EXPECT_TRUE(Ui()._menuPanel->gameObject().activeSelf()) << "a press on a button starts no run";
+}
+
+TEST_F(PauseAndSettingsTest, EnterOnTheFailedPanelRestartsWhenNoContinueIsOffered) {
+    LevelManager& level = Play(3);
+    const std::uint64_t lost = level.id();
+    Player& ball = Freeze(level);
+    ball.SetActiveFlag(true);
+    ball.SetIsDied(true);
+    level.ContinueTheGame();
+    ASSERT_TRUE(RunUntil([] { return !Ui()._levelFailedPanel->Showing(); }, 60));
+    Freeze(level);
+    ball.SetActiveFlag(true);
+    ball.SetIsDied(true);  // the second loss of the level: no continue
+    ASSERT_FALSE(Ui()._levelFailedPanel->_continueGroup->activeSelf());
+    ASSERT_TRUE(RunUntilShown(*Ui()._levelFailedPanel));
+    Press(engine::Key::Return);
+    ASSERT_TRUE(
+        RunUntil([&] { return LevelManager::Instance() && LevelManager::Instance()->id() != lost; }, 120));
+    EXPECT_EQ(LevelManager::Instance()->Level(), 3);
+}
+
+TEST_F(PauseAndSettingsTest, MMutesMusicAndSoundTogetherAndUnmutesThemAgain) {
+    Play(2);
+    struct Case {
+        bool music, sound;  // before M
+        bool after;         // both, after M
+    };
+    for (const Case c : {Case{true, true, false}, Case{false, false, true}, Case{true, false, false}}) {
+        AudioSettings::SetEnable(AudioType::Music, c.music);
+        AudioSettings::SetEnable(AudioType::SoundEffect, c.sound);
+        Press(engine::Key::M);
+        EXPECT_EQ(AudioSettings::IsEnable(AudioType::Music), c.after);
+        EXPECT_EQ(AudioSettings::IsEnable(AudioType::SoundEffect), c.after);
+    }
+}
+
+TEST_F(PauseAndSettingsTest, TheSettingsSwitchMusicSoundAndHighContrastAndCoverPlayWhileOpen) {
+    LevelManager& level = Play(2);
+    const Theme drawn = level.Theme();
+    Tap(ButtonNamed("SettingsButton"));
+    SettingsPanel& settings = Ui().Settings();
+    ASSERT_TRUE(RunUntilShown(settings));
+    EXPECT_TRUE(level.Player()->SteeringBlocked());
+    ASSERT_TRUE(settings._ratingSlot->activeSelf()) << "the store's rating button has its row";
+    auto* rate = settings._ratingSlot->GetComponentInChildren<quillo::store::RatingButton>();
+    ASSERT_NE(rate, nullptr);
+    EXPECT_GE(rate->GetComponent<engine::ui::RectTransform>()->worldRect().height, 120.f);
+
+    auto face = [](engine::GameObject& row) {
+        return row.GetComponentInChildren<engine::ui::Button>()->GetComponent<engine::ui::Image>()->sprite();
+    };
+    engine::GameObject& music = *engine().world().Find("MusicRow");
+    const bool musicBefore = AudioSettings::IsEnable(AudioType::Music);
+    Tap(*music.GetComponentInChildren<engine::ui::Button>());
+    EXPECT_NE(AudioSettings::IsEnable(AudioType::Music), musicBefore);
+    EXPECT_EQ(face(music), settings._switchSprites[musicBefore ? 1 : 0]);
+    engine::GameObject& sound = *engine().world().Find("SoundRow");
+    const bool soundBefore = AudioSettings::IsEnable(AudioType::SoundEffect);
+    Tap(*sound.GetComponentInChildren<engine::ui::Button>());
+    EXPECT_NE(AudioSettings::IsEnable(AudioType::SoundEffect), soundBefore);
+
+    ASSERT_FALSE(ThemePreference::AlwaysHighContrast());
+    Tap(*settings._highContrastButton);
+    EXPECT_TRUE(ThemePreference::AlwaysHighContrast());
+    EXPECT_EQ(PrefManager::GetInt(ThemePreference::ALWAYS_HIGH_CONTRAST_KEY, 0), 1);
+    EXPECT_EQ(level.Theme().name, ThemePreference::HIGH_CONTRAST_THEME) << "recoloured at once";
+    EXPECT_EQ(settings._highContrastButton->GetComponent<engine::ui::Image>()->sprite(),
+              settings._switchSprites[0]);
+    Tap(*settings._highContrastButton);
+    EXPECT_FALSE(ThemePreference::AlwaysHighContrast());
+    EXPECT_EQ(level.Theme().name, drawn.name) << "the level's own theme comes back";
+
+    // Rating from the settings opens the store page (recorded here, never launched).
+    Tap(*rate->GetComponent<engine::ui::Button>());
+    EXPECT_EQ(engine::CurrentPlatform().openedURLs().size(), 1u);
+    EXPECT_TRUE(quillo::store::RatingButton::Rated());
+
+    Tap(*settings._closeButton);
+    ASSERT_TRUE(RunUntil([&] { return !settings.Showing(); }, 60));
+    EXPECT_FALSE(level.Player()->SteeringBlocked());
+}
+
+TEST_F(PauseAndSettingsTest, AlwaysHighContrastPutsTheLevelInClearContrastAndBuildsTheSameLevel) {
+    auto layout = [this](int number) {
+        LevelManager& level = Play(number);
+        std::vector<std::string> stages;
+        for (Stage* stage : level.Creator()->Stages())
+            stages.push_back(stage->gameObject().name() + " " +
+                             std::to_string(stage->transform().eulerAngles().y));
+        return std::make_pair(level.Theme().name, stages);
+    };
+    // A level whose random draw is another theme, so that the preference visibly changes it.
+    int number = 4;
+    std::pair<std::string, std::vector<std::string>> random;
+    for (; number < 12; ++number) {
+        RestartEngine();
+        random = layout(number);
+        if (random.first != ThemePreference::HIGH_CONTRAST_THEME) break;
+    }
+    ASSERT_NE(random.first, ThemePreference::HIGH_CONTRAST_THEME);
+    RestartEngine();
+    ThemePreference::SetAlwaysHighContrast(true);
+    const auto clear = layout(number);
+    EXPECT_EQ(clear.first, ThemePreference::HIGH_CONTRAST_THEME);
+    EXPECT_EQ(clear.second, random.second) << "the random theme is still drawn, so the level is the same";
+}
+
+TEST_F(PauseAndSettingsTest, ThePanelsOfTheMenuCoverPlayAndThePlayersFirstTurnTakesTheMenuAndTheHintAway) {
+    LevelManager& level = Play(2);
+    engine::GameObject& hint = *engine().world().FindObjectOfType<FirstStartHint>()->_hint;
+    EXPECT_TRUE(hint.activeSelf());
+    std::vector<std::string> texts;
+    for (const engine::ui::Text* text : hint.GetComponentsInChildren<engine::ui::Text>())
+        texts.push_back(text->text());
+    EXPECT_THAT(texts, testing::Contains("Drag to turn the tower"));
+    Tap(ButtonNamed("SkinsButton"));
+    ASSERT_TRUE(RunUntilShown(Ui().SkinSelectionPanel()));
+    EXPECT_TRUE(level.Player()->SteeringBlocked());
+    EXPECT_TRUE(Ui()._menuPanel->gameObject().activeSelf());
+    Press(engine::Key::Escape);  // closes the panel in front
+    ASSERT_TRUE(RunUntil([] { return !Ui().SkinSelectionPanel().Showing(); }, 60));
+    EXPECT_FALSE(engine::Application::isPaused());
+    EXPECT_FALSE(level.Player()->SteeringBlocked());
+
+    input().KeyDown(engine::Key::Right);
+    RunFrames(2);
+    input().KeyUp(engine::Key::Right);
+    RunFrames(1);
+    EXPECT_FALSE(Ui()._menuPanel->gameObject().activeSelf());
+    EXPECT_FALSE(hint.activeSelf());
+    EXPECT_TRUE(PrefManager::GetBool(FirstStartHint::HINT_DONE_KEY, false));
+
+    // Seen once: the next fresh run shows the menu again but not the hint; a continued run neither.
+    Play(2);
+    EXPECT_TRUE(Ui()._menuPanel->gameObject().activeSelf());
+    EXPECT_FALSE(engine().world().FindObjectOfType<FirstStartHint>()->_hint->activeSelf());
+    PrefManager::SetBool(FirstStartHint::HINT_DONE_KEY, false);
+    Play(3, GameType::ContinuesLevel);
+    EXPECT_FALSE(engine().world().FindObjectOfType<FirstStartHint>()->_hint->activeSelf());
+}
+
+}  // namespace
