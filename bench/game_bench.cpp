@@ -80,6 +80,18 @@ struct Game {
     engine::RenderSystem* renderer = nullptr;
 };
 
+// The measured steps as functions of their own, so that callgrind can count exactly them
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*GenerateOnce*' ...).
+[[gnu::noinline]] void GenerateOnce(LevelCreator& creator) {
+    creator.AutoGenerate();
+    engine::Physics::SyncTransforms();
+}
+
+[[gnu::noinline]] void ReloadMainOnce(Game& game) {
+    game.eng->scenes().LoadScene("Main");
+    game.eng->Frame();
+}
+
 void BM_LevelGeneration(benchmark::State& state) {
     Game game;
     game.Start(static_cast<int>(state.range(0)));
@@ -89,10 +101,8 @@ void BM_LevelGeneration(benchmark::State& state) {
         state.SkipWithError("no LevelCreator in \"Main\"");
         return;
     }
-    for (auto _ : state) {
-        creator->AutoGenerate();
-        engine::Physics::SyncTransforms();
-    }
+    for (auto _ : state)
+        GenerateOnce(*creator);
     state.counters["stages"] = static_cast<double>(creator->Stages().size());
 }
 BENCHMARK(BM_LevelGeneration)->ArgName("level")->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
@@ -100,10 +110,8 @@ BENCHMARK(BM_LevelGeneration)->ArgName("level")->Arg(1)->Arg(100)->Unit(benchmar
 void BM_ReloadMain(benchmark::State& state) {
     Game game;
     game.Start(100);
-    for (auto _ : state) {
-        game.eng->scenes().LoadScene("Main");
-        game.eng->Frame();
-    }
+    for (auto _ : state)
+        ReloadMainOnce(game);
 }
 BENCHMARK(BM_ReloadMain)->Unit(benchmark::kMillisecond);
 
