@@ -22,9 +22,10 @@ GameObject::GameObject(World& world, std::string name) : Object(std::move(name))
 
 GameObject::~GameObject() = default;
 
-Component& GameObject::Attach(std::unique_ptr<Component> component) {
+Component& GameObject::Attach(std::unique_ptr<Component> component, unsigned frameCallbacks) {
     Component& c = *component;
     c.gameObject_ = this;
+    c.frameCallbacks_ = frameCallbacks;
     c.creationOrder_ = world_->NextCreationOrder();
     components_.push_back(std::move(component));
     world_->OnComponentAttached(c);

@@ -114,7 +114,9 @@ TEST_F(LevelFlowTest, AWinReloadsTheNextLevelWithTheScoreCarriedOver) {
     const int carried = level.Score();
     EXPECT_GT(carried, score);
     // 1.5 s later the scene is loaded again: a new level flow at level 5 with the score.
-    ASSERT_TRUE(RunUntil([&] { return LevelManager::Instance() != &level; }, 200));
+    // The old level flow is gone and a new one runs (it may reuse the old one's memory).
+    const engine::Ref<LevelManager> old(&level);
+    ASSERT_TRUE(RunUntil([&] { return !old && LevelManager::Instance(); }, 200));
     RunFrames(1);
     EXPECT_EQ(LevelManager::Instance()->Level(), 5);
     EXPECT_EQ(LevelManager::Instance()->Score(), carried);
@@ -167,7 +169,9 @@ TEST_F(LevelFlowTest, ALossRestartsTheLevelAndKeepsABeatenBestScore) {
     const int score = level.Score();
     ball.SetActiveFlag(true);
     ball.SetIsDied(true);
-    ASSERT_TRUE(RunUntil([&] { return LevelManager::Instance() != &level; }, 200));
+    // The old level flow is gone and a new one runs (it may reuse the old one's memory).
+    const engine::Ref<LevelManager> old(&level);
+    ASSERT_TRUE(RunUntil([&] { return !old && LevelManager::Instance(); }, 200));
     RunFrames(1);
     EXPECT_EQ(GameManager::BestScore(), score);
     EXPECT_EQ(LevelManager::Instance()->Level(), 3);
