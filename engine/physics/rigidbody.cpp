@@ -9,7 +9,7 @@
 namespace engine {
 
 Rigidbody::~Rigidbody() {
-    if (record_) {
+    if (handle_) {
         if (PhysicsWorld* world = CurrentPhysics()) world->RigidbodyDisabled(*this);
     }
 }

@@ -1,0 +1,72 @@
+#pragma once
+// Ray queries with a layer mask: the nearest exact hit on a collider whose object's layer is in
+// the mask. The broadphase finds the objects, a compound body's own tree finds its children,
+// and the layer of each child is checked before its exact test (see exact_ray.h).
+#include <btBulletDynamicsCommon.h>
+
+#include <span>
+#include <vector>
+
+namespace engine {
+class Collider;
+}
+
+namespace engine::physics_detail {
+
+/// One ray's search: the segment from `from` to `to` (world space) and the nearest hit so far.
+struct RaySearch {
+    btVector3 from{0, 0, 0}, to{0, 0, 0};
+    Collider* collider = nullptr;  ///< Nearest hit so far, or nullptr.
+    btScalar fraction = 1;         ///< Of the segment, at the nearest hit.
+    btVector3 normal{0, 1, 0};     ///< World normal at the nearest hit.
+
+    /// Tests a shape placed at `placement` in the world, owned by `owner`.
+    void TestWorld(const btCollisionShape* shape, const btTransform& placement, Collider* owner,
+                   int layerMask);
+    /// Tests a compound's child placed at `child` in the compound's frame, with this ray from `a`
+    /// to `b` already in that frame and `basis` the compound's world rotation (for the normal).
+    void TestLocal(const btCollisionShape* shape, const btTransform& child, const btVector3& a,
+                   const btVector3& b, const btMatrix3x3& basis, Collider* owner, int layerMask);
+};
+
+/// A single ray through the broadphase (Bullet calls process for each object the ray crosses).
+class LayerRayQuery final : public btBroadphaseRayCallback {
+  public:
+    LayerRayQuery(const btVector3& from, const btVector3& to, int layerMask, bool hitTriggers,
+                  btAlignedObjectArray<const btDbvtNode*>& stack);
+    bool process(const btBroadphaseProxy* proxy) override;
+
+    RaySearch search;
+
+  private:
+    int layerMask_;
+    bool hitTriggers_;
+    btAlignedObjectArray<const btDbvtNode*>& stack_;
+};
+
+/// Many rays answered together: the objects near any of them are gathered once (one pass over the
+/// broadphase and over each compound's tree for the bounds of all the rays), then each ray is
+/// tested against the gathered pieces whose bounds its own bounds touch. The hits are those one
+/// LayerRayQuery per ray finds.
+class RayBatch {
+  public:
+    void Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int layerMask, bool hitTriggers);
+
+  private:
+    /// A compound's child near the rays.
+    struct Candidate {
+        const btCollisionShape* shape;
+        const btTransform* child;  ///< In the compound's frame.
+        btDbvtVolume bounds;       ///< In the compound's frame.
+        Collider* owner;
+    };
+    std::vector<const btCollisionObject*> objects_;
+    std::vector<Candidate> candidates_;
+    std::vector<btVector3> localFrom_, localTo_;
+    btAlignedObjectArray<const btDbvtNode*> stack_;
+};
+
+/// The collider that child `childIndex` of `object` (or the object itself) belongs to.
+Collider* ColliderOfShape(const btCollisionObject* object, int childIndex);
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,130 @@
+#include "engine/physics/shape_library.h"
+
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/physics/hull_shape.h"
+
+namespace engine::physics_detail {
+
+struct ShapeLibrary::Entry {
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<float> key;  ///< Kind, then the scaled geometry.
+    std::uint64_t hash = 0;
+    int users = 0;
+};
+
+namespace {
+
+std::uint64_t HashOf(const std::vector<float>& key) {
+    // FNV-1a over the bytes of the floats.
+    std::uint64_t h = 1469598103934665603ull;
+    for (float f : key) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        for (int i = 0; i < 4; ++i) {
+            h ^= (bits >> (8 * i)) & 0xFFu;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+btVector3 ToBt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+
+}  // namespace
+
+ShapeLibrary::ShapeLibrary() = default;
+ShapeLibrary::~ShapeLibrary() = default;
+
+btCollisionShape* ShapeLibrary::Acquire(const ColliderPart& part, const Vec3& scale, btTransform& offset) {
+    const Vec3 absScale = glm::abs(scale);
+    offset = btTransform::getIdentity();
+    key_.clear();
+    key_.push_back(static_cast<float>(part.kind));
+    switch (part.kind) {
+        case ColliderPart::Kind::Box: {
+            offset.setOrigin(ToBt(part.center * scale));
+            const Vec3 half = glm::abs(part.halfExtents) * absScale;
+            key_.insert(key_.end(), {half.x, half.y, half.z});
+            break;
+        }
+        case ColliderPart::Kind::Sphere: {
+            offset.setOrigin(ToBt(part.center * scale));
+            key_.push_back(std::abs(part.radius) * std::max(absScale.x, std::max(absScale.y, absScale.z)));
+            break;
+        }
+        case ColliderPart::Kind::Hull: {
+            if (part.points.empty()) return nullptr;
+            for (const Vec3& p : part.points) {
+                const Vec3 scaled = p * scale;
+                key_.insert(key_.end(), {scaled.x, scaled.y, scaled.z});
+            }
+            break;
+        }
+    }
+    const std::uint64_t hash = HashOf(key_);
+    std::vector<Entry*>& bucket = byKey_[hash];
+    for (Entry* e : bucket) {
+        if (e->key == key_) {
+            if (e->users++ == 0) --unused_;
+            return e->shape.get();
+        }
+    }
+
+    auto entry = std::make_unique<Entry>();
+    entry->key = key_;
+    entry->hash = hash;
+    entry->users = 1;
+    switch (part.kind) {
+        case ColliderPart::Kind::Box: {
+            auto box = std::make_unique<btBoxShape>(btVector3(key_[1], key_[2], key_[3]));
+            box->setMargin(0.f);  // exact surfaces: Bullet's default margin lifts hits by 0.04
+            entry->shape = std::move(box);
+            break;
+        }
+        case ColliderPart::Kind::Sphere:
+            entry->shape = std::make_unique<btSphereShape>(key_[1]);
+            break;
+        case ColliderPart::Kind::Hull: {
+            auto hull = std::make_unique<HullShape>();
+            for (std::size_t i = 1; i + 2 < key_.size(); i += 3)
+                hull->addPoint(btVector3(key_[i], key_[i + 1], key_[i + 2]), false);
+            hull->recalcLocalAabb();
+            hull->setMargin(0.f);
+            hull->BuildPlanes();
+            entry->shape = std::move(hull);
+            break;
+        }
+    }
+    entry->shape->setUserPointer(entry.get());
+    bucket.push_back(entry.get());
+    entries_.push_back(std::move(entry));
+    return entries_.back()->shape.get();
+}
+
+void ShapeLibrary::Release(btCollisionShape* shape) {
+    if (!shape) return;
+    auto* entry = static_cast<Entry*>(shape->getUserPointer());
+    if (--entry->users > 0) return;
+    if (++unused_ > kUnusedKept) DropUnused();
+}
+
+void ShapeLibrary::DropUnused() {
+    for (auto& e : entries_) {
+        if (e->users > 0) continue;
+        std::vector<Entry*>& bucket = byKey_[e->hash];
+        std::erase(bucket, e.get());
+        if (bucket.empty()) byKey_.erase(e->hash);
+        e.reset();
+    }
+    std::erase(entries_, nullptr);
+    unused_ = 0;
+}
+
+}  // namespace engine::physics_detail
