@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
@@ -41,13 +42,20 @@ float Autopilot::ChooseTurn(const engine::Vec3& ball, float velocity) const {
     std::array<Seen, kSamples> seen{};
     std::array<float, kSamples> distance{};
     const float ballAngle = glm::degrees(std::atan2(ball.x, ball.z));
+    // One query for the whole ring under the ball's line.
+    std::array<engine::Ray, kSamples> rays;
+    for (int i = 0; i < kSamples; ++i) {
+        const float a = glm::radians(ballAngle + Wrap180(i * kStep));
+        rays[static_cast<std::size_t>(i)] =
+            engine::Ray{engine::Vec3(std::sin(a) * ballRadius_, ball.y, std::cos(a) * ballRadius_),
+                        engine::kDown, lookDepth_};
+    }
+    std::array<std::optional<engine::RaycastHit>, kSamples> hits;
+    engine::Physics::RaycastMany(rays, hits, ~(1 << Layer::IgnoredByBall));
     float nearest = lookDepth_;
     auto look = [&](int i) {
         const auto k = static_cast<std::size_t>(i);
-        const float a = glm::radians(ballAngle + Wrap180(i * kStep));
-        const engine::Vec3 origin(std::sin(a) * ballRadius_, ball.y, std::cos(a) * ballRadius_);
-        const auto hit =
-            engine::Physics::Raycast(origin, engine::kDown, lookDepth_, ~(1 << Layer::IgnoredByBall));
+        const auto& hit = hits[k];
         distance[k] = hit ? hit->distance : lookDepth_;
         if (!hit) {
             seen[k] = Seen::Gap;
@@ -61,7 +69,7 @@ float Autopilot::ChooseTurn(const engine::Vec3& ball, float velocity) const {
     };
     // Every other angle first (15 degrees apart). A tile spans a whole slot (22.5 degrees), wider
     // than that step, so an angle between two that saw the same kind of surface at the same depth
-    // sees it too; only the angles between two different sights need a ray of their own.
+    // is taken to see it too; only the angles between two different sights are read on their own.
     for (int i = 0; i < kSamples; i += 2)
         look(i);
     for (int i = 1; i < kSamples; i += 2) {
@@ -133,8 +141,8 @@ void Autopilot::Update() {
     lastY_ = position.y;
     hasLast_ = true;
 
-    // Looking closely at the column costs 48 ray casts, so the plan (a heading for the level) is
-    // made when the ball bounces, which gives the most time to turn before the next landing, and
+    // Looking closely at the column costs a query of 48 rays, so the plan (a heading for the level)
+    // is made when the ball bounces, which gives the most time to turn before the next landing, and
     // when it has dropped past the height last looked from. The heading is fixed to the level, so
     // it stays good in between; planning every few frames as well won no more levels.
     const float heading = Heading(*level);

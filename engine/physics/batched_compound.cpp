@@ -64,7 +64,14 @@ bool BatchedCompound::Refresh() {
     }
     if (boundsStale_) {
         boundsStale_ = false;
-        btCompoundShape::recalculateLocalAabb();
+        // The tree's root bounds every child (removals refit the nodes above them), so the
+        // compound's bounds need no pass over the children.
+        if (const btDbvtNode* root = m_dynamicAabbTree->m_root) {
+            m_localAabbMin = root->volume.Mins();
+            m_localAabbMax = root->volume.Maxs();
+        } else {
+            btCompoundShape::recalculateLocalAabb();
+        }
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "engine/physics/layer_ray_query.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
@@ -44,6 +45,12 @@ Collider* ColliderOfShape(const btCollisionObject* object, int childIndex) {
     return static_cast<const ColliderRecord*>(object->getUserPointer())->collider;
 }
 
+bool RaySearch::Nearer(btScalar t, const Collider* owner) const {
+    // Two surfaces at the very same distance (the shared edge of two tiles): the older collider,
+    // whatever order the pieces were visited in.
+    return !collider || t < fraction || (t == fraction && owner->id() < collider->id());
+}
+
 void RaySearch::TestWorld(const btCollisionShape* shape, const btTransform& placement, Collider* owner,
                           int layerMask) {
     if (!InMask(owner, layerMask)) return;
@@ -51,7 +58,7 @@ void RaySearch::TestWorld(const btCollisionShape* shape, const btTransform& plac
     btScalar t = 0;
     btVector3 n;
     if (!RayShape(shape, inv * from, inv * to, fraction, t, n)) return;
-    if (collider && t >= fraction) return;
+    if (!Nearer(t, owner)) return;
     fraction = t;
     normal = placement.getBasis() * n;
     collider = owner;
@@ -63,7 +70,7 @@ void RaySearch::TestLocal(const btCollisionShape* shape, const btTransform& chil
     btScalar t = 0;
     btVector3 n;
     if (!RayShape(shape, child.invXform(a), child.invXform(b), fraction, t, n)) return;
-    if (collider && t >= fraction) return;
+    if (!Nearer(t, owner)) return;
     fraction = t;
     normal = basis * (child.getBasis() * n);
     collider = owner;
@@ -193,23 +200,44 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
             void Process(const btDbvtNode* leaf) override {
                 const int i = leaf->dataAsInt;
                 out->push_back(Candidate{compound->getChildShape(i), &compound->getChildTransform(i),
-                                         leaf->volume, ColliderOfShape(object, i)});
+                                         leaf->volume, ColliderOfShape(object, i), 0});
             }
         } children;
         children.out = &candidates_;
         children.object = object;
         children.compound = compound;
         tree->collideTVNoStackAlloc(tree->m_root, btDbvtVolume::FromMM(localLo, localHi), stack_, children);
+        if (candidates_.empty()) continue;
+        // Nearest first along the first ray's direction u. For a ray whose direction d has
+        // c = d.u > 0, a point of it nearer than distance s lies below a.u + s c along u, so once a
+        // piece's bounds start beyond that, neither it nor any later piece can hold a nearer hit.
+        const btVector3 u = (localTo_[0] - localFrom_[0]).normalized();
+        for (Candidate& c : candidates_) {
+            const btVector3& lo = c.bounds.Mins();
+            const btVector3& hi = c.bounds.Maxs();
+            c.nearest = (u.x() >= 0 ? lo.x() : hi.x()) * u.x() + (u.y() >= 0 ? lo.y() : hi.y()) * u.y() +
+                        (u.z() >= 0 ? lo.z() : hi.z()) * u.z();
+        }
+        std::sort(candidates_.begin(), candidates_.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.nearest < b.nearest; });
         for (std::size_t k = 0; k < rays.size(); ++k) {
             const btVector3& a = localFrom_[k];
             const btVector3& b = localTo_[k];
+            const btScalar length = (b - a).length();
+            const btScalar along = length > 0 ? (b - a).dot(u) / length : 0;
+            const btScalar start = a.dot(u);
             btVector3 segLo = a, segHi = a;
             segLo.setMin(b);
             segHi.setMax(b);
             const btDbvtVolume segment = btDbvtVolume::FromMM(segLo, segHi);
+            RaySearch& ray = rays[k];
             for (const Candidate& c : candidates_) {
+                if (along > 0) {
+                    const btScalar reach = start + ray.fraction * length * along;
+                    if (c.nearest > reach + btScalar(1e-5) * (btScalar(1) + std::abs(reach))) break;
+                }
                 if (Intersect(c.bounds, segment))
-                    rays[k].TestLocal(c.shape, *c.child, a, b, world.getBasis(), c.owner, layerMask);
+                    ray.TestLocal(c.shape, *c.child, a, b, world.getBasis(), c.owner, layerMask);
             }
         }
     }

@@ -20,6 +20,8 @@ struct RaySearch {
     btScalar fraction = 1;         ///< Of the segment, at the nearest hit.
     btVector3 normal{0, 1, 0};     ///< World normal at the nearest hit.
 
+    /// Whether a hit at fraction `t` on `owner` beats the nearest so far.
+    bool Nearer(btScalar t, const Collider* owner) const;
     /// Tests a shape placed at `placement` in the world, owned by `owner`.
     void TestWorld(const btCollisionShape* shape, const btTransform& placement, Collider* owner,
                    int layerMask);
@@ -46,7 +48,8 @@ class LayerRayQuery final : public btBroadphaseRayCallback {
 
 /// Many rays answered together: the objects near any of them are gathered once (one pass over the
 /// broadphase and over each compound's tree for the bounds of all the rays), then each ray is
-/// tested against the gathered pieces whose bounds its own bounds touch. The hits are those one
+/// tested against the gathered pieces whose bounds its own bounds touch, nearest first along the
+/// rays' common direction and no further than its nearest hit so far. The hits are those one
 /// LayerRayQuery per ray finds.
 class RayBatch {
   public:
@@ -59,6 +62,7 @@ class RayBatch {
         const btTransform* child;  ///< In the compound's frame.
         btDbvtVolume bounds;       ///< In the compound's frame.
         Collider* owner;
+        btScalar nearest;  ///< Least projection of the bounds on the first ray's direction.
     };
     std::vector<const btCollisionObject*> objects_;
     std::vector<Candidate> candidates_;

@@ -143,7 +143,8 @@ TEST_F(RaycastTest, TableOfRayCasts) {
 }
 
 TEST_F(RaycastTest, AFanOfRaysAroundATurnedColumnHitsWhatSeparateRaysHit) {
-    // Twelve rings of tiles with gaps under a turned kinematic root, as a level is.
+    // Twelve rings of tiles with gaps under a turned kinematic root, as a level is. Unturned, some
+    // rays meet the shared edge of two tiles: both paths take the older collider.
     engine::GameObject& root = engine::GameObject::Create("Level");
     root.AddComponent<engine::Rigidbody>().SetKinematic(true);
     for (int r = 0; r < 12; ++r) {
