@@ -153,13 +153,36 @@ void PhysicsWorld::Impl::Insert(BodyRecord& rec) {
         body.setGravity(ToBt(gravity));  // as Bullet's addRigidBody does
     } else {
         world.addRigidBody(&body, rec.group, rec.mask);
+        rec.simulated = !rec.rb->isKinematic();
+        if (rec.simulated) ++dynamicBodies;
     }
     if (!rec.rb->useGravity()) body.setGravity(btVector3(0, 0, 0));
 }
 
 void PhysicsWorld::Impl::Extract(BodyRecord& rec) {
     if (!rec.free) world.removeRigidBody(rec.body.get());
+    if (rec.simulated) --dynamicBodies;
     rec.free = false;
+    rec.simulated = false;
+}
+
+void PhysicsWorld::Impl::BodyOwnerEnabled(Rigidbody& rb) {
+    Rigidbody*& owner = bodyOwners[&rb.gameObject()];
+    if (!owner || rb.creationOrder() < owner->creationOrder()) owner = &rb;
+}
+
+void PhysicsWorld::Impl::BodyOwnerDisabled(Rigidbody& rb) {
+    const auto it = bodyOwners.find(&rb.gameObject());
+    if (it == bodyOwners.end() || it->second != &rb) return;
+    // Another enabled Rigidbody on the same object takes over (the first in component order).
+    for (const auto& comp : rb.gameObject().components()) {
+        auto* other = dynamic_cast<Rigidbody*>(comp.get());
+        if (other && other != &rb && other->isActiveAndEnabled()) {
+            it->second = other;
+            return;
+        }
+    }
+    bodyOwners.erase(it);
 }
 
 void PhysicsWorld::Impl::MarkBoundsDirty(BodyRecord& body) {
@@ -171,13 +194,13 @@ void PhysicsWorld::Impl::MarkBoundsDirty(BodyRecord& body) {
 // --- colliders ------------------------------------------------------------------------------
 
 PhysicsWorld::Impl::BodyRecord* PhysicsWorld::Impl::ResolveBody(Collider& c) {
+    if (bodyOwners.empty()) return nullptr;
     for (Transform* t = &c.transform(); t; t = t->parent()) {
-        for (const auto& comp : t->gameObject().components()) {
-            auto* rb = dynamic_cast<Rigidbody*>(comp.get());
-            if (!rb || !rb->isActiveAndEnabled()) continue;
-            if (BodyRecord* body = BodyOf(*rb)) return body;
-            return &CreateBody(*rb);
-        }
+        const auto it = bodyOwners.find(&t->gameObject());
+        if (it == bodyOwners.end()) continue;
+        Rigidbody& rb = *it->second;
+        if (BodyRecord* body = BodyOf(rb)) return body;
+        return &CreateBody(rb);
     }
     return nullptr;
 }

@@ -91,6 +91,7 @@ struct BodyRecord {
     /// A dynamic body with no solid collider, kept out of Bullet and integrated by us: it touches
     /// nothing, so Bullet would only spend broadphase updates and solver work on it.
     bool free = false;
+    bool simulated = false;    ///< In Bullet as a dynamic body (counted in dynamicBodies).
     bool boundsDirty = false;  ///< Listed in the world's dirty bounds.
     std::size_t listIndex = 0;
 
@@ -106,6 +107,7 @@ struct BodyRecord {
         group = mask = 0;
         massDirty = true;
         free = false;
+        simulated = false;
         boundsDirty = false;
         listIndex = 0;
     }

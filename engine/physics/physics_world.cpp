@@ -69,7 +69,12 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::FixedStep(float fixedDeltaTime) {
     impl_->Sync();
     if (fixedDeltaTime > 0.f) {
-        impl_->world.stepSimulation(fixedDeltaTime, 0);
+        // With no dynamic body in Bullet there is nothing to integrate or solve: only the overlaps
+        // (which the triggers read) are brought up to date.
+        if (impl_->dynamicBodies > 0)
+            impl_->world.stepSimulation(fixedDeltaTime, 0);
+        else
+            impl_->world.performDiscreteCollisionDetection();
         impl_->StepFreeBodies(fixedDeltaTime);
     }
     impl_->WriteBack();
@@ -164,10 +169,12 @@ void PhysicsWorld::ColliderChanged(Collider& collider) {
 }
 
 void PhysicsWorld::RigidbodyEnabled(Rigidbody& body) {
+    impl_->BodyOwnerEnabled(body);
     impl_->pendingBodies.emplace_back(&body);
 }
 
 void PhysicsWorld::RigidbodyDisabled(Rigidbody& body) {
+    impl_->BodyOwnerDisabled(body);
     if (BodyRecord* rec = impl_->BodyOf(body)) impl_->DestroyBody(*rec, true);
 }
 

@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -21,6 +22,7 @@
 
 namespace engine {
 
+class GameObject;
 class Transform;
 
 namespace physics_detail {
@@ -72,6 +74,9 @@ struct PhysicsWorld::Impl {
     /// Adds the body to Bullet with its group and mask, or keeps it free (see BodyRecord::free).
     void Insert(BodyRecord& rec);
     void Extract(BodyRecord& rec);
+    /// Keeps bodyOwners in line with a Rigidbody switched on or off.
+    void BodyOwnerEnabled(Rigidbody& rb);
+    void BodyOwnerDisabled(Rigidbody& rb);
     void MarkBoundsDirty(BodyRecord& body);
 
     // --- colliders (body_registry.cpp) ---
@@ -122,6 +127,11 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<Collider>> pendingColliders;
     std::vector<Ref<Rigidbody>> pendingBodies;
     std::vector<BodyHandle> dirtyBounds;
+    /// Per object, its first enabled Rigidbody: the walk up from a collider to its body asks this
+    /// instead of casting every component of every ancestor.
+    std::unordered_map<const GameObject*, Rigidbody*> bodyOwners;
+    /// Dynamic bodies Bullet simulates; with none, a step only detects overlaps (for triggers).
+    int dynamicBodies = 0;
     std::uint64_t syncedStamp = 0;  ///< Transform::LatestChangeStamp() at the end of the last sync.
     physics_detail::TriggerEvents triggers;
     // Scratch buffers kept to avoid allocations per sync and per query.

@@ -20,15 +20,13 @@ struct ShapeLibrary::Entry {
 namespace {
 
 std::uint64_t HashOf(const std::vector<float>& key) {
-    // FNV-1a over the bytes of the floats.
-    std::uint64_t h = 1469598103934665603ull;
+    // The bits of each float mixed in turn (a multiply and a shift per word).
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
     for (float f : key) {
         std::uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);
-        for (int i = 0; i < 4; ++i) {
-            h ^= (bits >> (8 * i)) & 0xFFu;
-            h *= 1099511628211ull;
-        }
+        h = (h ^ bits) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
     }
     return h;
 }
@@ -68,11 +66,18 @@ btCollisionShape* ShapeLibrary::Acquire(const ColliderPart& part, const Vec3& sc
             break;
         }
     }
+    for (Entry* e : recent_) {
+        if (e && e->key == key_) {
+            if (e->users++ == 0) --unused_;
+            return e->shape.get();
+        }
+    }
     const std::uint64_t hash = HashOf(key_);
     std::vector<Entry*>& bucket = byKey_[hash];
     for (Entry* e : bucket) {
         if (e->key == key_) {
             if (e->users++ == 0) --unused_;
+            Remember(e);
             return e->shape.get();
         }
     }
@@ -104,8 +109,14 @@ btCollisionShape* ShapeLibrary::Acquire(const ColliderPart& part, const Vec3& sc
     }
     entry->shape->setUserPointer(entry.get());
     bucket.push_back(entry.get());
+    Remember(entry.get());
     entries_.push_back(std::move(entry));
     return entries_.back()->shape.get();
+}
+
+void ShapeLibrary::Remember(Entry* entry) {
+    recent_[nextRecent_] = entry;
+    nextRecent_ = (nextRecent_ + 1) % kRecent;
 }
 
 void ShapeLibrary::Release(btCollisionShape* shape) {
@@ -116,6 +127,8 @@ void ShapeLibrary::Release(btCollisionShape* shape) {
 }
 
 void ShapeLibrary::DropUnused() {
+    for (Entry*& e : recent_)
+        e = nullptr;
     for (auto& e : entries_) {
         if (e->users > 0) continue;
         std::vector<Entry*>& bucket = byKey_[e->hash];

@@ -39,10 +39,15 @@ class ShapeLibrary {
     /// Shapes no collider uses are kept for the next level, up to this many.
     static constexpr std::size_t kUnusedKept = 512;
     void DropUnused();
+    void Remember(Entry* entry);
 
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<std::uint64_t, std::vector<Entry*>> byKey_;
     std::vector<float> key_;  ///< Scratch: the key of the part being looked up.
+    /// The last shapes handed out, looked at first: a level's tiles ask for the same few in turn.
+    static constexpr std::size_t kRecent = 8;
+    Entry* recent_[kRecent] = {};
+    std::size_t nextRecent_ = 0;
     std::size_t unused_ = 0;
 };
 
