@@ -13,7 +13,40 @@ namespace {
 constexpr int kRebuildShare = 8;
 }  // namespace
 
-BatchedCompound::BatchedCompound() : btCompoundShape(true, 0) {}
+TreeNodeCache::~TreeNodeCache() {
+    for (btDbvtNode* node : nodes_)
+        btAlignedFree(node);
+}
+
+btDbvtNode* TreeNodeCache::Take() {
+    // Nodes as btDbvt makes them, so that its own removal, update and teardown work on them.
+    if (nodes_.empty()) return new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+    btDbvtNode* node = nodes_.back();
+    nodes_.pop_back();
+    return new (node) btDbvtNode();
+}
+
+void TreeNodeCache::KeepTree(btDbvtNode* root) {
+    if (!root) return;
+    const std::size_t first = nodes_.size();
+    nodes_.push_back(root);
+    for (std::size_t i = first; i < nodes_.size(); ++i) {
+        btDbvtNode* node = nodes_[i];
+        if (node->isinternal()) {
+            nodes_.push_back(node->childs[0]);
+            nodes_.push_back(node->childs[1]);
+        }
+    }
+}
+
+BatchedCompound::BatchedCompound(TreeNodeCache& nodes) : btCompoundShape(true, 0), nodes_(nodes) {}
+
+BatchedCompound::~BatchedCompound() {
+    // The tree's nodes go to the cache; Bullet's teardown then finds an empty tree.
+    nodes_.KeepTree(m_dynamicAabbTree->m_root);
+    m_dynamicAabbTree->m_root = nullptr;
+    m_dynamicAabbTree->m_leaves = 0;
+}
 
 int BatchedCompound::AddChild(const btTransform& placement, btCollisionShape* shape) {
     btCompoundShapeChild child;
@@ -32,7 +65,7 @@ int BatchedCompound::AddChild(const btTransform& placement, btCollisionShape* sh
 void BatchedCompound::RemoveChild(int index) {
     ++m_updateRevision;
     if (btDbvtNode* node = m_children[index].m_node)
-        m_dynamicAabbTree->remove(node);
+        RemoveLeaf(node);
     else
         --untreed_;
     const int last = m_children.size() - 1;
@@ -42,6 +75,33 @@ void BatchedCompound::RemoveChild(int index) {
     }
     m_children.pop_back();
     boundsStale_ = true;
+}
+
+void BatchedCompound::RemoveLeaf(btDbvtNode* leaf) {
+    btDbvt& tree = *m_dynamicAabbTree;
+    --tree.m_leaves;
+    if (leaf == tree.m_root) {
+        tree.m_root = nullptr;
+        nodes_.Keep(leaf);
+        return;
+    }
+    btDbvtNode* parent = leaf->parent;
+    btDbvtNode* above = parent->parent;
+    btDbvtNode* sibling = parent->childs[parent->childs[0] == leaf ? 1 : 0];
+    if (!above) {
+        tree.m_root = sibling;
+        sibling->parent = nullptr;
+    } else {
+        above->childs[above->childs[0] == parent ? 0 : 1] = sibling;
+        sibling->parent = above;
+        for (btDbvtNode* node = above; node; node = node->parent) {
+            const btDbvtVolume before = node->volume;
+            Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+            if (!NotEqual(before, node->volume)) break;
+        }
+    }
+    nodes_.Keep(parent);
+    nodes_.Keep(leaf);
 }
 
 bool BatchedCompound::Refresh() {
@@ -77,7 +137,9 @@ bool BatchedCompound::Refresh() {
 }
 
 void BatchedCompound::RebuildTree() {
-    m_dynamicAabbTree->clear();
+    // The old tree's nodes are kept for the new one rather than freed and allocated again.
+    nodes_.KeepTree(m_dynamicAabbTree->m_root);
+    m_dynamicAabbTree->m_root = nullptr;
     m_dynamicAabbTree->m_leaves = 0;
     const int n = m_children.size();
     leaves_.clear();
@@ -94,8 +156,7 @@ void BatchedCompound::RebuildTree() {
 }
 
 btDbvtNode* BatchedCompound::Build(Leaf* first, Leaf* last, btDbvtNode* parent) {
-    // Nodes as btDbvt makes them, so that its own removal, update and teardown work on them.
-    auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+    btDbvtNode* node = nodes_.Take();
     node->parent = parent;
     if (last - first == 1) {
         node->volume = first->volume;

@@ -13,9 +13,29 @@
 
 namespace engine::physics_detail {
 
+/// Tree nodes kept between trees: a level's compound goes with the level, and the next level's
+/// takes its nodes instead of allocating thousands again. Frees them when it goes.
+class TreeNodeCache {
+  public:
+    TreeNodeCache() = default;
+    TreeNodeCache(const TreeNodeCache&) = delete;
+    TreeNodeCache& operator=(const TreeNodeCache&) = delete;
+    ~TreeNodeCache();
+    /// A zeroed node, from the cache or freshly allocated the way btDbvt allocates.
+    btDbvtNode* Take();
+    /// Keeps every node of the tree under `root`.
+    void KeepTree(btDbvtNode* root);
+    /// Keeps one node.
+    void Keep(btDbvtNode* node) { nodes_.push_back(node); }
+
+  private:
+    std::vector<btDbvtNode*> nodes_;
+};
+
 class BatchedCompound final : public btCompoundShape {
   public:
-    BatchedCompound();
+    explicit BatchedCompound(TreeNodeCache& nodes);
+    ~BatchedCompound() override;
 
     /// Appends a child and returns its index; in the tree and the bounds after the next Refresh.
     int AddChild(const btTransform& placement, btCollisionShape* shape);
@@ -33,8 +53,12 @@ class BatchedCompound final : public btCompoundShape {
         int child;
     };
     void RebuildTree();
+    /// Takes a leaf out of the tree as btDbvt does (refitting the nodes above it), its nodes
+    /// going to the cache instead of being freed.
+    void RemoveLeaf(btDbvtNode* leaf);
     btDbvtNode* Build(Leaf* first, Leaf* last, btDbvtNode* parent);
 
+    TreeNodeCache& nodes_;
     std::vector<Leaf> leaves_;  ///< Scratch of RebuildTree.
     int untreed_ = 0;           ///< Children appended since the tree was last brought up to date.
     bool boundsStale_ = false;

@@ -119,6 +119,7 @@ struct PhysicsWorld::Impl {
     physics_detail::PairFilter filter;
     Vec3 gravity = kDefaultGravity;
 
+    physics_detail::TreeNodeCache treeNodes;  ///< Outlives the compounds, which give it their nodes.
     physics_detail::RecordPool<BodyRecord, physics_detail::BodyTag> bodyPool;
     physics_detail::RecordPool<ColliderRecord, physics_detail::ColliderTag> colliderPool;
     physics_detail::ShapeLibrary shapes;
