@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include "app/content/stage_tiles.h"
 
 #include <nlohmann/json.hpp>
 
+#include "app/content/stage_tiles.h"
 #include "engine/assets/assets.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/errors.h"
@@ -183,6 +185,10 @@ GameContent::GameContent() {
     boostMaterial = engine::Material::Create("JumpBoost", engine::Color(1.f, 0.85f, 0.2f, 0.85f));
     tileMesh_ = engine::Mesh::RingSegment(tuning_.ring);
     boostMesh_ = engine::Mesh::Star(5, 0.35f);
+    rodMesh_ = engine::Mesh::Cylinder(40);
+    endPointMesh_ = engine::Mesh::RingSegment(EndPointDisc());
+    tilePieces_ = engine::MakeRingSegmentPieces(tuning_.ring);
+    endPointPieces_ = engine::MakeRingSegmentPieces(EndPointDisc());
 
     jumpClip = LoadClip(tuning_.jumpClip);
     dieClip = LoadClip(tuning_.dieClip);
@@ -206,6 +212,14 @@ GameContent::GameContent() {
     startStage_ = MakeStagePrefab(start);
 }
 
+engine::RingSegmentShape GameContent::EndPointDisc() const {
+    engine::RingSegmentShape disc = tuning_.ring;
+    disc.innerRadius = tuning_.rodRadius * 0.98f;
+    disc.angleDegrees = 360.f;
+    disc.height = tuning_.ring.height * 1.4f;
+    return disc;
+}
+
 void GameContent::BuildStageTiles(engine::GameObject& root, const std::string& pattern, int boostSlot) const {
     const float slotDegrees = tuning_.ring.angleDegrees;
     const int slots = tuning_.slots;
@@ -222,7 +236,7 @@ void GameContent::BuildStageTiles(engine::GameObject& root, const std::string& p
         auto& renderer = tile.AddComponent<engine::MeshRenderer>();
         renderer.SetMesh(tileMesh_);
         renderer.SetSharedMaterial(kind == 'P' ? platformMaterial : enemyMaterial);
-        engine::AddRingSegmentCollider(tile, tuning_.ring);
+        engine::AddRingSegmentCollider(tile, tilePieces_);
     }
     if (boostSlot >= 0 && boostSlot < slots) {
         engine::GameObject& boost = engine::GameObject::Create("JumpBoost", &root.transform());
@@ -249,12 +263,14 @@ engine::Prefab<Stage> GameContent::MakeStagePrefab(const StageTemplate& t) const
             self->BuildStageTiles(root, t.variants.front(), t.boostSlot);
         });
     }
+    // The variants start switched off; StageCreator switches one on, and that one builds its tiles.
     return engine::Prefab<Stage>(t.name, [self, t](engine::GameObject& root) {
         for (std::size_t v = 0; v < t.variants.size(); ++v) {
             engine::GameObject& variant =
                 engine::GameObject::Create(t.name + " " + std::to_string(v + 1), &root.transform());
+            variant.SetActive(false);
             variant.AddComponent<Stage>(t.data);
-            self->BuildStageTiles(variant, t.variants[v], t.boostSlot);
+            variant.AddComponent<StageTiles>(*self, t.variants[v], t.boostSlot);
         }
         root.AddComponent<StageCreator>();
     });
