@@ -47,14 +47,22 @@ template <class T>
 constexpr bool OverridesLateUpdate = !requires {
     requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
 };
+template <class T>
+constexpr bool OverridesStart = !requires {
+    requires std::is_same_v<decltype(&T::Start), void (Component::*)()>;
+};
 }  // namespace detail
 
-/// Bit i set: type T overrides FrameCallback i.
+/// Bit set in FrameCallbacksOf<T>() when T overrides Start.
+inline constexpr unsigned kStartCallbackBit = 1u << kFrameCallbackCount;
+
+/// Bit i set: type T overrides FrameCallback i; kStartCallbackBit: it overrides Start.
 template <class T>
 constexpr unsigned FrameCallbacksOf() {
     return (detail::OverridesFixedUpdate<T> ? 1u << static_cast<int>(FrameCallback::FixedUpdate) : 0u) |
            (detail::OverridesUpdate<T> ? 1u << static_cast<int>(FrameCallback::Update) : 0u) |
-           (detail::OverridesLateUpdate<T> ? 1u << static_cast<int>(FrameCallback::LateUpdate) : 0u);
+           (detail::OverridesLateUpdate<T> ? 1u << static_cast<int>(FrameCallback::LateUpdate) : 0u) |
+           (detail::OverridesStart<T> ? kStartCallbackBit : 0u);
 }
 
 class Component : public Object {
@@ -120,7 +128,7 @@ class Component : public Object {
     bool started_ = false;
     bool callbacksEnabled_ = false;  ///< OnEnable delivered and OnDisable not yet.
     bool destroying_ = false;
-    unsigned frameCallbacks_ = 0;  ///< Bits of the FrameCallbacks its type overrides.
+    unsigned frameCallbacks_ = 0;  ///< Bits of the FrameCallbacks (and Start) its type overrides.
     /// Index in the world's list of each per-frame callback, -1 when absent.
     std::array<std::ptrdiff_t, kFrameCallbackCount> dispatchSlots_{-1, -1, -1};
 };

@@ -73,7 +73,7 @@ void World::ReportException(Component& c, const char* callback, const char* what
 }
 
 void World::OnComponentAttached(Component& c) {
-    if (c.frameCallbacks_ != 0 && c.WantsUpdates()) {
+    if ((c.frameCallbacks_ & ~kStartCallbackBit) != 0 && c.WantsUpdates()) {
         for (int i = 0; i < kFrameCallbackCount; ++i) {
             if (!(c.frameCallbacks_ & (1u << i))) continue;
             auto& list = dispatch_[static_cast<std::size_t>(i)].components;
@@ -100,7 +100,15 @@ void World::Enable(Component& c) {
     c.callbacksEnabled_ = true;
     Ref<Component> ref(&c);
     Guard(c, "OnEnable", [&] { c.OnEnable(); });
-    if (ref && !c.started_) pendingStarts_.push_back(ref);
+    if (!ref || c.started_) return;
+    // A component with no Start and no per-frame callback has nothing to start: a level's tiles
+    // and renderers do not queue up for a pass that would do nothing with them.
+    const bool listed = std::any_of(c.dispatchSlots_.begin(), c.dispatchSlots_.end(),
+                                    [](std::ptrdiff_t slot) { return slot >= 0; });
+    if (listed || (c.frameCallbacks_ & kStartCallbackBit))
+        pendingStarts_.push_back(ref);
+    else
+        c.started_ = true;
 }
 
 void World::Disable(Component& c) {
