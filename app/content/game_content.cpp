@@ -97,8 +97,10 @@ std::shared_ptr<engine::Sprite> MakeSpatterSprite(int variant, int size = 96) {
         for (int px = 0; px < size; ++px) {
             const float x = (px + 0.5f) / size * 2.f - 1.f, y = (py + 0.5f) / size * 2.f - 1.f;
             float d = 10.f;
-            for (const Blob& b : blobs)
-                d = std::min(d, std::hypot(x - b.x, y - b.y) - b.r);
+            for (const Blob& b : blobs) {
+                const float dx = x - b.x, dy = y - b.y;
+                d = std::min(d, std::sqrt(dx * dx + dy * dy) - b.r);
+            }
             const float alpha = std::clamp(0.5f - d * size * 0.5f, 0.f, 1.f);
             std::uint8_t* p = &rgba[static_cast<std::size_t>((py * size + px) * 4)];
             p[0] = p[1] = p[2] = 255;
