@@ -59,6 +59,7 @@ PhysicsWorld::Impl::BodyRecord& PhysicsWorld::Impl::CreateBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Impl::DestroyBody(BodyRecord& rec, bool requeue) {
+    rayBatch.Forget();
     rec.rb->velocity_ = FromBt(rec.body->getLinearVelocity());
     rec.rb->angularVelocity_ = FromBt(rec.body->getAngularVelocity());
     for (auto* list : {&rec.solids, &rec.triggers}) {
@@ -229,6 +230,7 @@ void PhysicsWorld::Impl::RemoveFromList(std::vector<ColliderHandle>& list, std::
 }
 
 void PhysicsWorld::Impl::Register(Collider& c) {
+    rayBatch.Forget();
     const ColliderHandle handle = colliderPool.Create();
     ColliderRecord& rec = *colliderPool.Get(handle);
     rec.collider = &c;
@@ -321,6 +323,7 @@ void PhysicsWorld::Impl::RemoveChild(BodyRecord& body, int index) {
 }
 
 void PhysicsWorld::Impl::Unregister(ColliderRecord& rec) {
+    rayBatch.Forget();
     BodyRecord* body = Body(rec.body);
     if (body && !rec.trigger) {
         for (std::size_t i = 0; i < rec.children.size(); ++i)

@@ -133,6 +133,42 @@ bool LayerRayQuery::process(const btBroadphaseProxy* proxy) {
     return true;
 }
 
+void RayBatch::Forget() {
+    cached_ = nullptr;
+}
+
+void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* compound,
+                      const btDbvtVolume& bounds, const btVector3& u) {
+    candidates_.clear();
+    struct Children : btDbvt::ICollide {
+        std::vector<Candidate>* out;
+        const btCollisionObject* object;
+        const btCompoundShape* compound;
+        void Process(const btDbvtNode* leaf) override {
+            const int i = leaf->dataAsInt;
+            out->push_back(Candidate{compound->getChildShape(i), &compound->getChildTransform(i),
+                                     leaf->volume, ColliderOfShape(object, i), 0});
+        }
+    } children;
+    children.out = &candidates_;
+    children.object = object;
+    children.compound = compound;
+    const btDbvt* tree = compound->getDynamicAabbTree();
+    tree->collideTVNoStackAlloc(tree->m_root, bounds, stack_, children);
+    // Nearest first along the first ray's direction u. For a ray whose direction d has
+    // c = d.u > 0, a point of it nearer than distance s lies below a.u + s c along u, so once a
+    // piece's bounds start beyond that, neither it nor any later piece can hold a nearer hit.
+    cachedDirection_ = u;
+    for (Candidate& c : candidates_) {
+        const btVector3& lo = c.bounds.Mins();
+        const btVector3& hi = c.bounds.Maxs();
+        c.nearest = (u.x() >= 0 ? lo.x() : hi.x()) * u.x() + (u.y() >= 0 ? lo.y() : hi.y()) * u.y() +
+                    (u.z() >= 0 ? lo.z() : hi.z()) * u.z();
+    }
+    std::sort(candidates_.begin(), candidates_.end(),
+              [](const Candidate& a, const Candidate& b) { return a.nearest < b.nearest; });
+}
+
 void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int layerMask, bool hitTriggers) {
     if (rays.empty()) return;
     btVector3 lo = rays[0].from, hi = rays[0].from;
@@ -192,34 +228,14 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
             localHi.setMax(localFrom_[k]);
             localHi.setMax(localTo_[k]);
         }
-        candidates_.clear();
-        struct Children : btDbvt::ICollide {
-            std::vector<Candidate>* out;
-            const btCollisionObject* object;
-            const btCompoundShape* compound;
-            void Process(const btDbvtNode* leaf) override {
-                const int i = leaf->dataAsInt;
-                out->push_back(Candidate{compound->getChildShape(i), &compound->getChildTransform(i),
-                                         leaf->volume, ColliderOfShape(object, i), 0});
-            }
-        } children;
-        children.out = &candidates_;
-        children.object = object;
-        children.compound = compound;
-        tree->collideTVNoStackAlloc(tree->m_root, btDbvtVolume::FromMM(localLo, localHi), stack_, children);
-        if (candidates_.empty()) continue;
-        // Nearest first along the first ray's direction u. For a ray whose direction d has
-        // c = d.u > 0, a point of it nearer than distance s lies below a.u + s c along u, so once a
-        // piece's bounds start beyond that, neither it nor any later piece can hold a nearer hit.
-        const btVector3 u = (localTo_[0] - localFrom_[0]).normalized();
-        for (Candidate& c : candidates_) {
-            const btVector3& lo = c.bounds.Mins();
-            const btVector3& hi = c.bounds.Maxs();
-            c.nearest = (u.x() >= 0 ? lo.x() : hi.x()) * u.x() + (u.y() >= 0 ? lo.y() : hi.y()) * u.y() +
-                        (u.z() >= 0 ? lo.z() : hi.z()) * u.z();
+        const btDbvtVolume localAll = btDbvtVolume::FromMM(localLo, localHi);
+        if (!(cached_ == object && cachedBounds_.Contain(localAll))) {
+            Gather(object, compound, localAll, (localTo_[0] - localFrom_[0]).normalized());
+            cached_ = object;
+            cachedBounds_ = localAll;
         }
-        std::sort(candidates_.begin(), candidates_.end(),
-                  [](const Candidate& a, const Candidate& b) { return a.nearest < b.nearest; });
+        if (candidates_.empty()) continue;
+        const btVector3& u = cachedDirection_;
         for (std::size_t k = 0; k < rays.size(); ++k) {
             const btVector3& a = localFrom_[k];
             const btVector3& b = localTo_[k];

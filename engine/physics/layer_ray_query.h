@@ -54,6 +54,10 @@ class LayerRayQuery final : public btBroadphaseRayCallback {
 class RayBatch {
   public:
     void Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int layerMask, bool hitTriggers);
+    /// Drops the pieces kept from the last batch; the physics world calls it whenever anything
+    /// is added, removed or moved. Until then a batch within the last one's bounds (a second, closer
+    /// look) reuses them.
+    void Forget();
 
   private:
     /// A compound's child near the rays.
@@ -64,9 +68,16 @@ class RayBatch {
         Collider* owner;
         btScalar nearest;  ///< Least projection of the bounds on the first ray's direction.
     };
+    /// The children of `compound` within `bounds`, nearest first along `u`, into candidates_.
+    void Gather(const btCollisionObject* object, const btCompoundShape* compound, const btDbvtVolume& bounds,
+                const btVector3& u);
+
     std::vector<const btCollisionObject*> objects_;
     std::vector<Candidate> candidates_;
     std::vector<btVector3> localFrom_, localTo_;
+    const btCollisionObject* cached_ = nullptr;  ///< Whose children candidates_ holds, or none.
+    btDbvtVolume cachedBounds_;                  ///< The bounds they were gathered for.
+    btVector3 cachedDirection_{0, -1, 0};        ///< The direction they are ordered along.
     btAlignedObjectArray<const btDbvtNode*> stack_;
 };
 

@@ -178,6 +178,22 @@ TEST_F(RaycastTest, AFanOfRaysAroundATurnedColumnHitsWhatSeparateRaysHit) {
                 hitCount += hits[i].has_value();
             }
             EXPECT_GT(hitCount, 24);
+
+            // A second, smaller look at once (what the first gathered is reused), then another
+            // after a tile it hit was switched off (gathered again).
+            for (int round = 0; round < 2; ++round) {
+                std::vector<engine::Ray> some;
+                for (std::size_t i = 1; i < rays.size(); i += 5)
+                    some.push_back(rays[i]);
+                std::vector<std::optional<engine::RaycastHit>> again(some.size());
+                Physics::RaycastMany(some, again, ~(1 << 11));
+                for (std::size_t i = 0; i < some.size(); ++i) {
+                    SCOPED_TRACE(testing::Message() << "second look, round " << round << " ray " << i);
+                    ExpectSameHit(again[i], Physics::Raycast(some[i].origin, some[i].direction,
+                                                             some[i].maxDistance, ~(1 << 11)));
+                }
+                if (round == 0 && again[0]) again[0]->collider->gameObject().SetActive(false);
+            }
         }
     }
 }
