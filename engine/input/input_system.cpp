@@ -65,7 +65,8 @@ const InputSystem::KeyFlags& InputSystem::KeyState(Key key) const {
 void InputSystem::UpdateInput() {
     BeginFrameState();
     if (pollSdl_) PollSdl();
-    for (const InputEvent& e : synthetic_.TakeEvents())
+    synthetic_.TakeEvents(syntheticEvents_);
+    for (const InputEvent& e : syntheticEvents_)
         Apply(e);
     EndFrameState();
 }

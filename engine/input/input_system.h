@@ -56,6 +56,7 @@ class InputSystem : public Subsystem {
 
     bool pollSdl_;
     SyntheticInput synthetic_;
+    std::vector<InputEvent> syntheticEvents_;  ///< This frame's, kept for its buffer.
     PointerState pointer_;
     bool pointerPressed_ = false;
     std::array<KeyFlags, kKeyCount> keys_{};
