@@ -6,8 +6,9 @@
 //   BM_AutoplayLevel: one whole level played headless by the autopilot, from the first frame of
 //     "Main" to LevelOver; counter sim_speed = game seconds per wall second.
 //   BM_FrameAllocations: heap allocations per frame over three autoplayed levels (seed 1), by kind
-//     of frame: steady (nothing taken, no bounce, no scene load), a stage taken or broken, a
-//     bounce, a scene load; counters are medians, 90th percentiles and maxima.
+//     of frame: steady (nothing taken, no bounce, no scene load), a stage taken (the ball fell
+//     past it), a stage broken (a boosted bounce), another bounce, the end of a level, a scene
+//     load; counters are medians, 90th percentiles and maxima.
 //   BM_DrawCallsLevel100: one frame of a level-100 column drawn in a window (SDL's offscreen
 //     driver unless a display is set; skipped when no window can be opened); counter draw_calls.
 #include <benchmark/benchmark.h>
@@ -155,13 +156,16 @@ double Percentile(std::vector<std::uint64_t> values, double p) {
 }
 
 void BM_FrameAllocations(benchmark::State& state) {
-    std::vector<std::uint64_t> steady, taken, bounced, loads;
+    std::vector<std::uint64_t> steady, taken, broken, bounced, ends, loads;
     for (auto _ : state) {
         Game game(true, true);
         game.Start(1);
         int ended = 0;
-        bool scored = false, bounce = false, loaded = false;
-        engine::Subscription over = LevelManager::LevelOver.Subscribe([&](bool) { ++ended; });
+        bool scored = false, bounce = false, loaded = false, over = false;
+        engine::Subscription overs = LevelManager::LevelOver.Subscribe([&](bool) {
+            ++ended;
+            over = true;
+        });
         engine::Subscription score =
             LevelManager::GotScore.Subscribe([&](int, const ScoringDetails&) { scored = true; });
         engine::Subscription ball;
@@ -176,7 +180,7 @@ void BM_FrameAllocations(benchmark::State& state) {
         });
         watchBall();
         for (int i = 0; i < 60 * 600 && ended < 3; ++i) {
-            scored = bounce = loaded = false;
+            scored = bounce = loaded = over = false;
             const bool playing = LevelManager::Instance() &&
                                  LevelManager::Instance()->CurrentState() == LevelManager::State::Playing;
             const std::uint64_t before = bench_support::AllocationCount();
@@ -184,6 +188,10 @@ void BM_FrameAllocations(benchmark::State& state) {
             const std::uint64_t count = bench_support::AllocationCount() - before;
             if (loaded)
                 loads.push_back(count);
+            else if (over)
+                ends.push_back(count);
+            else if (scored && bounce)
+                broken.push_back(count);
             else if (scored)
                 taken.push_back(count);
             else if (bounce)
@@ -197,7 +205,9 @@ void BM_FrameAllocations(benchmark::State& state) {
     state.counters["steady_max"] = Percentile(steady, 1.0);
     state.counters["take_median"] = Percentile(taken, 0.5);
     state.counters["take_max"] = Percentile(taken, 1.0);
+    state.counters["break_median"] = Percentile(broken, 0.5);
     state.counters["bounce_median"] = Percentile(bounced, 0.5);
+    state.counters["end_median"] = Percentile(ends, 0.5);
     state.counters["load_median"] = Percentile(loads, 0.5);
 }
 BENCHMARK(BM_FrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);

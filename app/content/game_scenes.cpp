@@ -20,6 +20,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "game/gameplay/camera_follower.h"
+#include "game/gameplay/debris.h"
 #include "game/gameplay/layers.h"
 #include "game/gameplay/level_creator.h"
 #include "game/gameplay/level_manager.h"
@@ -96,6 +97,7 @@ void BuildMainScene() {
     GameObject& level = GameObject::Create("Level");
     level.AddComponent<engine::Rigidbody>().SetKinematic(true);
     auto& creator = level.AddComponent<LevelCreator>();
+    level.AddComponent<Debris>();  // the flight of the tiles of taken and broken stages
     creator.startOffset = t.startOffset;
     creator.endOffset = t.endOffset;
     creator.space = t.space;

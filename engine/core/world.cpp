@@ -11,7 +11,9 @@
 
 namespace engine {
 
-World::World(Engine& engine) : engine_(&engine) {}
+World::World(Engine& engine) : engine_(&engine) {
+    destroys_.reserve(64);  // a few stages' thrown tiles wait for their destroy at once
+}
 
 World::~World() {
     // Scene objects first, then the hidden templates, each through the normal destroy path so that

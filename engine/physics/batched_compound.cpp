@@ -153,6 +153,7 @@ void BatchedCompound::RebuildTree() {
     if (n == 0) return;
     m_dynamicAabbTree->m_root = Build(leaves_.data(), leaves_.data() + n, nullptr);
     m_dynamicAabbTree->m_leaves = n;
+    nodes_.Reserve(static_cast<std::size_t>(2 * n));
 }
 
 btDbvtNode* BatchedCompound::Build(Leaf* first, Leaf* last, btDbvtNode* parent) {

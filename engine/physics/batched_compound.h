@@ -27,6 +27,8 @@ class TreeNodeCache {
     void KeepTree(btDbvtNode* root);
     /// Keeps one node.
     void Keep(btDbvtNode* node) { nodes_.push_back(node); }
+    /// Makes room for `count` nodes, so that taking a tree apart allocates nothing.
+    void Reserve(std::size_t count) { nodes_.reserve(count); }
 
   private:
     std::vector<btDbvtNode*> nodes_;

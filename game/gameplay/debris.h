@@ -23,6 +23,8 @@ class Debris : public engine::Component {
         engine::Quat rotation{1.f, 0.f, 0.f, 0.f};
     };
 
+    Debris() { pieces_.reserve(64); }  // about four stages' tiles in flight at once
+
     /// Sends `piece` flying from its current world placement with `velocity` (world units per
     /// second) and `angularVelocity` (radians per second about the world axes); it is destroyed
     /// `lifetime` seconds of game time later.

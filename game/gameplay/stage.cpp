@@ -41,10 +41,28 @@ void Stage::Break() {
     }
 }
 
+namespace {
+
+// Switches off every collider on `go` and below it (active objects only), walking the hierarchy
+// as it is rather than listing the colliders first: a take happens every second or so, and a
+// list of a stage's colliders would be built and freed each time.
+void DisableColliders(engine::GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    const auto& components = go.components();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (auto* collider = dynamic_cast<engine::Collider*>(components[i].get()))
+            collider->SetEnabled(false);
+    }
+    const auto& children = go.transform().children();
+    for (std::size_t i = 0; i < children.size(); ++i)
+        DisableColliders(children[i]->gameObject());
+}
+
+}  // namespace
+
 void Stage::Throw() {
     // All colliders go first, so the ball's next ray passes through the stage before anything flies.
-    for (engine::Collider* collider : gameObject().GetComponentsInChildren<engine::Collider>())
-        collider->SetEnabled(false);
+    DisableColliders(gameObject());
     if (transform().childCount() == 0) return;
     // The level root keeps the thrown tiles' flight (a stage on its own keeps its own).
     Debris* debris = GetComponentInParent<Debris>();
