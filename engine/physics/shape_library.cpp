@@ -13,6 +13,10 @@ namespace engine::physics_detail {
 struct ShapeLibrary::Entry {
     std::unique_ptr<btCollisionShape> shape;
     std::vector<float> key;  ///< Kind, then the scaled geometry.
+    // A hull's points and scale as first asked for: the same part asked for again is known
+    // without scaling and hashing its points.
+    std::vector<Vec3> points;
+    Vec3 scale{1.f};
     std::uint64_t hash = 0;
     int users = 0;
 };
@@ -43,6 +47,15 @@ ShapeLibrary::~ShapeLibrary() = default;
 btCollisionShape* ShapeLibrary::Acquire(const ColliderPart& part, const Vec3& scale, btTransform& offset) {
     const Vec3 absScale = glm::abs(scale);
     offset = btTransform::getIdentity();
+    if (part.kind == ColliderPart::Kind::Hull && !part.points.empty()) {
+        for (Entry* e : recent_) {
+            if (e && e->scale == scale && std::equal(e->points.begin(), e->points.end(), part.points.begin(),
+                                                     part.points.end())) {
+                if (e->users++ == 0) --unused_;
+                return e->shape.get();
+            }
+        }
+    }
     key_.clear();
     key_.push_back(static_cast<float>(part.kind));
     switch (part.kind) {
@@ -97,6 +110,8 @@ btCollisionShape* ShapeLibrary::Acquire(const ColliderPart& part, const Vec3& sc
             entry->shape = std::make_unique<btSphereShape>(key_[1]);
             break;
         case ColliderPart::Kind::Hull: {
+            entry->points.assign(part.points.begin(), part.points.end());
+            entry->scale = scale;
             auto hull = std::make_unique<HullShape>();
             for (std::size_t i = 1; i + 2 < key_.size(); i += 3)
                 hull->addPoint(btVector3(key_[i], key_[i + 1], key_[i + 2]), false);
