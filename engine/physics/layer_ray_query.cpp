@@ -133,6 +133,9 @@ bool LayerRayQuery::process(const btBroadphaseProxy* proxy) {
     return true;
 }
 
+// World units of room around the rays that a gathering of pieces covers.
+constexpr btScalar kGatherMargin = 2;
+
 void RayBatch::Forget() {
     cached_ = nullptr;
 }
@@ -229,10 +232,16 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
             localHi.setMax(localTo_[k]);
         }
         const btDbvtVolume localAll = btDbvtVolume::FromMM(localLo, localHi);
-        if (!(cached_ == object && cachedBounds_.Contain(localAll))) {
-            Gather(object, compound, localAll, (localTo_[0] - localFrom_[0]).normalized());
+        if (!(cached_ == object && cachedRevision_ == compound->getUpdateRevision() &&
+              cachedBounds_.Contain(localAll))) {
+            // Gathered with room to spare: the pieces are kept in the compound's own frame, so
+            // the next batches (the ball a little lower, the level turned) find them here.
+            btDbvtVolume around = localAll;
+            around.Expand(btVector3(1, 1, 1) * (kGatherMargin + btScalar(0.05) * around.Lengths().length()));
+            Gather(object, compound, around, (localTo_[0] - localFrom_[0]).normalized());
             cached_ = object;
-            cachedBounds_ = localAll;
+            cachedRevision_ = compound->getUpdateRevision();
+            cachedBounds_ = around;
         }
         if (candidates_.empty()) continue;
         const btVector3& u = cachedDirection_;

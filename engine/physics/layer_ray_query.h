@@ -54,9 +54,10 @@ class LayerRayQuery final : public btBroadphaseRayCallback {
 class RayBatch {
   public:
     void Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int layerMask, bool hitTriggers);
-    /// Drops the pieces kept from the last batch; the physics world calls it whenever anything
-    /// is added, removed or moved. Until then a batch within the last one's bounds (a second, closer
-    /// look) reuses them.
+    /// Drops the pieces kept from the last batch; the physics world calls it whenever a collider
+    /// or body is added or removed. Until then a batch within the bounds gathered last (a second,
+    /// closer look; the next look a little further down) reuses them: they are kept in their
+    /// compound's own frame, so turning or moving the body leaves them good.
     void Forget();
 
   private:
@@ -76,6 +77,7 @@ class RayBatch {
     std::vector<Candidate> candidates_;
     std::vector<btVector3> localFrom_, localTo_;
     const btCollisionObject* cached_ = nullptr;  ///< Whose children candidates_ holds, or none.
+    int cachedRevision_ = 0;                     ///< Its compound's revision then.
     btDbvtVolume cachedBounds_;                  ///< The bounds they were gathered for.
     btVector3 cachedDirection_{0, -1, 0};        ///< The direction they are ordered along.
     btAlignedObjectArray<const btDbvtNode*> stack_;

@@ -21,7 +21,6 @@ void PhysicsWorld::Impl::Sync() {
 }
 
 void PhysicsWorld::Impl::SyncAll() {
-    rayBatch.Forget();
     if (!pendingBodies.empty()) {
         std::swap(pendingBodies, pendingBodiesRunning);
         for (const Ref<Rigidbody>& ref : pendingBodiesRunning) {
