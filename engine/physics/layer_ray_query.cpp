@@ -256,13 +256,19 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
             segHi.setMax(b);
             const btDbvtVolume segment = btDbvtVolume::FromMM(segLo, segHi);
             RaySearch& ray = rays[k];
+            // How far along u a piece may start and still hold a nearer hit; it moves only when the
+            // ray finds one.
+            auto limitOf = [&] {
+                if (!(along > 0)) return BT_LARGE_FLOAT;
+                const btScalar reach = start + ray.fraction * length * along;
+                return reach + btScalar(1e-5) * (btScalar(1) + std::abs(reach));
+            };
+            btScalar limit = limitOf();
             for (const Candidate& c : candidates_) {
-                if (along > 0) {
-                    const btScalar reach = start + ray.fraction * length * along;
-                    if (c.nearest > reach + btScalar(1e-5) * (btScalar(1) + std::abs(reach))) break;
-                }
-                if (Intersect(c.bounds, segment))
-                    ray.TestLocal(c.shape, *c.child, a, b, world.getBasis(), c.owner, layerMask);
+                if (c.nearest > limit) break;
+                if (!Intersect(c.bounds, segment)) continue;
+                ray.TestLocal(c.shape, *c.child, a, b, world.getBasis(), c.owner, layerMask);
+                limit = limitOf();
             }
         }
     }
