@@ -90,11 +90,14 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
     PreparedRay ray;
     if (!Prepare(origin, direction, maxDistance, ray)) return std::nullopt;
     impl_->Sync();
-    const btVector3 from = ToBt(ray.origin);
-    const btVector3 to = ToBt(ray.origin + ray.dir * ray.castLength);
-    LayerRayQuery query(from, to, layerMask, triggers == QueryTriggerInteraction::Collide, impl_->rayStack);
-    impl_->broadphase.rayTest(from, to, query);
-    return HitOf(ray, query.search);
+    // As a batch of one: a short ray (the ball's) mostly finds the pieces around it gathered
+    // already, and looks at a few of them instead of walking the broadphase and a compound tree.
+    RaySearch search;
+    search.from = ToBt(ray.origin);
+    search.to = ToBt(ray.origin + ray.dir * ray.castLength);
+    impl_->rayBatch.Run(impl_->broadphase, std::span(&search, 1), layerMask,
+                        triggers == QueryTriggerInteraction::Collide);
+    return HitOf(ray, search);
 }
 
 void PhysicsWorld::RaycastMany(std::span<const Ray> rays, std::span<std::optional<RaycastHit>> hits,
