@@ -12,6 +12,7 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
 }
 
 GameObject::GameObject(World& world, std::string name) : Object(std::move(name)), world_(&world) {
+    components_.reserve(4);  // the Transform and the few most objects carry, without regrowing
     auto transform = std::make_unique<Transform>();
     transform->gameObject_ = this;
     transform->creationOrder_ = world.NextCreationOrder();
