@@ -63,10 +63,16 @@ void PhysicsWorld::Impl::SyncAll() {
             Reregister(rec);  // moved under a body; the swap brought another record to slot i
             continue;
         }
-        Mat4 m = t.localToWorldMatrix();
         Vec3 scale;
         btTransform frame;
-        Decompose(m, frame, scale);
+        const Vec3& own = t.localScale();
+        if (!t.parent() && own.x > 0.f && own.y > 0.f && own.z > 0.f) {
+            // A root (the ball), not mirrored: its own placement, without taking a matrix apart.
+            scale = own;
+            frame = RigidOf(t);
+        } else {
+            Decompose(t.localToWorldMatrix(), frame, scale);
+        }
         if (glm::any(glm::greaterThan(glm::abs(glm::abs(scale) - rec.bakedScale), Vec3(1e-6f)))) {
             Reregister(rec);  // shapes are taken with the scale
             continue;
