@@ -27,8 +27,24 @@ void PhysicsWorld::Impl::SyncAll() {
             Rigidbody* rb = ref.get();
             if (!rb || !rb->isActiveAndEnabled() || BodyOf(*rb)) continue;
             CreateBody(*rb);
-            // Colliders below that belonged to an outer body (or to none) now belong to this one.
-            for (Collider* c : rb->GetComponentsInChildren<Collider>()) {
+            // Registered colliders below that belonged to an outer body (or to none) now belong to
+            // this one. The records are looked through rather than the body's hierarchy: a level's
+            // root gets its body while its thousands of tiles are still waiting to register.
+            changed.clear();
+            const Transform& top = rb->transform();
+            auto look = [&](ColliderHandle handle) {
+                const ColliderRecord& rec = *ColliderOf(handle);
+                if (rec.collider->transform().IsChildOf(top)) changed.push_back(rec.collider);
+            };
+            for (ColliderHandle h : statics)
+                look(h);
+            for (BodyHandle b : bodies) {
+                for (ColliderHandle h : Body(b)->solids)
+                    look(h);
+                for (ColliderHandle h : Body(b)->triggers)
+                    look(h);
+            }
+            for (Collider* c : changed) {
                 ColliderRecord* rec = RecordOf(*c);
                 if (rec && ResolveBody(*c) != Body(rec->body)) Reregister(*rec);
             }

@@ -49,7 +49,7 @@ namespace {
 void DisableColliders(engine::GameObject& go) {
     if (!go.activeInHierarchy()) return;
     const auto& components = go.components();
-    for (std::size_t i = 0; i < components.size(); ++i) {
+    for (std::size_t i = 1; i < components.size(); ++i) {  // past the Transform
         if (auto* collider = dynamic_cast<engine::Collider*>(components[i].get()))
             collider->SetEnabled(false);
     }
