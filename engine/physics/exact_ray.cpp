@@ -66,8 +66,14 @@ bool RayShape(const btCollisionShape* shape, const btVector3& a, const btVector3
             return true;
         }
         case CONVEX_HULL_SHAPE_PROXYTYPE: {
-            const auto& planes = static_cast<const HullShape*>(shape)->planes();
+            const auto* hull = static_cast<const HullShape*>(shape);
+            const auto& planes = hull->planes();
             if (planes.empty()) return false;
+            const btVector3& lo = hull->boundsMin();
+            const btVector3& hi = hull->boundsMax();
+            for (int i = 0; i < 3; ++i) {
+                if (std::max(a[i], b[i]) < lo[i] || std::min(a[i], b[i]) > hi[i]) return false;
+            }
             btScalar tEnter = -1, tExit = maxFraction;
             btVector3 enterNormal(0, 1, 0);
             for (const btVector4& p : planes) {

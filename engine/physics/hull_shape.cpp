@@ -19,6 +19,9 @@ void HullShape::BuildPlanes() {
     }
     centroid /= btScalar(n);
     const btScalar tol = btScalar(1e-5) * (btScalar(1) + (hi - lo).length());
+    const btVector3 margin(btScalar(1e-4), btScalar(1e-4), btScalar(1e-4));
+    boundsMin_ = lo - margin - (hi - lo) * btScalar(1e-5);
+    boundsMax_ = hi + margin + (hi - lo) * btScalar(1e-5);
     auto addPlane = [&](btVector3 normal) {
         if (normal.length2() < btScalar(1e-20)) return;
         normal.normalize();

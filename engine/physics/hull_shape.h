@@ -14,9 +14,14 @@ class HullShape final : public btConvexHullShape {
     void BuildPlanes();
     /// Outward normals (xyz) and offsets (w): a point p is inside when n.p + w <= 0 for every plane.
     const std::vector<btVector4>& planes() const { return planes_; }
+    /// Bounds of the points, widened a little past rounding: a segment whose bounds miss them
+    /// cannot enter the hull, and is turned away before its test against every plane.
+    const btVector3& boundsMin() const { return boundsMin_; }
+    const btVector3& boundsMax() const { return boundsMax_; }
 
   private:
     std::vector<btVector4> planes_;
+    btVector3 boundsMin_{0, 0, 0}, boundsMax_{0, 0, 0};
 };
 
 }  // namespace engine::physics_detail
