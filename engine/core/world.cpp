@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/core/errors.h"
@@ -297,20 +298,28 @@ void World::DeliverTriggerEnter(GameObject& receiver, Collider& other) {
 
 void World::Destroy(Object* object, float delay) {
     if (!object) return;
-    destroys_.push_back(
-        PendingDestroy{Ref<Object>(object), Time::time() + std::max(0.0, static_cast<double>(delay))});
+    const double due = Time::time() + std::max(0.0, static_cast<double>(delay));
+    destroys_.push_back(PendingDestroy{Ref<Object>(object), due});
+    nextDue_ = std::min(nextDue_, due);
 }
 
 void World::ProcessDestroys() {
     const double now = Time::time();
-    // Destroys queued by OnDestroy callbacks during this flush are handled in the same flush.
-    for (std::size_t i = 0; i < destroys_.size(); ++i) {
-        if (destroys_[i].due > now + 1e-7) continue;  // tolerance: game time is a sum of frame deltas
-        Ref<Object> target = destroys_[i].target;
-        destroys_[i].target.reset();
-        if (target) DestroyImmediate(target.get());
+    // Thrown tiles wait a second and a half: most frames nothing is due, and the queue is left as
+    // it is. Tolerance: game time is a sum of frame deltas.
+    if (!destroys_.empty() && nextDue_ <= now + 1e-7) {
+        // Destroys queued by OnDestroy callbacks during this flush are handled in the same flush.
+        for (std::size_t i = 0; i < destroys_.size(); ++i) {
+            if (destroys_[i].due > now + 1e-7) continue;
+            Ref<Object> target = destroys_[i].target;
+            destroys_[i].target.reset();
+            if (target) DestroyImmediate(target.get());
+        }
+        std::erase_if(destroys_, [](const PendingDestroy& d) { return !d.target; });
+        nextDue_ = std::numeric_limits<double>::infinity();
+        for (const PendingDestroy& d : destroys_)
+            nextDue_ = std::min(nextDue_, d.due);
     }
-    std::erase_if(destroys_, [](const PendingDestroy& d) { return !d.target; });
     CompactDispatchLists();
 }
 

@@ -3,6 +3,7 @@
 // order, activation, deferred and immediate destruction, scene unloading. Owned by the Engine.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +131,7 @@ class World {
     std::vector<std::vector<Ref<Component>>> spareComponentBuffers_;
     std::vector<std::vector<Ref<GameObject>>> spareObjectBuffers_;
     std::vector<PendingDestroy> destroys_;
+    double nextDue_ = std::numeric_limits<double>::infinity();  ///< Earliest due time in destroys_.
     // Scratch buffers of the hierarchy walks, kept for their capacity; a walk that starts while
     // another one runs (from a callback) takes fresh ones.
     std::vector<Ref<GameObject>> walkNodes_;
