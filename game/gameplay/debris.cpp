@@ -49,7 +49,9 @@ Debris::Pose Debris::PoseAt(const Piece& piece, double time) {
 
 void Debris::LateUpdate() {
     if (pieces_.empty()) return;
-    std::erase_if(pieces_, [](const Piece& p) { return !p.object; });
+    // Pieces go in the order they were thrown (each lives as long as the others): the list is
+    // swept once its oldest one has gone.
+    if (!pieces_.front().object) std::erase_if(pieces_, [](const Piece& p) { return !p.object; });
     // Nothing reads a thrown piece's placement but the renderer, so headless frames skip it.
     if (!engine::Engine::Get().TryService<engine::RenderSystem>()) return;
     const double now = engine::Time::time();
