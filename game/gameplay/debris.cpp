@@ -49,14 +49,16 @@ Debris::Pose Debris::PoseAt(const Piece& piece, double time) {
 
 void Debris::LateUpdate() {
     if (pieces_.empty()) return;
-    // Pieces go in the order they were thrown (each lives as long as the others): the list is
-    // swept once its oldest one has gone.
+    // Pieces go mostly in the order they were thrown: the list is swept once its oldest one has
+    // gone (one destroyed sooner waits for that sweep).
     if (!pieces_.front().object) std::erase_if(pieces_, [](const Piece& p) { return !p.object; });
     // Nothing reads a thrown piece's placement but the renderer, so headless frames skip it.
     if (!engine::Engine::Get().TryService<engine::RenderSystem>()) return;
     const double now = engine::Time::time();
     for (const Piece& p : pieces_) {
+        engine::GameObject* piece = p.object.get();
+        if (!piece) continue;
         const Pose pose = PoseAt(p, now);
-        p.object->transform().SetPositionAndRotation(pose.position, pose.rotation);
+        piece->transform().SetPositionAndRotation(pose.position, pose.rotation);
     }
 }
