@@ -76,33 +76,11 @@ void RaySearch::TestLocal(const btCollisionShape* shape, const btTransform& chil
     collider = owner;
 }
 
-LayerRayQuery::LayerRayQuery(const btVector3& from, const btVector3& to, int layerMask, bool hitTriggers,
-                             btAlignedObjectArray<const btDbvtNode*>& stack)
-    : layerMask_(layerMask), hitTriggers_(hitTriggers), stack_(stack) {
-    search.from = from;
-    search.to = to;
-    SetRay(from, to, *this);
-}
-
-bool LayerRayQuery::process(const btBroadphaseProxy* proxy) {
-    if (!Searchable(proxy, hitTriggers_)) return true;
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const btTransform& world = object->getWorldTransform();
-    const btCollisionShape* shape = object->getCollisionShape();
-    if (!shape->isCompound()) {
-        search.TestWorld(shape, world, ColliderOfShape(object, 0), layerMask_);
-        return true;
-    }
-    const auto* compound = static_cast<const btCompoundShape*>(shape);
-    const btDbvt* tree = compound->getDynamicAabbTree();
-    if (!tree || !tree->m_root) {
-        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-            search.TestWorld(compound->getChildShape(i), world * compound->getChildTransform(i),
-                             ColliderOfShape(object, i), layerMask_);
-        }
-        return true;
-    }
+void SearchCompoundTree(RaySearch& search, const btCollisionObject* object, const btCompoundShape* compound,
+                        int layerMask, btAlignedObjectArray<const btDbvtNode*>& stack) {
     // Down the compound's own tree, in the compound's frame.
+    const btDbvt* tree = compound->getDynamicAabbTree();
+    const btTransform& world = object->getWorldTransform();
     const btTransform inv = world.inverse();
     struct Leaves : btDbvt::ICollide {
         RaySearch* search;
@@ -123,14 +101,13 @@ bool LayerRayQuery::process(const btBroadphaseProxy* proxy) {
     leaves.basis = &world.getBasis();
     leaves.a = inv * search.from;
     leaves.b = inv * search.to;
-    leaves.layerMask = layerMask_;
+    leaves.layerMask = layerMask;
     struct LocalRay : btBroadphaseRayCallback {
         bool process(const btBroadphaseProxy*) override { return true; }
     } local;
     SetRay(leaves.a, leaves.b, local);
     tree->rayTestInternal(tree->m_root, leaves.a, leaves.b, local.m_rayDirectionInverse, local.m_signs,
-                          local.m_lambda_max, btVector3(0, 0, 0), btVector3(0, 0, 0), stack_, leaves);
-    return true;
+                          local.m_lambda_max, btVector3(0, 0, 0), btVector3(0, 0, 0), stack, leaves);
 }
 
 // World units of room around the rays that a gathering of pieces covers.
@@ -172,7 +149,8 @@ void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* co
               [](const Candidate& a, const Candidate& b) { return a.nearest < b.nearest; });
 }
 
-void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int layerMask, bool hitTriggers) {
+void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int layerMask, bool hitTriggers,
+                   bool gather) {
     if (rays.empty()) return;
     btVector3 lo = rays[0].from, hi = rays[0].from;
     for (const RaySearch& r : rays) {
@@ -232,8 +210,14 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
             localHi.setMax(localTo_[k]);
         }
         const btDbvtVolume localAll = btDbvtVolume::FromMM(localLo, localHi);
-        if (!(cached_ == object && cachedRevision_ == compound->getUpdateRevision() &&
-              cachedBounds_.Contain(localAll))) {
+        const bool kept = cached_ == object && cachedRevision_ == compound->getUpdateRevision() &&
+                          cachedBounds_.Contain(localAll);
+        if (!kept && !gather) {
+            for (RaySearch& r : rays)
+                SearchCompoundTree(r, object, compound, layerMask, stack_);
+            continue;
+        }
+        if (!kept) {
             // Gathered with room to spare: the pieces are kept in the compound's own frame, so
             // the next batches (the ball a little lower, the level turned) find them here.
             btDbvtVolume around = localAll;

@@ -1,7 +1,8 @@
 #pragma once
 // Ray queries with a layer mask: the nearest exact hit on a collider whose object's layer is in
-// the mask. The broadphase finds the objects, a compound body's own tree finds its children,
-// and the layer of each child is checked before its exact test (see exact_ray.h).
+// the mask. The broadphase finds the objects, a compound body's own tree (or the pieces a batch
+// gathered from it) finds its children, and the layer of each child is checked before its exact
+// test (see exact_ray.h).
 #include <btBulletDynamicsCommon.h>
 
 #include <span>
@@ -31,21 +32,6 @@ struct RaySearch {
                    const btVector3& b, const btMatrix3x3& basis, Collider* owner, int layerMask);
 };
 
-/// A single ray through the broadphase (Bullet calls process for each object the ray crosses).
-class LayerRayQuery final : public btBroadphaseRayCallback {
-  public:
-    LayerRayQuery(const btVector3& from, const btVector3& to, int layerMask, bool hitTriggers,
-                  btAlignedObjectArray<const btDbvtNode*>& stack);
-    bool process(const btBroadphaseProxy* proxy) override;
-
-    RaySearch search;
-
-  private:
-    int layerMask_;
-    bool hitTriggers_;
-    btAlignedObjectArray<const btDbvtNode*>& stack_;
-};
-
 /// Many rays answered together: the objects near any of them are gathered once (one pass over the
 /// broadphase and over each compound's tree for the bounds of all the rays), then each ray is
 /// tested against the gathered pieces whose bounds its own bounds touch, nearest first along the
@@ -53,7 +39,10 @@ class LayerRayQuery final : public btBroadphaseRayCallback {
 /// LayerRayQuery per ray finds.
 class RayBatch {
   public:
-    void Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int layerMask, bool hitTriggers);
+    /// With `gather` false, a compound whose pieces are not kept from an earlier batch is searched
+    /// down its tree for each ray instead (one short ray gains nothing from gathering).
+    void Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int layerMask, bool hitTriggers,
+             bool gather = true);
     /// Drops the pieces kept from the last batch; the physics world calls it whenever a collider
     /// or body is added or removed. Until then a batch within the bounds gathered last (a second,
     /// closer look; the next look a little further down) reuses them: they are kept in their
@@ -82,6 +71,10 @@ class RayBatch {
     btVector3 cachedDirection_{0, -1, 0};        ///< The direction they are ordered along.
     btAlignedObjectArray<const btDbvtNode*> stack_;
 };
+
+/// Searches `compound` (the shape of `object`) down its tree for the ray of `search`.
+void SearchCompoundTree(RaySearch& search, const btCollisionObject* object, const btCompoundShape* compound,
+                        int layerMask, btAlignedObjectArray<const btDbvtNode*>& stack);
 
 /// The collider that child `childIndex` of `object` (or the object itself) belongs to.
 Collider* ColliderOfShape(const btCollisionObject* object, int childIndex);

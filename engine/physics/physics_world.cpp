@@ -90,13 +90,13 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
     PreparedRay ray;
     if (!Prepare(origin, direction, maxDistance, ray)) return std::nullopt;
     impl_->Sync();
-    // As a batch of one: a short ray (the ball's) mostly finds the pieces around it gathered
-    // already, and looks at a few of them instead of walking the broadphase and a compound tree.
+    // As a batch of one: where a batch has just gathered the pieces around it (the autopilot's
+    // look under the ball), a short ray looks at a few of those; elsewhere it goes down the tree.
     RaySearch search;
     search.from = ToBt(ray.origin);
     search.to = ToBt(ray.origin + ray.dir * ray.castLength);
     impl_->rayBatch.Run(impl_->broadphase, std::span(&search, 1), layerMask,
-                        triggers == QueryTriggerInteraction::Collide);
+                        triggers == QueryTriggerInteraction::Collide, false);
     return HitOf(ray, search);
 }
 

@@ -143,7 +143,6 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::RaySearch> raySearches;
     std::vector<physics_detail::PreparedRay> preparedRays;
     physics_detail::RayBatch rayBatch;
-    btAlignedObjectArray<const btDbvtNode*> rayStack;
 };
 
 }  // namespace engine
