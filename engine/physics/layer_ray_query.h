@@ -35,8 +35,8 @@ struct RaySearch {
 /// Many rays answered together: the objects near any of them are gathered once (one pass over the
 /// broadphase and over each compound's tree for the bounds of all the rays), then each ray is
 /// tested against the gathered pieces whose bounds its own bounds touch, nearest first along the
-/// rays' common direction and no further than its nearest hit so far. The hits are those one
-/// LayerRayQuery per ray finds.
+/// rays' common direction and no further than its nearest hit so far. The hits are those each
+/// ray finds going down the trees on its own.
 class RayBatch {
   public:
     /// With `gather` false, a compound whose pieces are not kept from an earlier batch is searched
