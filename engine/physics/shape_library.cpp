@@ -49,8 +49,8 @@ btCollisionShape* ShapeLibrary::Acquire(const ColliderPart& part, const Vec3& sc
     offset = btTransform::getIdentity();
     if (part.kind == ColliderPart::Kind::Hull && !part.points.empty()) {
         for (Entry* e : recent_) {
-            if (e && e->scale == scale && std::equal(e->points.begin(), e->points.end(), part.points.begin(),
-                                                     part.points.end())) {
+            if (e && e->scale == scale &&
+                std::equal(e->points.begin(), e->points.end(), part.points.begin(), part.points.end())) {
                 if (e->users++ == 0) --unused_;
                 return e->shape.get();
             }
