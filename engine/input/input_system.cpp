@@ -65,7 +65,8 @@ const InputSystem::KeyFlags& InputSystem::KeyState(Key key) const {
 void InputSystem::UpdateInput() {
     BeginFrameState();
     if (pollSdl_) PollSdl();
-    for (const InputEvent& e : synthetic_.TakeEvents())
+    synthetic_.TakeEvents(syntheticEvents_);
+    for (const InputEvent& e : syntheticEvents_)
         Apply(e);
     EndFrameState();
 }
@@ -73,14 +74,22 @@ void InputSystem::UpdateInput() {
 void InputSystem::BeginFrameState() {
     pointer_.began = false;
     pointer_.ended = false;
+    // While no key is down or changing, the key table is all false already.
+    if (keysQuiet_) return;
     for (KeyFlags& k : keys_)
         k.down = k.up = false;
 }
 
 void InputSystem::EndFrameState() {
     pointer_.held = pointerPressed_ || pointer_.began;
-    for (KeyFlags& k : keys_)
+    if (keysQuiet_ && !keyEvents_) return;
+    bool quiet = true;
+    for (KeyFlags& k : keys_) {
         k.held = k.pressed || k.down;
+        quiet = quiet && !k.held && !k.down && !k.up;
+    }
+    keysQuiet_ = quiet;
+    keyEvents_ = false;
 }
 
 void InputSystem::Apply(const InputEvent& e) {
@@ -104,6 +113,7 @@ void InputSystem::Apply(const InputEvent& e) {
             }
             break;
         case InputEvent::Type::KeyDown: {
+            keyEvents_ = true;
             const int i = static_cast<int>(e.key);
             if (i < 0 || i >= kKeyCount) break;
             KeyFlags& k = keys_[static_cast<std::size_t>(i)];
@@ -114,6 +124,7 @@ void InputSystem::Apply(const InputEvent& e) {
             break;
         }
         case InputEvent::Type::KeyUp: {
+            keyEvents_ = true;
             const int i = static_cast<int>(e.key);
             if (i < 0 || i >= kKeyCount) break;
             KeyFlags& k = keys_[static_cast<std::size_t>(i)];
@@ -124,6 +135,7 @@ void InputSystem::Apply(const InputEvent& e) {
             break;
         }
         case InputEvent::Type::ReleaseAll:
+            keyEvents_ = true;
             if (pointerPressed_) {
                 pointerPressed_ = false;
                 pointer_.ended = true;
