@@ -33,18 +33,27 @@ engine::sdk::AdvertOverlay* ShownAdvert() {
     return overlay && !overlay->closed() ? overlay : nullptr;
 }
 
-/// The rating pop-up of the first scene while it is up, or nullptr.
-quillo::store::helpers::RatingPopUp* ShownRatingPopUp() {
-    auto* popUp = engine::Engine::Get().world().FindObjectOfType<quillo::store::helpers::RatingPopUp>();
-    return popUp && popUp->Showing() ? popUp : nullptr;
-}
-
 engine::ui::Button* MenuButton(const char* name) {
     engine::GameObject* go = engine::Engine::Get().world().Find(name);
     return go ? go->GetComponent<engine::ui::Button>() : nullptr;
 }
 
 }  // namespace
+
+quillo::store::helpers::RatingPopUp* PanelPilot::ShownRatingPopUp() const {
+    using quillo::store::helpers::RatingPopUp;
+    const engine::World& world = engine::Engine::Get().world();
+    if (popUpsStamp_ != world.creationStamp()) {
+        popUpsStamp_ = world.creationStamp();
+        popUps_.clear();
+        for (RatingPopUp* popUp : world.FindObjectsOfType<RatingPopUp>(true)) popUps_.emplace_back(popUp);
+    }
+    // The first one in an active hierarchy, as a search of the active objects would find it.
+    for (const engine::Ref<RatingPopUp>& popUp : popUps_) {
+        if (popUp && popUp->gameObject().activeInHierarchy()) return popUp->Showing() ? popUp.get() : nullptr;
+    }
+    return nullptr;
+}
 
 void PanelPilot::Awake() {
     const LevelManager* level = LevelManager::Instance();

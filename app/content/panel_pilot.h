@@ -13,8 +13,13 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
+#include <vector>
+
 namespace engine::ui {
 class Button;
+}
+namespace quillo::store::helpers {
+class RatingPopUp;
 }
 
 class PanelPilot : public engine::Component {
@@ -34,6 +39,8 @@ class PanelPilot : public engine::Component {
   private:
     enum class Visit { None, OpenPanel, PickSkin, ClosePanel, Done };
 
+    /// The rating pop-up while it is up, or nullptr.
+    quillo::store::helpers::RatingPopUp* ShownRatingPopUp() const;
     /// Taps `button` once the pointer is free; true when the tap was queued.
     bool Tap(engine::ui::Button* button);
     bool PressAdvert();
@@ -47,4 +54,9 @@ class PanelPilot : public engine::Component {
     bool restartPressed_ = false;
     int waitFrames_ = 0;  ///< Frames to let a tap take effect before the next one.
     int pick_ = -1;       ///< The unlocked tile chosen for this visit, by its place among them.
+    // Every rating pop-up in hierarchy order, searched for again only once something new has been
+    // created (a walk of the whole level, thousands of objects, each frame would cost more than
+    // the rest of the frame).
+    mutable std::vector<engine::Ref<quillo::store::helpers::RatingPopUp>> popUps_;
+    mutable std::uint64_t popUpsStamp_ = 0;
 };

@@ -34,6 +34,9 @@ class World {
     /// Root objects of the scene in hierarchy order (hidden template objects excluded).
     const std::vector<GameObject*>& roots() const { return roots_; }
     std::size_t objectCount() const { return objects_.size(); }
+    /// Moves on whenever a component (a Transform included) is created: a search's result, kept
+    /// as references, stays complete while the stamp holds (the references tell what has died).
+    std::uint64_t creationStamp() const { return nextCreationOrder_; }
 
     /// Queues `object` (a game object or a component) for destruction at the end of the frame,
     /// or once `delay` seconds of game time have passed.
