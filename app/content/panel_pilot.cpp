@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/content/rating_prompt.h"
 #include "app/content/rating_ui.h"
 #include "engine/core/application_pause.h"
 #include "engine/core/engine.h"
@@ -18,6 +19,7 @@
 #include "game/ui/menu_panel.h"
 #include "game/ui/pause_panel.h"
 #include "game/ui/player_skin_selection_panel.h"
+#include "game/ui/shared_ui_manager.h"
 #include "game/ui/ui_manager.h"
 #include "storeessentials/rating_pop_up.h"
 
@@ -41,18 +43,18 @@ engine::ui::Button* MenuButton(const char* name) {
 }  // namespace
 
 quillo::store::helpers::RatingPopUp* PanelPilot::ShownRatingPopUp() const {
-    using quillo::store::helpers::RatingPopUp;
-    const engine::World& world = engine::Engine::Get().world();
-    if (popUpsStamp_ != world.creationStamp()) {
-        popUpsStamp_ = world.creationStamp();
-        popUps_.clear();
-        for (RatingPopUp* popUp : world.FindObjectsOfType<RatingPopUp>(true)) popUps_.emplace_back(popUp);
+    // The game shows the pop-up only through its rating prompt, which lives under the shared
+    // interface's object: that small tree is searched, again only when the manager has changed or,
+    // while no prompt was found, once something new has been created.
+    SharedUIManager* shared = SharedUIManager::Instance();
+    const std::uint64_t stamp = engine::Engine::Get().world().creationStamp();
+    if (shared != promptHost_.get() || (!prompt_ && stamp != promptStamp_)) {
+        promptHost_ = shared;
+        promptStamp_ = stamp;
+        prompt_ = shared ? shared->GetComponentInChildren<RatingPrompt>(true) : nullptr;
     }
-    // The first one in an active hierarchy, as a search of the active objects would find it.
-    for (const engine::Ref<RatingPopUp>& popUp : popUps_) {
-        if (popUp && popUp->gameObject().activeInHierarchy()) return popUp->Showing() ? popUp.get() : nullptr;
-    }
-    return nullptr;
+    quillo::store::helpers::RatingPopUp* popUp = prompt_ ? prompt_->_popUp.get() : nullptr;
+    return popUp && popUp->gameObject().activeInHierarchy() && popUp->Showing() ? popUp : nullptr;
 }
 
 void PanelPilot::Awake() {

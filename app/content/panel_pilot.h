@@ -21,6 +21,8 @@ class Button;
 namespace quillo::store::helpers {
 class RatingPopUp;
 }
+class RatingPrompt;
+class SharedUIManager;
 
 class PanelPilot : public engine::Component {
   public:
@@ -39,7 +41,7 @@ class PanelPilot : public engine::Component {
   private:
     enum class Visit { None, OpenPanel, PickSkin, ClosePanel, Done };
 
-    /// The rating pop-up while it is up, or nullptr.
+    /// The rating pop-up of the game's rating prompt while it is up, or nullptr.
     quillo::store::helpers::RatingPopUp* ShownRatingPopUp() const;
     /// Taps `button` once the pointer is free; true when the tap was queued.
     bool Tap(engine::ui::Button* button);
@@ -54,9 +56,8 @@ class PanelPilot : public engine::Component {
     bool restartPressed_ = false;
     int waitFrames_ = 0;  ///< Frames to let a tap take effect before the next one.
     int pick_ = -1;       ///< The unlocked tile chosen for this visit, by its place among them.
-    // Every rating pop-up in hierarchy order, searched for again only once something new has been
-    // created (a walk of the whole level, thousands of objects, each frame would cost more than
-    // the rest of the frame).
-    mutable std::vector<engine::Ref<quillo::store::helpers::RatingPopUp>> popUps_;
-    mutable std::uint64_t popUpsStamp_ = 0;
+    // Where the rating pop-up is found (see ShownRatingPopUp).
+    mutable engine::Ref<SharedUIManager> promptHost_;
+    mutable engine::Ref<RatingPrompt> prompt_;
+    mutable std::uint64_t promptStamp_ = 0;
 };
