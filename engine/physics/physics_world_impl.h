@@ -111,7 +111,16 @@ struct PhysicsWorld::Impl {
     /// the velocity, then the transform along the new velocities; written back to the transforms.
     void StepFreeBodies(float dt);
 
-    btDefaultCollisionConfiguration config;
+    /// Bullet's pools of contact manifolds and pair algorithms, 256 each instead of 4,096: a
+    /// level has a handful of moving bodies, and zeroing 4 MB of pools was most of the world's
+    /// start (a full pool falls back to the heap, nothing else changes).
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
