@@ -551,4 +551,30 @@ TEST(SpriteTest, PixelsLoadAndBadInputIsRefusedClearly) {
     engine::Log::SetConsoleEnabled(true);
 }
 
+TEST(SpriteTest, APaintedPictureIsDrawnOnceWhenFirstReadAndReplacedPixelsWin) {
+    int paints = 0;
+    const auto red = [&paints] {
+        ++paints;
+        std::vector<std::uint8_t> px(2 * 2 * 4, 0);
+        for (std::size_t i = 0; i < px.size(); i += 4)
+            px[i] = px[i + 3] = 255;
+        return px;
+    };
+    const auto sprite = engine::Sprite::Painted("red", 2, 2, red);
+    EXPECT_EQ(sprite->width(), 2);
+    EXPECT_EQ(paints, 0) << "nothing is drawn before the pixels are read";
+    EXPECT_EQ(sprite->GetPixel(1, 1), Color::Red());
+    EXPECT_EQ(sprite->pixels().size(), 16u);
+    EXPECT_EQ(paints, 1);
+
+    const auto replaced = engine::Sprite::Painted("replaced", 2, 2, red);
+    replaced->SetPixels(1, 1, {0, 0, 255, 255});
+    EXPECT_EQ(replaced->GetPixel(0, 0), Color(0.f, 0.f, 1.f, 1.f));
+    EXPECT_EQ(paints, 1) << "pixels set before the first read replace the picture unpainted";
+
+    const auto wrong = engine::Sprite::Painted("wrong", 3, 3, red);
+    EXPECT_THROW(wrong->pixels(), std::invalid_argument) << "the painted bytes are checked against the size";
+    EXPECT_THROW(engine::Sprite::Painted("empty", 0, 2, red), std::invalid_argument);
+}
+
 }  // namespace
