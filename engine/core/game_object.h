@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -111,10 +112,22 @@ template <class T>
 inline constexpr bool MayBeTransform = std::is_base_of_v<T, Transform>;
 }  // namespace detail
 
+/// `component` as a T, or nullptr: dynamic_cast, except that a final component type is
+/// recognised by its type alone (a comparison instead of a walk of the class hierarchy, the most
+/// frequent question of the interface's frame).
+template <class T, class C>
+T* ComponentAs(C* component) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+        return component && typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+    } else {
+        return dynamic_cast<T*>(component);
+    }
+}
+
 template <class T>
 T* GameObject::GetComponent() const {
     for (std::size_t i = detail::MayBeTransform<T> ? 0 : 1; i < components_.size(); ++i) {
-        if (auto* t = dynamic_cast<T*>(components_[i].get())) return t;
+        if (auto* t = ComponentAs<T>(components_[i].get())) return t;
     }
     return nullptr;
 }
@@ -122,8 +135,8 @@ T* GameObject::GetComponent() const {
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (std::size_t i = detail::MayBeTransform<T> ? 0 : 1; i < components_.size(); ++i) {
+        if (auto* t = ComponentAs<T>(components_[i].get())) out.push_back(t);
     }
     return out;
 }
@@ -132,7 +145,7 @@ template <class T>
 void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (std::size_t i = detail::MayBeTransform<T> ? 0 : 1; i < components_.size(); ++i) {
-        if (auto* t = dynamic_cast<T*>(components_[i].get())) {
+        if (auto* t = ComponentAs<T>(components_[i].get())) {
             out.push_back(t);
             if (firstOnly) return;
         }

@@ -34,7 +34,7 @@ enum class AnimatorUpdateMode {
     UnscaledTime,  ///< Unscaled time: goes on through a pause.
 };
 
-class Animator : public Component {
+class Animator final : public Component {
   public:
     /// Playback speed factor.
     float speed = 1.f;

@@ -38,8 +38,9 @@ Graphic* Button::targetGraphic() const {
 bool Button::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
     for (const Transform* t = &transform(); t; t = t->parent()) {
-        for (const CanvasGroup* group : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (group->enabled() && !group->interactable) return false;
+        for (const auto& c : t->gameObject().components()) {
+            const auto* group = ComponentAs<const CanvasGroup>(c.get());
+            if (group && group->enabled() && !group->interactable) return false;
         }
     }
     return true;

@@ -14,7 +14,7 @@
 
 namespace engine::ui {
 
-class Button : public Component {
+class Button final : public Component {
   public:
     /// Whether the button takes clicks (a disabled button is drawn with the disabled tint).
     bool interactable = true;

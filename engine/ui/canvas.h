@@ -7,7 +7,7 @@
 
 namespace engine::ui {
 
-class Canvas : public Component {
+class Canvas final : public Component {
   public:
     /// Canvases are drawn in ascending order (later ones on top) and hit-tested the other way.
     int sortingOrder = 0;

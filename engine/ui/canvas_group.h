@@ -5,7 +5,7 @@
 
 namespace engine::ui {
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
   public:
     /// Whether buttons below take clicks.
     bool interactable = true;

@@ -10,7 +10,7 @@
 
 namespace engine::ui {
 
-class Image : public Graphic {
+class Image final : public Graphic {
   public:
     enum class FillMethod { None, Horizontal, Radial360 };
 

@@ -13,7 +13,7 @@ namespace engine::ui {
 using engine::Rect;
 class Canvas;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
   public:
     bool WantsUpdates() const override { return false; }
 

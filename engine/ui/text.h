@@ -8,7 +8,7 @@
 
 namespace engine::ui {
 
-class Text : public Graphic {
+class Text final : public Graphic {
   public:
     using Alignment = TextAlignment;
 
