@@ -96,6 +96,7 @@ class GlDevice {
     std::vector<MeshInstance> instanceScratch_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Sprite*, GpuTexture> textures_;
+    std::vector<std::uint8_t> mipScratch_[2];  ///< The two latest mipmap levels of an upload.
 };
 
 }  // namespace engine
