@@ -24,7 +24,7 @@ class RatingPopUp;
 class RatingPrompt;
 class SharedUIManager;
 
-class PanelPilot : public engine::Component {
+class PanelPilot final : public engine::Component {
   public:
     /// Chance that a fresh run starts with a visit to the skin panel.
     static constexpr double kSkinVisitChance = 0.35;

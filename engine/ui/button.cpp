@@ -32,7 +32,10 @@ void Button::Click() {
 
 Graphic* Button::targetGraphic() const {
     if (Graphic* g = targetGraphic_.get()) return g;
-    return GetComponent<Graphic>();
+    if (Graphic* g = ownGraphic_.get()) return g;
+    Graphic* g = GetComponent<Graphic>();
+    ownGraphic_ = g;
+    return g;
 }
 
 bool Button::IsInteractable() const {

@@ -53,6 +53,9 @@ class Button final : public Component {
     };
     std::vector<std::shared_ptr<Listener>> listeners_;
     Ref<Graphic> targetGraphic_;
+    /// The object's first Graphic, looked up again only once it has gone (a component added
+    /// later comes after it, so it stays the first).
+    mutable Ref<Graphic> ownGraphic_;
     bool pressed_ = false;
 };
 
