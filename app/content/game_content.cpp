@@ -145,7 +145,8 @@ std::shared_ptr<engine::Sprite> MakeSpatterSprite(int variant, int size = 96) {
             }
         }
         for (int i = 0; i < size * size; ++i) {
-            const float alpha = std::clamp(0.5f - nearest[static_cast<std::size_t>(i)] * size * 0.5f, 0.f, 1.f);
+            const float alpha =
+                std::clamp(0.5f - nearest[static_cast<std::size_t>(i)] * size * 0.5f, 0.f, 1.f);
             std::uint8_t* p = &rgba[static_cast<std::size_t>(i * 4)];
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<std::uint8_t>(alpha * 235.f);

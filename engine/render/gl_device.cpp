@@ -271,9 +271,12 @@ unsigned GlDevice::TextureFor(const std::shared_ptr<Sprite>& sprite) {
             for (int x = 0; x < nw; ++x) {
                 const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
                 for (int c = 0; c < 4; ++c) {
-                    auto at = [&](int px, int py) { return level[(static_cast<std::size_t>(py) * w + px) * 4 + c]; };
+                    auto at = [&](int px, int py) {
+                        return level[(static_cast<std::size_t>(py) * w + px) * 4 + c];
+                    };
                     const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
-                    next[(static_cast<std::size_t>(y) * nw + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+                    next[(static_cast<std::size_t>(y) * nw + x) * 4 + c] =
+                        static_cast<std::uint8_t>((sum + 2) / 4);
                 }
             }
         }
