@@ -16,8 +16,10 @@ void TrailRenderer::OnDisable() {
 
 void TrailRenderer::LateUpdate() {
     const double now = Time::time();
-    while (!points_.empty() && points_.front().time + time_ < now)
-        points_.pop_front();
+    std::size_t expired = 0;
+    while (expired < points_.size() && points_[expired].time + time_ < now)
+        ++expired;
+    points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(expired));
     if (!emitting_) return;
 
     const Vec3 here = transform().position();
@@ -34,7 +36,7 @@ void TrailRenderer::LateUpdate() {
             return;
         }
         points_.push_back({here, now});
-        if (points_.size() > kMaxPoints) points_.pop_front();
+        if (points_.size() > kMaxPoints) points_.erase(points_.begin());
         headFixed_ = false;
     } else {
         points_.back() = {here, now};

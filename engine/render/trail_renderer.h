@@ -6,7 +6,7 @@
 // than a right angle between two steps) the ribbon starts afresh at the turning point, so it never
 // lies folded over itself. Points are recorded in LateUpdate, so headless runs keep the same state.
 #include <cstddef>
-#include <deque>
+#include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
@@ -51,14 +51,17 @@ class TrailRenderer : public Component {
 
     std::size_t pointCount() const { return points_.size(); }
     /// Oldest first; the last is the object's latest position.
-    const std::deque<Point>& points() const { return points_; }
+    const std::vector<Point>& points() const { return points_; }
 
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
 
   private:
-    std::deque<Point> points_;
+    // A vector rather than a deque: its capacity is kept, so a steady frame lays and forgets
+    // points without allocating (a deque takes a new block every few points). Forgetting the
+    // oldest moves the few live ones down.
+    std::vector<Point> points_;
     Color startColor_ = Color::White();
     Color endColor_{1.f, 1.f, 1.f, 0.f};
     float time_ = 0.5f;
