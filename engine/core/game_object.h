@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/object_pool.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -19,6 +20,9 @@ class World;
 
 class GameObject final : public Object {
   public:
+    /// An object's components, the Transform first (kept in the engine's pool, like the objects).
+    using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+
     /// Creates an active object at the scene root, or under `parent` (local placement identity).
     static GameObject& Create(std::string name = "GameObject", Transform* parent = nullptr);
 
@@ -48,7 +52,7 @@ class GameObject final : public Object {
     /// First T on this object or its ancestors.
     template <class T>
     T* GetComponentInParent() const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -78,7 +82,7 @@ class GameObject final : public Object {
 
     World* world_;
     Transform* transform_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "engine/core/errors.h"
+#include "engine/core/object_pool.h"
 
 namespace engine {
 
@@ -15,8 +16,18 @@ std::atomic<std::uint64_t> g_nextId{1};
 }
 
 Object::Object(std::string name)
-    : name_(std::move(name)), id_(g_nextId.fetch_add(1)), life_(std::make_shared<ObjectLife>()) {
+    : name_(std::move(name)),
+      id_(g_nextId.fetch_add(1)),
+      life_(std::allocate_shared<ObjectLife>(PoolAllocator<ObjectLife>{})) {
     life_->object = this;
+}
+
+void* Object::operator new(std::size_t size) {
+    return ObjectPool::Allocate(size);
+}
+
+void Object::operator delete(void* block, std::size_t size) noexcept {
+    ObjectPool::Free(block, size);
 }
 
 Object::~Object() {

@@ -1,8 +1,10 @@
 #pragma once
 // Base of every engine object (game objects, components, assets): a name, an id, and the life
 // token that Ref<T> handles read to know whether the object still exists.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <typeinfo>
 
@@ -21,6 +23,18 @@ class Object {
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+
+    // Game objects and components are made and destroyed by the thousand (a level's tiles, a
+    // "+N" tile per point): they live in the engine's ObjectPool rather than straight on the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    // Over-aligned types keep the heap's aligned forms.
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(block, size, align);
+    }
 
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }

@@ -1,0 +1,97 @@
+#include "engine/core/object_pool.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RINGFALL_POOL_BYPASS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RINGFALL_POOL_BYPASS 1
+#endif
+#endif
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kStep = 16;  // bytes; also the blocks' alignment (that of operator new)
+constexpr std::size_t kClasses = ObjectPool::kLargestPooled / kStep;
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+static_assert(kStep >= alignof(std::max_align_t));
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+class Pools {
+  public:
+    void* Allocate(std::size_t size) {
+        const std::size_t index = (size + kStep - 1) / kStep - 1;
+        std::lock_guard lock(mutex_);
+        FreeBlock*& head = free_[index];
+        if (!head) Refill(index);
+        FreeBlock* block = head;
+        head = block->next;
+        return block;
+    }
+
+    void Free(void* block, std::size_t size) noexcept {
+        const std::size_t index = (size + kStep - 1) / kStep - 1;
+        std::lock_guard lock(mutex_);
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->next = free_[index];
+        free_[index] = freed;
+    }
+
+  private:
+    // Carves a fresh chunk into blocks of one class (at least one block, for the largest).
+    void Refill(std::size_t index) {
+        const std::size_t blockBytes = (index + 1) * kStep;
+        const std::size_t count = kChunkBytes / blockBytes;
+        chunks_.push_back(std::make_unique<std::byte[]>(count * blockBytes));
+        std::byte* bytes = chunks_.back().get();
+        for (std::size_t i = count; i-- > 0;) {
+            auto* block = reinterpret_cast<FreeBlock*>(bytes + i * blockBytes);
+            block->next = free_[index];
+            free_[index] = block;
+        }
+    }
+
+    std::mutex mutex_;
+    std::array<FreeBlock*, kClasses> free_{};
+    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+};
+
+// Never destroyed: objects that outlive static destruction (kept services, the last world) still
+// hand their blocks back to it.
+Pools& ThePools() {
+    static Pools* pools = new Pools;
+    return *pools;
+}
+
+}  // namespace
+
+void* ObjectPool::Allocate(std::size_t size) {
+#ifndef RINGFALL_POOL_BYPASS
+    if (size > 0 && size <= kLargestPooled) return ThePools().Allocate(size);
+#endif
+    return ::operator new(size);
+}
+
+void ObjectPool::Free(void* block, std::size_t size) noexcept {
+    if (!block) return;
+#ifndef RINGFALL_POOL_BYPASS
+    if (size > 0 && size <= kLargestPooled) {
+        ThePools().Free(block, size);
+        return;
+    }
+#endif
+    ::operator delete(block, size);
+}
+
+}  // namespace engine
