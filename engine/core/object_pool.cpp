@@ -1,6 +1,7 @@
 #include "engine/core/object_pool.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -28,11 +29,27 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+// Held for a few instructions, and almost only by the main thread: a spin costs less than a
+// mutex's call and bookkeeping, which showed in building a level.
+class SpinLock {
+  public:
+    void lock() noexcept {
+        while (flag_.exchange(true, std::memory_order_acquire)) {
+            while (flag_.load(std::memory_order_relaxed)) {
+            }
+        }
+    }
+    void unlock() noexcept { flag_.store(false, std::memory_order_release); }
+
+  private:
+    std::atomic<bool> flag_{false};
+};
+
 class Pools {
   public:
     void* Allocate(std::size_t size) {
         const std::size_t index = (size + kStep - 1) / kStep - 1;
-        std::lock_guard lock(mutex_);
+        std::lock_guard guard(lock_);
         FreeBlock*& head = free_[index];
         if (!head) Refill(index);
         FreeBlock* block = head;
@@ -42,7 +59,7 @@ class Pools {
 
     void Free(void* block, std::size_t size) noexcept {
         const std::size_t index = (size + kStep - 1) / kStep - 1;
-        std::lock_guard lock(mutex_);
+        std::lock_guard guard(lock_);
         auto* freed = static_cast<FreeBlock*>(block);
         freed->next = free_[index];
         free_[index] = freed;
@@ -62,7 +79,7 @@ class Pools {
         }
     }
 
-    std::mutex mutex_;
+    SpinLock lock_;
     std::array<FreeBlock*, kClasses> free_{};
     std::vector<std::unique_ptr<std::byte[]>> chunks_;
 };
