@@ -10,6 +10,7 @@ namespace engine {
 Component::Component() = default;
 
 Component::~Component() {
+    if (!ranRoutines_) return;
     if (Engine* engine = Engine::Current()) engine->routines().StopAll(this);
 }
 
@@ -31,6 +32,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         return {};
     }
     Ref<Component> self(this);
+    ranRoutines_ = true;
     return Engine::Get().routines().Start(std::move(routine), this, [self](std::exception_ptr ex) {
         Component* c = self.get();
         if (!c) return;

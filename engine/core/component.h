@@ -128,6 +128,9 @@ class Component : public Object {
     bool started_ = false;
     bool callbacksEnabled_ = false;  ///< OnEnable delivered and OnDisable not yet.
     bool destroying_ = false;
+    /// Has started a routine: only then can there be any to stop when it is switched off or goes
+    /// (thousands of tiles go at once, and the scheduler's list would be searched for each).
+    bool ranRoutines_ = false;
     unsigned frameCallbacks_ = 0;  ///< Bits of the FrameCallbacks (and Start) its type overrides.
     /// Index in the world's list of each per-frame callback, -1 when absent.
     std::array<std::ptrdiff_t, kFrameCallbackCount> dispatchSlots_{-1, -1, -1};

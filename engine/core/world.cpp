@@ -192,7 +192,7 @@ void World::RefreshActive(GameObject& root) {
                 }
             } else {
                 if (c->callbacksEnabled_) Disable(*c);
-                if (ref) engine_->routines().StopAll(c);
+                if (ref && c->ranRoutines_) engine_->routines().StopAll(c);
             }
         }
     }
@@ -354,7 +354,7 @@ void World::NotifyDestroy(GameObject& go) {
         if (!c || c->destroying_) continue;
         c->destroying_ = true;
         if (c->callbacksEnabled_) Disable(*c);
-        engine_->routines().StopAll(c);
+        if (c->ranRoutines_) engine_->routines().StopAll(c);
         if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
     }
     GiveBack(std::move(comps));
@@ -436,7 +436,7 @@ void World::DestroyImmediate(Object* object) {
     if (c->destroying_) return;
     c->destroying_ = true;
     if (c->callbacksEnabled_) Disable(*c);
-    engine_->routines().StopAll(c);
+    if (c->ranRoutines_) engine_->routines().StopAll(c);
     if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
     ForgetBehaviour(*c);
     auto& list = c->gameObject_->components_;
