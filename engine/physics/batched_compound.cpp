@@ -64,6 +64,7 @@ int BatchedCompound::AddChild(const btTransform& placement, btCollisionShape* sh
 
 void BatchedCompound::RemoveChild(int index) {
     ++m_updateRevision;
+    if (m_children[index].m_node && ++removedFromTree_ * kRebuildShare >= treedAtRefresh_) DropTree();
     if (btDbvtNode* node = m_children[index].m_node)
         RemoveLeaf(node);
     else
@@ -104,7 +105,20 @@ void BatchedCompound::RemoveLeaf(btDbvtNode* leaf) {
     nodes_.Keep(leaf);
 }
 
+void BatchedCompound::DropTree() {
+    nodes_.KeepTree(m_dynamicAabbTree->m_root);
+    m_dynamicAabbTree->m_root = nullptr;
+    m_dynamicAabbTree->m_leaves = 0;
+    const int n = m_children.size();
+    for (int i = 0; i < n; ++i)
+        m_children[i].m_node = nullptr;
+    untreed_ = n;
+    boundsStale_ = true;
+}
+
 bool BatchedCompound::Refresh() {
+    treedAtRefresh_ = m_children.size();
+    removedFromTree_ = 0;
     if (!boundsStale_ && untreed_ == 0) return false;
     if (untreed_ > 0) {
         const int n = m_children.size();

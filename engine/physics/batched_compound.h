@@ -41,7 +41,9 @@ class BatchedCompound final : public btCompoundShape {
 
     /// Appends a child and returns its index; in the tree and the bounds after the next Refresh.
     int AddChild(const btTransform& placement, btCollisionShape* shape);
-    /// Removes child `index`; the last child moves into its place.
+    /// Removes child `index`; the last child moves into its place. Once a large share of the
+    /// tree has gone since the last Refresh (a level's column being replaced), the tree is let go
+    /// of and rebuilt by Refresh rather than refitted at every removal.
     void RemoveChild(int index);
     /// Marks the bounds stale instead of rescanning every child at each removal.
     void recalculateLocalAabb() override { boundsStale_ = true; }
@@ -55,6 +57,8 @@ class BatchedCompound final : public btCompoundShape {
         int child;
     };
     void RebuildTree();
+    /// Takes the whole tree down: every child is untreed until the next Refresh.
+    void DropTree();
     /// Takes a leaf out of the tree as btDbvt does (refitting the nodes above it), its nodes
     /// going to the cache instead of being freed.
     void RemoveLeaf(btDbvtNode* leaf);
@@ -63,6 +67,8 @@ class BatchedCompound final : public btCompoundShape {
     TreeNodeCache& nodes_;
     std::vector<Leaf> leaves_;  ///< Scratch of RebuildTree.
     int untreed_ = 0;           ///< Children appended since the tree was last brought up to date.
+    int treedAtRefresh_ = 0;    ///< Children in the tree when it was last brought up to date.
+    int removedFromTree_ = 0;   ///< Of those, taken out since.
     bool boundsStale_ = false;
 };
 
