@@ -17,6 +17,7 @@
 
 namespace engine {
 
+#ifndef RINGFALL_POOL_BYPASS
 namespace {
 
 constexpr std::size_t kStep = 16;  // bytes; also the blocks' alignment (that of operator new)
@@ -92,6 +93,7 @@ Pools& ThePools() {
 }
 
 }  // namespace
+#endif
 
 void* ObjectPool::Allocate(std::size_t size) {
 #ifndef RINGFALL_POOL_BYPASS
