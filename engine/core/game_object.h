@@ -1,6 +1,9 @@
 #pragma once
 // A scene object: a name, a tag, a physics layer (0-31), an own active flag, a Transform and any
 // number of components. Created through GameObject::Create (or a Prefab) and owned by the world.
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,16 +119,44 @@ template <class T>
 inline constexpr bool MayBeTransform = std::is_base_of_v<T, Transform>;
 }  // namespace detail
 
-/// `component` as a T, or nullptr: dynamic_cast, except that a final component type is
-/// recognised by its type alone (a comparison instead of a walk of the class hierarchy, the most
-/// frequent question of the interface's frame).
+namespace detail {
+/// The answers of `dynamic_cast<T*>` for the last few dynamic types asked about: the same for
+/// every object of a type, as the offset from its Component to its T, or kNone. Each thread keeps
+/// its own.
+template <class T>
+struct CastMemo {
+    static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+    struct Entry {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = kNone;
+    };
+    static constexpr std::size_t kEntries = 8;
+    static inline thread_local std::array<Entry, kEntries> entries{};
+    static inline thread_local std::size_t next = 0;
+};
+}  // namespace detail
+
+/// `component` as a T, or nullptr: dynamic_cast, asked once per dynamic type and then remembered
+/// (a comparison of type identities instead of a walk of the class hierarchy; the interface asks
+/// this of every component it passes, every frame). A final T is recognised by its type alone.
 template <class T, class C>
 T* ComponentAs(C* component) {
+    if (!component) return nullptr;
+    const std::type_info* type = &typeid(*component);
     if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
-        return component && typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
-    } else {
-        return dynamic_cast<T*>(component);
+        if (type == &typeid(T)) return static_cast<T*>(component);
     }
+    using Memo = detail::CastMemo<std::remove_const_t<T>>;
+    auto* bytes = reinterpret_cast<const char*>(component);
+    for (const auto& entry : Memo::entries) {
+        if (entry.type != type) continue;
+        if (entry.offset == Memo::kNone) return nullptr;
+        return reinterpret_cast<T*>(const_cast<char*>(bytes + entry.offset));
+    }
+    T* found = dynamic_cast<T*>(component);
+    Memo::entries[Memo::next] = {type, found ? reinterpret_cast<const char*>(found) - bytes : Memo::kNone};
+    Memo::next = (Memo::next + 1) % Memo::kEntries;
+    return found;
 }
 
 template <class T>

@@ -34,7 +34,7 @@ void Visit(GameObject& go, Canvas& canvas, float alpha, bool blocks,
         }
     }
     for (const auto& c : go.components()) {
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) visit({g, &canvas, alpha, blocks});
+        if (auto* g = ComponentAs<Graphic>(c.get()); g && g->enabled()) visit({g, &canvas, alpha, blocks});
     }
     for (Transform* child : go.transform().children())
         Visit(child->gameObject(), canvas, alpha, blocks, visit);

@@ -50,7 +50,7 @@ void DisableColliders(engine::GameObject& go) {
     if (!go.activeInHierarchy()) return;
     const auto& components = go.components();
     for (std::size_t i = 1; i < components.size(); ++i) {  // past the Transform
-        if (auto* collider = dynamic_cast<engine::Collider*>(components[i].get()))
+        if (auto* collider = engine::ComponentAs<engine::Collider>(components[i].get()))
             collider->SetEnabled(false);
     }
     const auto& children = go.transform().children();

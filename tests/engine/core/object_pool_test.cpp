@@ -1,0 +1,111 @@
+// The engine's pool hands out separate, aligned blocks that hold their whole size, from any
+// thread; asking a component for a type gives what dynamic_cast gives, however many types ask.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object_pool.h"
+
+namespace {
+
+struct Block {
+    unsigned char* bytes;
+    std::size_t size;
+    unsigned char fill;
+};
+
+// Takes `count` blocks of each size, fills each with its own byte, checks none was overwritten
+// by another and that each is aligned like operator new, then hands them all back.
+void TakeFillCheckReturn(const std::vector<std::size_t>& sizes, int count, unsigned char salt) {
+    std::vector<Block> blocks;
+    for (int round = 0; round < count; ++round) {
+        for (std::size_t size : sizes) {
+            auto* bytes = static_cast<unsigned char*>(engine::ObjectPool::Allocate(size));
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(bytes) % alignof(std::max_align_t), 0u) << size;
+            const auto fill = static_cast<unsigned char>(salt + blocks.size());
+            std::memset(bytes, fill, size);
+            blocks.push_back({bytes, size, fill});
+        }
+    }
+    for (const Block& b : blocks) {
+        for (std::size_t i = 0; i < b.size; ++i)
+            ASSERT_EQ(b.bytes[i], b.fill) << "block of " << b.size << " bytes, byte " << i;
+    }
+    for (const Block& b : blocks)
+        engine::ObjectPool::Free(b.bytes, b.size);
+}
+
+TEST(ObjectPoolTest, LiveBlocksAreAlignedAndSeparateAtEverySize) {
+    const std::vector<std::size_t> sizes = {1,
+                                            15,
+                                            16,
+                                            17,
+                                            48,
+                                            100,
+                                            513,
+                                            engine::ObjectPool::kLargestPooled,
+                                            engine::ObjectPool::kLargestPooled + 1,
+                                            4096};
+    TakeFillCheckReturn(sizes, 40, 1);
+    TakeFillCheckReturn(sizes, 40, 7);  // the freed blocks again
+}
+
+TEST(ObjectPoolTest, ThreadsTakingAndReturningAtOnceKeepTheirBlocksApart) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 50; ++i)
+                TakeFillCheckReturn({24, 64, 200}, 8, static_cast<unsigned char>(t * 50));
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+}
+
+struct Base : engine::Component {};
+struct Other {
+    virtual ~Other() = default;
+    int mark = 7;
+};
+template <int N>
+struct Plain : engine::Component {};
+template <int N>
+struct Derived : Base {};
+template <int N>
+struct Both final : Base, Other {};
+
+TEST(ComponentAsTest, AnswersAsDynamicCastDoesForMoreTypesThanItRemembers) {
+    Plain<0> p0;
+    Plain<1> p1;
+    Plain<2> p2;
+    Plain<3> p3;
+    Plain<4> p4;
+    Plain<5> p5;
+    Derived<0> d0;
+    Derived<1> d1;
+    Derived<2> d2;
+    Derived<3> d3;
+    Both<0> b0;
+    Both<1> b1;
+    std::vector<engine::Component*> all = {&p0, &p1, &p2, &p3, &p4, &p5, &d0, &d1, &d2, &d3, &b0, &b1};
+    for (int pass = 0; pass < 3; ++pass) {
+        for (engine::Component* c : all) {
+            EXPECT_EQ(engine::ComponentAs<Base>(c), dynamic_cast<Base*>(c));
+            EXPECT_EQ(engine::ComponentAs<Other>(c), dynamic_cast<Other*>(c));
+            EXPECT_EQ(engine::ComponentAs<const Other>(static_cast<const engine::Component*>(c)),
+                      dynamic_cast<const Other*>(c));
+            EXPECT_EQ(engine::ComponentAs<Both<1>>(c), dynamic_cast<Both<1>*>(c));
+        }
+    }
+    ASSERT_NE(engine::ComponentAs<Other>(&b1), nullptr);
+    EXPECT_EQ(engine::ComponentAs<Other>(&b1)->mark, 7);  // a base beside Component: its own offset
+    EXPECT_EQ(engine::ComponentAs<Base>(static_cast<engine::Component*>(nullptr)), nullptr);
+}
+
+}  // namespace
