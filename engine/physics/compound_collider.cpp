@@ -1,6 +1,7 @@
 #include "engine/physics/compound_collider.h"
 
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 namespace engine {
@@ -24,7 +25,18 @@ void CompoundCollider::SetPieces(Pieces convexPieces) {
 }
 
 void CompoundCollider::SetSharedPieces(std::shared_ptr<const Pieces> convexPieces) {
-    if (convexPieces) CheckFinite(*convexPieces);
+    // Shared pieces never change, and a level gives the same set to tile after tile: the set
+    // checked last is not checked again. The weak handle keeps its control block, so no later
+    // set can be mistaken for it.
+    thread_local std::weak_ptr<const Pieces> checked;
+    thread_local const Pieces* checkedData = nullptr;
+    const bool same = convexPieces && convexPieces.get() == checkedData && !checked.expired() &&
+                      !checked.owner_before(convexPieces) && !convexPieces.owner_before(checked);
+    if (convexPieces && !same) {
+        CheckFinite(*convexPieces);
+        checked = convexPieces;
+        checkedData = convexPieces.get();
+    }
     pieces_ = std::move(convexPieces);
     GeometryChanged();
 }
