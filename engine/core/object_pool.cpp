@@ -71,7 +71,7 @@ class Pools {
     void Refill(std::size_t index) {
         const std::size_t blockBytes = (index + 1) * kStep;
         const std::size_t count = kChunkBytes / blockBytes;
-        chunks_.push_back(std::make_unique<std::byte[]>(count * blockBytes));
+        chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[count * blockBytes]));  // not zeroed
         std::byte* bytes = chunks_.back().get();
         for (std::size_t i = count; i-- > 0;) {
             auto* block = reinterpret_cast<FreeBlock*>(bytes + i * blockBytes);
