@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -72,6 +73,12 @@ class Engine {
     /// Tells services that the current scene is about to be destroyed.
     void NotifySceneUnloading();
 
+    /// Decides each frame's delta time, seconds, from the one the clock measured (already capped
+    /// at the longest frame): a recording notes it, a replay gives back the recorded one. Called
+    /// first in every frame, before anything reads the clock. Empty: the measured delta.
+    using DeltaSource = std::function<double(double measured)>;
+    void SetDeltaSource(DeltaSource source) { deltaSource_ = std::move(source); }
+
   private:
     // The steps of Frame(), in order.
     void AdvanceClock();
@@ -91,6 +98,7 @@ class Engine {
     std::unordered_map<std::type_index, Subsystem*> serviceIndex_;
     std::chrono::steady_clock::time_point startWall_;
     std::chrono::steady_clock::time_point lastFrameWall_;
+    DeltaSource deltaSource_;
     bool quitRequested_ = false;
 };
 

@@ -101,18 +101,25 @@ void RenderSystem::HandleEvent(const SDL_Event& event) {
 }
 
 void RenderSystem::Pause() {
+    if (watchOnly_) return;
     engine_.pause().SetPaused(PauseReason::Window, true);
 }
 
 void RenderSystem::Resume() {
+    if (watchOnly_) return;
     engine_.pause().SetPaused(PauseReason::Window, false);
 }
 
 void RenderSystem::Render() {
     // Nobody sees a minimised window: drawing it would only spend the battery.
     if (minimised_) return;
-    const IVec2 size = window_->size(), drawable = window_->drawableSize();
-    Screen::SetSize(size.x, size.y, size.x > 0 ? static_cast<float>(drawable.x) / size.x : 1.f);
+    const IVec2 drawable = window_->drawableSize();
+    IVec2 size = window_->size();
+    if (watchOnly_) {
+        size = {Screen::width(), Screen::height()};
+    } else {
+        Screen::SetSize(size.x, size.y, size.x > 0 ? static_cast<float>(drawable.x) / size.x : 1.f);
+    }
     builder_.Build(drawable.x, drawable.y, size.x, size.y, &Drawer(), text_.get(), frame_);
     device_->Submit(frame_);
     window_->Present();

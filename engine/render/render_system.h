@@ -57,6 +57,11 @@ class RenderSystem : public Subsystem {
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     /// Whether the window is minimised (nothing is drawn then).
     bool minimised() const { return minimised_; }
+    /// A window that only watches (a replay) leaves the game alone: its focus and minimising no
+    /// longer pause the application, and the game keeps the Screen size it is given (the replay's)
+    /// instead of the window's, drawn to fill the window.
+    void SetWatchOnly(bool watchOnly) { watchOnly_ = watchOnly; }
+    bool watchOnly() const { return watchOnly_; }
 
   private:
     void Pause();
@@ -73,6 +78,7 @@ class RenderSystem : public Subsystem {
     Subscription inputEvents_;  ///< Window events as the input system polls them.
     bool hadFocus_ = false;
     bool minimised_ = false;
+    bool watchOnly_ = false;
 };
 
 /// Opens the window and adds the RenderSystem to `engine`; throws std::runtime_error with a clear

@@ -34,6 +34,8 @@ class Window {
     /// Size of the GL framebuffer in pixels.
     IVec2 drawableSize() const;
     bool fullscreen() const;
+    /// Asks for a new size in window pixels (the window manager may refuse).
+    void SetSize(IVec2 size);
     /// Switches between desktop fullscreen and the window.
     void ToggleFullscreen();
     /// Shows the frame just drawn.
