@@ -21,7 +21,7 @@ constexpr std::size_t kFlushBytes = 64 * 1024;
 }  // namespace
 
 ReplayRecorder::ReplayRecorder(Engine& engine, const std::filesystem::path& file, const ReplayHeader& header)
-    : engine_(engine), writer_(std::make_unique<ReplayWriter>(file, header)) {
+    : engine_(engine), writer_(std::make_unique<ReplayWriter>(file, header)), store_(engine.TryService<KeyValueStore>()) {
     lastFlush_ = std::chrono::steady_clock::now();
     engine.SetDeltaSource([this](double delta) { return FrameStarts(delta); });
     if (auto* input = engine.TryService<InputSystem>()) {
@@ -76,8 +76,8 @@ double ReplayRecorder::FrameStarts(double delta) {
 
 void ReplayRecorder::FinishFrame() {
     inFrame_ = false;
-    if (const auto* store = engine_.TryService<KeyValueStore>(); store && store->progressSaved() != lastSaved_) {
-        lastSaved_ = store->progressSaved();
+    if (store_ && store_->progressSaved() != lastSaved_) {
+        lastSaved_ = store_->progressSaved();
         frame_.progressSaved = lastSaved_;
     }
     writer_->Append(frame_);

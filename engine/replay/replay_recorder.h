@@ -19,7 +19,8 @@
 
 namespace engine {
 class Engine;
-}
+class KeyValueStore;
+}  // namespace engine
 
 namespace engine::replay {
 
@@ -49,6 +50,7 @@ class ReplayRecorder : public Subsystem {
 
     Engine& engine_;
     std::unique_ptr<ReplayWriter> writer_;
+    const KeyValueStore* store_;
     SubscriptionSet hooks_;
     FrameRecord frame_;
     bool inFrame_ = false;

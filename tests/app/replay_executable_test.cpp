@@ -74,6 +74,12 @@ TEST_F(ReplayExecutableTest, AWindowedRunKilledMidwayReplaysUpToItsLastFrames) {
     const std::string trace = ReadAll(Path("replayed.jsonl"));
     EXPECT_NE(trace.find("\"scene_loaded\""), std::string::npos);
     EXPECT_EQ(trace, TraceUpTo(ReadAll(Path("recorded.jsonl")), played));
+
+    // A window watching the replay (at the recorded pace) leaves the run as it was.
+    const Outcome watched =
+        RunGame({"--replay", Path("run.replay"), "--trace", Path("watched.jsonl")}, kOffscreen);
+    ASSERT_EQ(watched.code, 0) << watched.err;
+    EXPECT_EQ(ReadAll(Path("watched.jsonl")), trace);
 }
 
 TEST_F(ReplayExecutableTest, AReplayGrabsTheRecordedFrameAsAScreenshot) {

@@ -213,6 +213,11 @@ TEST(ReplayWindowTest, AGamePlayedInAWindowReplaysHeadlessToTheSameTrace) {
     EXPECT_GT(deltas, replay.frames.size() / 2) << "the wall clock gave the frames their times";
     EXPECT_GT(events, 50u);
     EXPECT_GE(screens, 2u) << "the first size and the smaller one";
+    // Compact: at this rate of drags a minute of play stays far below a megabyte.
+    const auto perMinute = fs::file_size(s.record) * 3600 / replay.frames.size();
+    EXPECT_LT(perMinute, 256u * 1024u);
+    std::printf("window replay: %zu frames, %ju bytes, %ju bytes a minute\n", replay.frames.size(),
+                static_cast<std::uintmax_t>(fs::file_size(s.record)), static_cast<std::uintmax_t>(perMinute));
 
     GameRunSettings r;
     r.dataDir = dir.path() / "replay-data";
