@@ -49,36 +49,41 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                                : "expected a whole number from 0 to 18446744073709551615, got " + text;
                 },
                 "UINT64"));
-    CLI::Option* dataDirOption = app.add_option("--data-dir", dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/ringfall)");
+    CLI::Option* dataDirOption = app.add_option(
+        "--data-dir", dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/ringfall)");
     app.add_option("--assets", assetsDir,
                    "Folder of the settings assets (default: assets/resources next to the program)")
         ->check(CLI::ExistingDirectory);
-    CLI::Option* platformOption = app.add_option("--platform", options.platform, "Platform to behave as")
-        ->check(CLI::IsMember(engine::RuntimePlatformNames(), CLI::ignore_case));
+    CLI::Option* platformOption =
+        app.add_option("--platform", options.platform, "Platform to behave as")
+            ->check(CLI::IsMember(engine::RuntimePlatformNames(), CLI::ignore_case));
 
     std::string trace, screenshot;
     int level = 1;
     CLI::Option* autoplayOption =
         app.add_flag("--autoplay", options.autoplay, "Let the autopilot play (the demo and QA mode)");
-    CLI::Option* levelsOption = app.add_option("--levels", options.levels, "Stop after this many levels have ended, won or lost")
-        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+    CLI::Option* levelsOption =
+        app.add_option("--levels", options.levels, "Stop after this many levels have ended, won or lost")
+            ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     CLI::Option* levelOption =
         app.add_option("--level", level, "Start at this level (stored as the current level)")
             ->check(CLI::Range(1, LevelManager::MAX_LEVEL));
     app.add_option("--trace", trace, "Write the game's events to this file as JSON Lines");
     app.add_option("--screenshot", screenshot,
                    "Render --frames frames (default 30), write this PNG and exit");
-    CLI::Option* sceneOption = app.add_option("--scene", options.scene, "Scene to start in (\"showcase\": the renderer's showcase)");
+    CLI::Option* sceneOption =
+        app.add_option("--scene", options.scene, "Scene to start in (\"showcase\": the renderer's showcase)");
     const char* adsHelp =
         "Change the simulated ad networks for this run: fill=0, nexa.init_fail=1, admob.latency=0.2 "
         "(keys fill, show_fail, init_fail, latency, latency_min, latency_max, init_latency)";
-    CLI::Option* adsOption = app.add_option("--ads", options.ads, adsHelp)
-        ->check(CLI::Validator(
-            [](std::string& item) {
-                std::string error;
-                return engine::sdk::ParseAdOverride(item, &error) ? std::string() : error;
-            },
-            "KEY=VALUE"));
+    CLI::Option* adsOption =
+        app.add_option("--ads", options.ads, adsHelp)
+            ->check(CLI::Validator(
+                [](std::string& item) {
+                    std::string error;
+                    return engine::sdk::ParseAdOverride(item, &error) ? std::string() : error;
+                },
+                "KEY=VALUE"));
 
     std::string consent;
     CLI::Option* consentOption =
@@ -95,8 +100,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         "Replay FILE from its starting state in a temporary store: headless with --headless, else in a "
         "window; --trace, --screenshot and --frames work as in play");
     // A replay's run is the recorded one: what shapes it comes from the file.
-    for (CLI::Option* shaping : {seedOption, autoplayOption, levelsOption, levelOption, sceneOption, platformOption,
-                                 consentOption, adsOption, dataDirOption, recordOption})
+    for (CLI::Option* shaping : {seedOption, autoplayOption, levelsOption, levelOption, sceneOption,
+                                 platformOption, consentOption, adsOption, dataDirOption, recordOption})
         replayOption->excludes(shaping);
 
     try {

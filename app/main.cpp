@@ -89,7 +89,8 @@ class TemporaryStoreDir {
   public:
     TemporaryStoreDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "ringfall-replay-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a folder for the replay's store");
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a folder for the replay's store");
         path_ = pattern;
     }
     ~TemporaryStoreDir() {
@@ -128,10 +129,11 @@ int Run(const AppOptions& given) {
         ApplyReplayFlags(replay->header, options);
         replayStore = std::make_unique<TemporaryStoreDir>();
         if (!replay->complete) {
-            std::fprintf(stderr,
-                         "ringfall: the replay '%s' ends after frame %zu without its end record (the recorded "
-                         "run was cut off); replaying the frames it holds.\n",
-                         options.replay.c_str(), replay->frames.size());
+            std::fprintf(
+                stderr,
+                "ringfall: the replay '%s' ends after frame %zu without its end record (the recorded "
+                "run was cut off); replaying the frames it holds.\n",
+                options.replay.c_str(), replay->frames.size());
         }
     }
 

@@ -21,7 +21,8 @@ int ReadInt(const std::string& name, const std::string& value) {
     int out = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), out);
     if (value.empty() || error != std::errc() || end != value.data() + value.size() || out < 0)
-        throw engine::replay::ReplayError("the replay's flag '" + name + "' holds '" + value + "', not a count");
+        throw engine::replay::ReplayError("the replay's flag '" + name + "' holds '" + value +
+                                          "', not a count");
     return out;
 }
 

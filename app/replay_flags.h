@@ -2,8 +2,8 @@
 // The game's part of a replay's header: the flags that shape a run, written from the command
 // line of the recorded run and read back into the command line of the replay. The run's own
 // outputs (trace, screenshot, frames, window) stay the replay's.
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"

@@ -60,7 +60,12 @@ void BM_AutoplayFrame(benchmark::State& state) {
     for (auto _ : state)
         run.eng->Frame();
 }
-BENCHMARK(BM_AutoplayFrame)->Arg(0)->Arg(1)->Iterations(20000)->Repetitions(5)->ReportAggregatesOnly(true)
+BENCHMARK(BM_AutoplayFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(20000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_EmptyFrame(benchmark::State& state) {

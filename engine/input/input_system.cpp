@@ -170,21 +170,24 @@ void InputSystem::PollSdl() {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerDown_)
                     break;
                 mouseDown_ = true;
-                ApplyExternal(InputEvent::Pointer(InputEvent::Type::PointerDown, static_cast<float>(e.button.x),
-                                          static_cast<float>(e.button.y)));
+                ApplyExternal(InputEvent::Pointer(InputEvent::Type::PointerDown,
+                                                  static_cast<float>(e.button.x),
+                                                  static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
                     break;
                 mouseDown_ = false;
-                ApplyExternal(InputEvent::Pointer(InputEvent::Type::PointerMove, static_cast<float>(e.button.x),
-                                          static_cast<float>(e.button.y)));
+                ApplyExternal(InputEvent::Pointer(InputEvent::Type::PointerMove,
+                                                  static_cast<float>(e.button.x),
+                                                  static_cast<float>(e.button.y)));
                 ApplyExternal(InputEvent::Pointer(InputEvent::Type::PointerUp, 0, 0));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
-                ApplyExternal(InputEvent::Pointer(InputEvent::Type::PointerMove, static_cast<float>(e.motion.x),
-                                          static_cast<float>(e.motion.y)));
+                ApplyExternal(InputEvent::Pointer(InputEvent::Type::PointerMove,
+                                                  static_cast<float>(e.motion.x),
+                                                  static_cast<float>(e.motion.y)));
                 break;
             case SDL_FINGERDOWN: {
                 if (fingerDown_ || mouseDown_) break;  // only the first finger is the pointer

@@ -50,11 +50,13 @@ std::vector<AssetDigest> DigestAssets(const std::filesystem::path& root) {
         out.push_back({std::filesystem::relative(it->path(), root).generic_string(), Sha256(it->path())});
     }
     if (ec) throw ReplayError("cannot list the assets folder '" + root.string() + "': " + ec.message());
-    std::sort(out.begin(), out.end(), [](const AssetDigest& a, const AssetDigest& b) { return a.path < b.path; });
+    std::sort(out.begin(), out.end(),
+              [](const AssetDigest& a, const AssetDigest& b) { return a.path < b.path; });
     return out;
 }
 
-std::string DescribeAssetDifferences(const std::vector<AssetDigest>& recorded, const std::vector<AssetDigest>& here) {
+std::string DescribeAssetDifferences(const std::vector<AssetDigest>& recorded,
+                                     const std::vector<AssetDigest>& here) {
     std::map<std::string, std::string> mine;
     for (const AssetDigest& a : here)
         mine[a.path] = a.sha256;

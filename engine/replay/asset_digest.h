@@ -15,6 +15,7 @@ std::vector<AssetDigest> DigestAssets(const std::filesystem::path& root);
 
 /// The files that differ between what a replay was recorded with and what this build has, as a
 /// phrase ("Scenes/Main.json differs, UI/New.json is not in the recording"); empty when none do.
-std::string DescribeAssetDifferences(const std::vector<AssetDigest>& recorded, const std::vector<AssetDigest>& here);
+std::string DescribeAssetDifferences(const std::vector<AssetDigest>& recorded,
+                                     const std::vector<AssetDigest>& here);
 
 }  // namespace engine::replay

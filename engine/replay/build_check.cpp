@@ -9,7 +9,8 @@ std::string DescribeBuildMismatch(const ReplayHeader& header, const std::string&
     std::string out;
     if (header.game != game) out = "it was recorded with " + header.game + ", this is " + game;
     const std::string assets = DescribeAssetDifferences(header.assets, DigestAssets(assetsRoot));
-    if (!assets.empty()) out += (out.empty() ? "" : "; ") + std::string("the settings assets differ: ") + assets;
+    if (!assets.empty())
+        out += (out.empty() ? "" : "; ") + std::string("the settings assets differ: ") + assets;
     return out;
 }
 

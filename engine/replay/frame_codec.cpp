@@ -149,10 +149,10 @@ bool DecodeFrame(std::string_view payload, FrameRecord& frame, std::string& erro
                     return false;
                 }
                 ExternalEvent e;
-                e.input = InputEvent::ForKey(
-                    static_cast<FrameItem>(tag) == FrameItem::KeyDown ? InputEvent::Type::KeyDown
-                                                                      : InputEvent::Type::KeyUp,
-                    static_cast<Key>(key));
+                e.input = InputEvent::ForKey(static_cast<FrameItem>(tag) == FrameItem::KeyDown
+                                                 ? InputEvent::Type::KeyDown
+                                                 : InputEvent::Type::KeyUp,
+                                             static_cast<Key>(key));
                 frame.events.push_back(e);
                 break;
             }
@@ -174,7 +174,8 @@ bool DecodeFrame(std::string_view payload, FrameRecord& frame, std::string& erro
                 AdDeliveryRecord d;
                 d.network = r.GetU8();
                 if (r.ok() && d.network > 1) {
-                    error = "it names ad network " + std::to_string(d.network) + ", which this build does not have";
+                    error = "it names ad network " + std::to_string(d.network) +
+                            ", which this build does not have";
                     return false;
                 }
                 d.sequence = r.GetVarint();

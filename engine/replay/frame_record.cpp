@@ -12,7 +12,8 @@ bool ExternalEvent::operator==(const ExternalEvent& other) const {
 }
 
 bool AdDeliveryRecord::operator==(const AdDeliveryRecord& other) const {
-    if (network != other.network || sequence != other.sequence || report.has_value() != other.report.has_value())
+    if (network != other.network || sequence != other.sequence ||
+        report.has_value() != other.report.has_value())
         return false;
     if (!report) return true;
     return report->network == other.report->network && report->type == other.report->type &&

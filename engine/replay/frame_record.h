@@ -1,8 +1,8 @@
 #pragma once
 // Everything that came into one frame of a run from outside the simulation. Each kind of item
 // enters at one point of the frame and keeps its order there (the input phase's events, the ad
-// networks' pump, the addresses opened). Items that usually stay the same (the delta time, the Screen size, whether the
-// progress reaches the disk) are only present in the frames where they change.
+// networks' pump, the addresses opened). Items that usually stay the same (the delta time, the Screen size,
+// whether the progress reaches the disk) are only present in the frames where they change.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -97,7 +97,8 @@ std::string EncodeHeader(const ReplayHeader& h) {
         {"seed", h.seed},
         {"targetFrameRate", h.targetFrameRate},
         {"fixedDeltaTime", std::bit_cast<std::uint32_t>(h.fixedDeltaTime)},
-        {"screen", {{"width", h.screen.width}, {"height", h.screen.height}, {"pixelScale", h.screen.pixelScale}}},
+        {"screen",
+         {{"width", h.screen.width}, {"height", h.screen.height}, {"pixelScale", h.screen.pixelScale}}},
         {"flags", flags},
         {"store", store},
         {"assets", assets},
@@ -126,7 +127,8 @@ ReplayHeader DecodeHeader(const std::string& text) {
         }
         for (const auto& [path, digest] : j.at("assets").items())
             h.assets.push_back({path, digest.get<std::string>()});
-        if (h.targetFrameRate <= 0 || !(h.fixedDeltaTime > 0.f) || h.screen.width <= 0 || h.screen.height <= 0)
+        if (h.targetFrameRate <= 0 || !(h.fixedDeltaTime > 0.f) || h.screen.width <= 0 ||
+            h.screen.height <= 0)
             throw ReplayError("the replay's header holds values out of range");
         return h;
     } catch (const json::exception& e) {

@@ -17,7 +17,8 @@ namespace {
 
 std::string Describe(const AdDeliveryRecord& d) {
     std::string out = std::string(NetworkName(d.network)) + " delivery " + std::to_string(d.sequence);
-    if (d.report) out += std::string(" (") + std::string(sdk::ToString(d.report->type)) + " " + d.report->what + ")";
+    if (d.report)
+        out += std::string(" (") + std::string(sdk::ToString(d.report->type)) + " " + d.report->what + ")";
     return out;
 }
 
@@ -49,7 +50,8 @@ ReplayPlayer::ReplayPlayer(Engine& engine, ReplayFile replay) : engine_(engine),
                 return;
             }
             const AdDeliveryRecord& want = frame->deliveries[deliveriesSeen_++];
-            if (!(want == got)) Diverged("the recording has " + Describe(want) + ", the run " + Describe(got));
+            if (!(want == got))
+                Diverged("the recording has " + Describe(want) + ", the run " + Describe(got));
         });
     }
     if (auto* platform = engine.TryService<Platform>()) {

@@ -21,7 +21,9 @@ constexpr std::size_t kFlushBytes = 64 * 1024;
 }  // namespace
 
 ReplayRecorder::ReplayRecorder(Engine& engine, const std::filesystem::path& file, const ReplayHeader& header)
-    : engine_(engine), writer_(std::make_unique<ReplayWriter>(file, header)), store_(engine.TryService<KeyValueStore>()) {
+    : engine_(engine),
+      writer_(std::make_unique<ReplayWriter>(file, header)),
+      store_(engine.TryService<KeyValueStore>()) {
     lastFlush_ = std::chrono::steady_clock::now();
     engine.SetDeltaSource([this](double delta) { return FrameStarts(delta); });
     if (auto* input = engine.TryService<InputSystem>()) {
@@ -48,8 +50,9 @@ ReplayRecorder::ReplayRecorder(Engine& engine, const std::filesystem::path& file
         });
     }
     if (auto* platform = engine.TryService<Platform>()) {
-        hooks_ += platform->urlAnswered.Subscribe(
-            [this](const std::string& url, bool opened) { frame_.urls.push_back({url, opened}); });
+        hooks_ += platform->urlAnswered.Subscribe([this](const std::string& url, bool opened) {
+            frame_.urls.push_back({url, opened});
+        });
     }
 }
 

@@ -25,7 +25,8 @@ std::uint32_t Crc(const std::string& bytes) {
 
 ReplayWriter::ReplayWriter(const std::filesystem::path& file, const ReplayHeader& header) : path_(file) {
     fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) throw ReplayError("cannot write the replay '" + file.string() + "': " + std::strerror(errno));
+    if (fd_ < 0)
+        throw ReplayError("cannot write the replay '" + file.string() + "': " + std::strerror(errno));
     std::string start = std::string(kMagic) + std::to_string(kFormatVersion) + "\n";
     const std::string json = EncodeHeader(header);
     ByteWriter w(start);

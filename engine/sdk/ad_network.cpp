@@ -161,7 +161,8 @@ std::optional<AdNetwork::Delivered> AdNetwork::DeliverSequence(std::uint64_t seq
     return Deliver(std::move(job), now, lock);
 }
 
-AdNetwork::Delivered AdNetwork::Deliver(std::shared_ptr<Job> job, double now, std::unique_lock<std::mutex>& lock) {
+AdNetwork::Delivered AdNetwork::Deliver(std::shared_ptr<Job> job, double now,
+                                        std::unique_lock<std::mutex>& lock) {
     pumpTime_ = now;
     raising_ = job;
     raised_ = false;

@@ -56,7 +56,7 @@ void AdNetworks::BeginFrame() {
     const double now = Engine::Get().timeState().unscaledTime;
     if (plan_) {
         for (const PlannedDelivery& planned : plan_()) {
-            AdNetwork* network = planned.network == kAdmob ? admob_.get()
+            AdNetwork* network = planned.network == kAdmob  ? admob_.get()
                                  : planned.network == kNexa ? nexa_.get()
                                                             : nullptr;
             if (!network) continue;

@@ -46,11 +46,12 @@ class ReplayExecutableTest : public ::testing::Test {
 };
 
 TEST_F(ReplayExecutableTest, AHeadlessRunReplaysHeadlessToTheSameTraceAndLevelLines) {
-    const Outcome recorded = RunGame({"--headless", "--autoplay", "--levels", "3", "--seed", "21", "--level", "4",
-                                      "--ads", "fill=0.5", "--trace", Path("recorded.jsonl"), "--record",
-                                      Path("run.replay")});
+    const Outcome recorded =
+        RunGame({"--headless", "--autoplay", "--levels", "3", "--seed", "21", "--level", "4", "--ads",
+                 "fill=0.5", "--trace", Path("recorded.jsonl"), "--record", Path("run.replay")});
     ASSERT_EQ(recorded.code, 0) << recorded.err;
-    const Outcome replayed = RunGame({"--replay", Path("run.replay"), "--headless", "--trace", Path("replayed.jsonl")});
+    const Outcome replayed =
+        RunGame({"--replay", Path("run.replay"), "--headless", "--trace", Path("replayed.jsonl")});
     ASSERT_EQ(replayed.code, 0) << replayed.err;
     EXPECT_EQ(ReadAll(Path("replayed.jsonl")), ReadAll(Path("recorded.jsonl")));
     EXPECT_EQ(LevelLines(replayed.out), LevelLines(recorded.out));
@@ -60,11 +61,12 @@ TEST_F(ReplayExecutableTest, AHeadlessRunReplaysHeadlessToTheSameTraceAndLevelLi
 
 TEST_F(ReplayExecutableTest, AWindowedRunKilledMidwayReplaysUpToItsLastFrames) {
     // The wall clock, in a window (no X needed: SDL's off-screen driver), killed as a player's game is.
-    const Outcome recorded = RunGame({"--autoplay", "--seed", "4", "--trace", Path("recorded.jsonl"), "--record",
-                                      Path("run.replay")},
-                                     kOffscreen, "", 4000);
+    const Outcome recorded = RunGame(
+        {"--autoplay", "--seed", "4", "--trace", Path("recorded.jsonl"), "--record", Path("run.replay")},
+        kOffscreen, "", 4000);
     ASSERT_EQ(recorded.code, 128 + SIGKILL) << recorded.err;
-    const Outcome replayed = RunGame({"--replay", Path("run.replay"), "--headless", "--trace", Path("replayed.jsonl")});
+    const Outcome replayed =
+        RunGame({"--replay", Path("run.replay"), "--headless", "--trace", Path("replayed.jsonl")});
     ASSERT_EQ(replayed.code, 0) << replayed.err;
     EXPECT_THAT(replayed.err, ::testing::HasSubstr("without its end record (the recorded run was cut off)"));
     std::smatch frames;
@@ -83,12 +85,12 @@ TEST_F(ReplayExecutableTest, AWindowedRunKilledMidwayReplaysUpToItsLastFrames) {
 }
 
 TEST_F(ReplayExecutableTest, AReplayGrabsTheRecordedFrameAsAScreenshot) {
-    const Outcome recorded = RunGame({"--autoplay", "--seed", "8", "--screenshot", Path("recorded.png"), "--frames",
-                                      "90", "--record", Path("run.replay")},
+    const Outcome recorded = RunGame({"--autoplay", "--seed", "8", "--screenshot", Path("recorded.png"),
+                                      "--frames", "90", "--record", Path("run.replay")},
                                      kOffscreen);
     ASSERT_EQ(recorded.code, 0) << recorded.err;
-    const Outcome replayed =
-        RunGame({"--replay", Path("run.replay"), "--screenshot", Path("replayed.png"), "--frames", "90"}, kOffscreen);
+    const Outcome replayed = RunGame(
+        {"--replay", Path("run.replay"), "--screenshot", Path("replayed.png"), "--frames", "90"}, kOffscreen);
     ASSERT_EQ(replayed.code, 0) << replayed.err;
     const std::string image = ReadAll(Path("recorded.png"));
     EXPECT_GT(image.size(), 1000u);
@@ -105,8 +107,10 @@ TEST_F(ReplayExecutableTest, AReplayKeepsItsStoreToItselfAndLeavesThePlayersProg
 }
 
 TEST_F(ReplayExecutableTest, BrokenOrForeignReplaysAreRefusedWithTheirReasons) {
-    ASSERT_EQ(RunGame({"--headless", "--autoplay", "--levels", "1", "--seed", "2", "--record", Path("run.replay")}).code,
-              0);
+    ASSERT_EQ(
+        RunGame({"--headless", "--autoplay", "--levels", "1", "--seed", "2", "--record", Path("run.replay")})
+            .code,
+        0);
     const std::string good = ReadAll(Path("run.replay"));
     const auto write = [&](const std::string& name, const std::string& bytes) {
         std::ofstream(Path(name), std::ios::binary) << bytes;
@@ -126,13 +130,23 @@ TEST_F(ReplayExecutableTest, BrokenOrForeignReplaysAreRefusedWithTheirReasons) {
     };
     const std::vector<Case> cases = {
         {"no such file", {"--replay", Path("none.replay"), "--headless"}, 1, "cannot read the replay"},
-        {"not a replay", {"--replay", write("text.replay", "hello\n"), "--headless"}, 1, "is not a Ringfall replay"},
-        {"another format", {"--replay", write("v9.replay", "RINGFALL REPLAY 9\n" + good.substr(good.find('\n') + 1)),
-                            "--headless"}, 1, "is in replay format 9; this build reads format 1"},
-        {"cut off", {"--replay", write("cut.replay", good.substr(0, good.size() - 3)), "--headless"}, 1,
+        {"not a replay",
+         {"--replay", write("text.replay", "hello\n"), "--headless"},
+         1,
+         "is not a Ringfall replay"},
+        {"another format",
+         {"--replay", write("v9.replay", "RINGFALL REPLAY 9\n" + good.substr(good.find('\n') + 1)),
+          "--headless"},
+         1,
+         "is in replay format 9; this build reads format 1"},
+        {"cut off",
+         {"--replay", write("cut.replay", good.substr(0, good.size() - 3)), "--headless"},
+         1,
          "is cut off in frame"},
         {"damaged", {"--replay", write("damaged.replay", damaged), "--headless"}, 1, "is damaged in frame"},
-        {"other assets", {"--replay", Path("run.replay"), "--headless", "--assets", assets.path().string()}, 1,
+        {"other assets",
+         {"--replay", Path("run.replay"), "--headless", "--assets", assets.path().string()},
+         1,
          "does not match this build: the settings assets differ: Scenes/Main.json differs"},
         {"a flag the recording sets", {"--replay", Path("run.replay"), "--seed", "3"}, -1, "excludes"},
         {"a data folder", {"--replay", Path("run.replay"), "--data-dir", Path("d")}, -1, "excludes"},

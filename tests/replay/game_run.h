@@ -23,11 +23,11 @@ class ReplayRecorder;
 namespace testing_support {
 
 struct GameRunSettings {
-    bool window = false;     ///< A real window on the wall clock; else headless.
-    bool autoplay = false;   ///< The autopilot and the panel pilot play.
+    bool window = false;    ///< A real window on the wall clock; else headless.
+    bool autoplay = false;  ///< The autopilot and the panel pilot play.
     std::uint64_t seed = 7;
-    int level = 1;           ///< Stored as the current level before the start.
-    bool consentAnswered = true;  ///< The player answered Yes on an earlier start.
+    int level = 1;                 ///< Stored as the current level before the start.
+    bool consentAnswered = true;   ///< The player answered Yes on an earlier start.
     std::vector<std::string> ads;  ///< --ads items.
     std::filesystem::path dataDir;
     std::filesystem::path trace;   ///< Empty: none.

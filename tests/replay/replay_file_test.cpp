@@ -39,7 +39,8 @@ ReplayHeader SampleHeader() {
     engine::StoredValue bytes;
     bytes.type = 2;
     bytes.text = std::string("gem\0\xff\xfe", 6);  // any bytes, not UTF-8
-    h.store = {{"CurrentLevel", level}, {"Volume", nan}, {"SelectedSkin", bytes}, {"BestScore", std::nullopt}};
+    h.store = {
+        {"CurrentLevel", level}, {"Volume", nan}, {"SelectedSkin", bytes}, {"BestScore", std::nullopt}};
     h.screen = {540, 960, 2.f};
     return h;
 }
@@ -50,10 +51,11 @@ std::vector<FrameRecord> SampleFrames() {
     first.delta = 0.0166712345;
     first.screen = ScreenSize{540, 960, 2.f};
     using T = engine::InputEvent::Type;
-    for (const engine::InputEvent& in :
-         {engine::InputEvent::Pointer(T::PointerDown, 120.5f, 600.f), engine::InputEvent::Pointer(T::PointerMove, 130.f, 601.f),
-          engine::InputEvent::Pointer(T::PointerUp, 130.f, 601.f), engine::InputEvent::ForKey(T::KeyDown, engine::Key::Escape),
-          engine::InputEvent::ForKey(T::KeyUp, engine::Key::Escape)}) {
+    for (const engine::InputEvent& in : {engine::InputEvent::Pointer(T::PointerDown, 120.5f, 600.f),
+                                         engine::InputEvent::Pointer(T::PointerMove, 130.f, 601.f),
+                                         engine::InputEvent::Pointer(T::PointerUp, 130.f, 601.f),
+                                         engine::InputEvent::ForKey(T::KeyDown, engine::Key::Escape),
+                                         engine::InputEvent::ForKey(T::KeyUp, engine::Key::Escape)}) {
         ExternalEvent e;
         e.input = in;
         first.events.push_back(e);
@@ -134,7 +136,8 @@ TEST_F(ReplayFileTest, WhatIsWrittenReadsBackExactlyFrameForFrame) {
     EXPECT_TRUE(file.complete);
     EXPECT_EQ(file.header, SampleHeader());
     EXPECT_EQ(file.frames, SampleFrames());
-    EXPECT_EQ(Blocks(bytes).size(), 5u) << "frame 1, the three empty frames in one block, frames 5 and 6, the end";
+    EXPECT_EQ(Blocks(bytes).size(), 5u)
+        << "frame 1, the three empty frames in one block, frames 5 and 6, the end";
 }
 
 TEST_F(ReplayFileTest, ARunKilledBetweenTwoFramesLeavesAReplayOfEveryFrameBefore) {
@@ -179,9 +182,12 @@ TEST_F(ReplayFileTest, BrokenFilesAreRefusedWithWhereTheyBreak) {
          "is in replay format 2; this build reads format 1"},
         {"cut off in its header", good.substr(0, headerAt + 20), "is cut off in its header"},
         {"a damaged header", flip(good, headerAt + 30), "has a damaged header (its checksum does not match)"},
-        {"cut off inside frame 5", good.substr(0, blocks[2] + 3), "is cut off in frame 5 (the file ends inside its record)"},
-        {"a damaged frame 1", flip(good, blocks[0] + 5), "is damaged in frame 1 (its record fails its checksum)"},
-        {"a damaged frame 6", flip(good, blocks[3] + 3), "is damaged in frame 6 (its record fails its checksum)"},
+        {"cut off inside frame 5", good.substr(0, blocks[2] + 3),
+         "is cut off in frame 5 (the file ends inside its record)"},
+        {"a damaged frame 1", flip(good, blocks[0] + 5),
+         "is damaged in frame 1 (its record fails its checksum)"},
+        {"a damaged frame 6", flip(good, blocks[3] + 3),
+         "is damaged in frame 6 (its record fails its checksum)"},
         {"an item from another build in frame 5", replaceBlock(2, Block("\x66")),
          "is damaged in frame 5: it holds an item this build does not know (tag 0x66)"},
         {"an item cut short in frame 5", replaceBlock(2, Block(std::string("\x01\x00", 2))),
@@ -189,7 +195,8 @@ TEST_F(ReplayFileTest, BrokenFilesAreRefusedWithWhereTheyBreak) {
         {"a key this build does not have", replaceBlock(2, Block("\x13\xf0")), "names key 240"},
         {"a screen of no size", replaceBlock(2, Block(std::string("\x02\x00\x10\x00\x00\x80\x3f", 7))),
          "is damaged in frame 5: its screen size is out of range"},
-        {"an end record counting other frames", endCounting9, "its end record counts 9 frames, the file holds 6"},
+        {"an end record counting other frames", endCounting9,
+         "its end record counts 9 frames, the file holds 6"},
         {"bytes after the end record", good + "x", "goes on after its end record (after frame 6)"},
     };
     for (const Case& c : cases) {
@@ -235,7 +242,8 @@ TEST_F(ReplayFileTest, AReplayOfAnotherBuildIsRefusedNamingWhatDiffers) {
     };
     const std::vector<Case> cases = {
         {"the same build", "ringfall 0.1.0", [] {}, ""},
-        {"another version", "ringfall 0.2.0", [] {}, "it was recorded with ringfall 0.1.0, this is ringfall 0.2.0"},
+        {"another version", "ringfall 0.2.0", [] {},
+         "it was recorded with ringfall 0.1.0, this is ringfall 0.2.0"},
         {"an edited asset", "ringfall 0.1.0", [&] { write("a.json", "{ }"); },
          "the settings assets differ: a.json differs"},
         {"a missing asset", "ringfall 0.1.0", [&] { fs::remove(assets / "UI/b.json"); },

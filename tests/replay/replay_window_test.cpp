@@ -139,8 +139,8 @@ TEST(ReplayWindowTest, AGamePlayedInAWindowReplaysHeadlessToTheSameTrace) {
             }
             return false;
         };
-        ASSERT_TRUE(until([] { return LevelManager::Instance() && !SharedUIManager::FadeEffectPanel().Showing(); },
-                          600));
+        ASSERT_TRUE(until(
+            [] { return LevelManager::Instance() && !SharedUIManager::FadeEffectPanel().Showing(); }, 600));
 
         // The window gains focus, loses it (the game pauses, the pause overlay opens), gets it back
         // (the overlay stays), and Esc closes the overlay.
@@ -186,13 +186,17 @@ TEST(ReplayWindowTest, AGamePlayedInAWindowReplaysHeadlessToTheSameTrace) {
 
         // Continue: the rewarded advert plays to its end, its close button ends it, the ball goes on.
         engine::ui::Button* onward = nullptr;
-        ASSERT_TRUE(until([&] { return (onward = FindButton(run.engine(), "ContinueButton")) && onward->IsInteractable(); },
-                          60 * 10));
+        ASSERT_TRUE(until(
+            [&] { return (onward = FindButton(run.engine(), "ContinueButton")) && onward->IsInteractable(); },
+            60 * 10));
         until([] { return false; }, 30);  // the panel has come in
         ASSERT_TRUE(hand.Click(*onward));
         ASSERT_TRUE(until([&] { return networks.IsShowing(); }, 120)) << "no advert came";
         ASSERT_TRUE(until(
-            [&] { return networks.overlay() && networks.overlay()->closeAvailable() && networks.overlay()->rewardGranted(); },
+            [&] {
+                return networks.overlay() && networks.overlay()->closeAvailable() &&
+                       networks.overlay()->rewardGranted();
+            },
             60 * 15));
         ASSERT_TRUE(hand.Click(*networks.overlay()->closeButton()));
         ASSERT_TRUE(until([&] { return continued; }, 240));
@@ -232,8 +236,8 @@ TEST(ReplayWindowTest, AGamePlayedInAWindowReplaysHeadlessToTheSameTrace) {
     }
     EXPECT_EQ(divergence, "");
     const std::string recorded = FileText(s.trace);
-    for (const char* expected : {"\"died\"", "\"level_continued\"", "\"ContinueButton\"", "\"AdvertCloseButton\"",
-                                 "\"paused\",\"value\":true"})
+    for (const char* expected : {"\"died\"", "\"level_continued\"", "\"ContinueButton\"",
+                                 "\"AdvertCloseButton\"", "\"paused\",\"value\":true"})
         EXPECT_NE(recorded.find(expected), std::string::npos) << expected;
     EXPECT_EQ(FileText(dir.path() / "replayed.jsonl"), recorded);
     engine::Log::SetConsoleEnabled(true);
