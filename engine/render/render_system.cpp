@@ -118,7 +118,8 @@ void RenderSystem::Render() {
     if (watchOnly_) {
         size = {Screen::width(), Screen::height()};
     } else {
-        Screen::SetSize(size.x, size.y, size.x > 0 ? static_cast<float>(drawable.x) / static_cast<float>(size.x) : 1.f);
+        Screen::SetSize(size.x, size.y,
+                        size.x > 0 ? static_cast<float>(drawable.x) / static_cast<float>(size.x) : 1.f);
     }
     builder_.Build(drawable.x, drawable.y, size.x, size.y, &Drawer(), text_.get(), frame_);
     device_->Submit(frame_);
