@@ -219,6 +219,12 @@ int Run(const AppOptions& given) {
     int code = 0;
     if (!options.screenshot.empty()) {
         const int frames = options.frames.value_or(kDefaultScreenshotFrames);
+        if (player && static_cast<std::size_t>(frames) > player->replay().frames.size()) {
+            throw engine::replay::ReplayError("the replay '" + options.replay.string() + "' holds " +
+                                              std::to_string(player->replay().frames.size()) +
+                                              " frames; there is no frame " + std::to_string(frames) +
+                                              " to grab");
+        }
         code = engine::RenderFramesAndSaveScreenshot(engine, frames, options.screenshot) ? 0 : 1;
     } else {
         // Headless runs stop after a frame budget unless a level budget ends them; windows run until closed.

@@ -95,6 +95,11 @@ TEST_F(ReplayExecutableTest, AReplayGrabsTheRecordedFrameAsAScreenshot) {
     const std::string image = ReadAll(Path("recorded.png"));
     EXPECT_GT(image.size(), 1000u);
     EXPECT_EQ(ReadAll(Path("replayed.png")), image);
+
+    const Outcome beyond = RunGame(
+        {"--replay", Path("run.replay"), "--screenshot", Path("beyond.png"), "--frames", "91"}, kOffscreen);
+    EXPECT_EQ(beyond.code, 1);
+    EXPECT_THAT(beyond.err, ::testing::HasSubstr("holds 90 frames; there is no frame 91 to grab"));
 }
 
 TEST_F(ReplayExecutableTest, AReplayKeepsItsStoreToItselfAndLeavesThePlayersProgressAlone) {
