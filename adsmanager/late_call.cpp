@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/lifetime.h"
 #include "engine/core/ref.h"
+#include "engine/core/time.h"
 
 namespace quillo::ads::sample {
 
@@ -16,6 +17,11 @@ LateCall& LateCall::Create(engine::GameObject* go) {
 
 void LateCall::Call(Condition condition, Action onFinished) {
     StartRoutine(Watch(std::move(condition), std::move(onFinished)));
+}
+
+void LateCall::CallAfter(double seconds, Action onFinished) {
+    const double target = engine::Time::time() + seconds;
+    Call([target] { return engine::Time::time() > target; }, std::move(onFinished));
 }
 
 void LateCall::Cancel() {

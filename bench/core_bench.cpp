@@ -1,5 +1,8 @@
-// Frame-loop costs of the engine core: per-component Update dispatch and routine resumption.
+// Frame-loop costs of the engine core: per-component Update dispatch, routine resumption, and
+// the teardown of a world with many root objects (thrown tiles are roots until they vanish).
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -46,6 +49,41 @@ void BM_FrameResumingRoutines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FrameResumingRoutines)->Arg(1000);
+
+// A world of `range(0)` root objects torn down with its engine.
+void BM_TeardownManyRoots(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<engine::Engine>();
+        for (int i = 0; i < state.range(0); ++i)
+            engine::GameObject::Create("root");
+        state.ResumeTiming();
+        engine.reset();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TeardownManyRoots)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// One frame of 3,000 components of which 30 update (a level's stages and tiles beside its few
+// behaviours): the frame's cost should follow the 30, not the 3,000.
+struct Quiet : engine::Component {};
+
+void BM_FrameWithFewUpdatingAmongMany(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    engine::Engine engine;
+    for (int i = 0; i < 3000; ++i) {
+        auto& go = engine::GameObject::Create("c");
+        if (i % 100 == 0)
+            go.AddComponent<Counter>();
+        else
+            go.AddComponent<Quiet>();
+    }
+    engine.Frame();
+    for (auto _ : state)
+        engine.Frame();
+}
+BENCHMARK(BM_FrameWithFewUpdatingAmongMany);
 
 }  // namespace
 

@@ -5,21 +5,28 @@
 //     run its first frame.
 //   BM_AutoplayLevel: one whole level played headless by the autopilot, from the first frame of
 //     "Main" to LevelOver; counter sim_speed = game seconds per wall second.
+//   BM_FrameAllocations: heap allocations per frame over three autoplayed levels (seed 1), by kind
+//     of frame: steady (nothing taken, no bounce, no scene load), a stage taken (the ball fell
+//     past it), a stage broken (a boosted bounce), another bounce, the end of a level, a scene
+//     load; counters are medians, 90th percentiles and maxima.
 //   BM_DrawCallsLevel100: one frame of a level-100 column drawn in a window (SDL's offscreen
 //     driver unless a display is set; skipped when no window can be opened); counter draw_calls.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "adsmanager/ads_manager.h"
 #include "adsmanager/pref_manager.h"
 #include "app/content/game_content.h"
 #include "app/content/game_scenes.h"
+#include "bench/allocation_counter.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -33,6 +40,7 @@
 #include "engine/render/render_system.h"
 #include "game/gameplay/level_creator.h"
 #include "game/gameplay/level_manager.h"
+#include "game/gameplay/player.h"
 #include "game/progress/game_manager.h"
 #include "tests/support/temp_dir.h"
 
@@ -78,6 +86,18 @@ struct Game {
     engine::RenderSystem* renderer = nullptr;
 };
 
+// The measured steps as functions of their own, so that callgrind can count exactly them
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*GenerateOnce*' ...).
+[[gnu::noinline]] void GenerateOnce(LevelCreator& creator) {
+    creator.AutoGenerate();
+    engine::Physics::SyncTransforms();
+}
+
+[[gnu::noinline]] void ReloadMainOnce(Game& game) {
+    game.eng->scenes().LoadScene("Main");
+    game.eng->Frame();
+}
+
 void BM_LevelGeneration(benchmark::State& state) {
     Game game;
     game.Start(static_cast<int>(state.range(0)));
@@ -87,10 +107,8 @@ void BM_LevelGeneration(benchmark::State& state) {
         state.SkipWithError("no LevelCreator in \"Main\"");
         return;
     }
-    for (auto _ : state) {
-        creator->AutoGenerate();
-        engine::Physics::SyncTransforms();
-    }
+    for (auto _ : state)
+        GenerateOnce(*creator);
     state.counters["stages"] = static_cast<double>(creator->Stages().size());
 }
 BENCHMARK(BM_LevelGeneration)->ArgName("level")->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
@@ -98,10 +116,8 @@ BENCHMARK(BM_LevelGeneration)->ArgName("level")->Arg(1)->Arg(100)->Unit(benchmar
 void BM_ReloadMain(benchmark::State& state) {
     Game game;
     game.Start(100);
-    for (auto _ : state) {
-        game.eng->scenes().LoadScene("Main");
-        game.eng->Frame();
-    }
+    for (auto _ : state)
+        ReloadMainOnce(game);
 }
 BENCHMARK(BM_ReloadMain)->Unit(benchmark::kMillisecond);
 
@@ -136,6 +152,70 @@ void BM_AutoplayLevel(benchmark::State& state) {
     state.counters["us_per_frame"] = frames > 0 ? 1e6 * wallSeconds / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_AutoplayLevel)->ArgName("level")->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+double Percentile(std::vector<std::uint64_t> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return static_cast<double>(values[index]);
+}
+
+void BM_FrameAllocations(benchmark::State& state) {
+    std::vector<std::uint64_t> steady, taken, broken, bounced, ends, loads;
+    for (auto _ : state) {
+        Game game(true, true);
+        game.Start(1);
+        int ended = 0;
+        bool scored = false, bounce = false, loaded = false, over = false;
+        engine::Subscription overs = LevelManager::LevelOver.Subscribe([&](bool) {
+            ++ended;
+            over = true;
+        });
+        engine::Subscription score =
+            LevelManager::GotScore.Subscribe([&](int, const ScoringDetails&) { scored = true; });
+        engine::Subscription ball;
+        auto watchBall = [&] {
+            Player* player = game.eng->world().FindObjectOfType<Player>();
+            ball = player ? player->Bounced.Subscribe([&](engine::Collider&) { bounce = true; })
+                          : engine::Subscription{};
+        };
+        engine::Subscription scene = game.eng->scenes().sceneLoaded.Subscribe([&](const engine::Scene&) {
+            loaded = true;
+            watchBall();
+        });
+        watchBall();
+        for (int i = 0; i < 60 * 600 && ended < 3; ++i) {
+            scored = bounce = loaded = over = false;
+            const bool playing = LevelManager::Instance() &&
+                                 LevelManager::Instance()->CurrentState() == LevelManager::State::Playing;
+            const std::uint64_t before = bench_support::AllocationCount();
+            game.eng->Frame();
+            const std::uint64_t count = bench_support::AllocationCount() - before;
+            if (loaded)
+                loads.push_back(count);
+            else if (over)
+                ends.push_back(count);
+            else if (scored && bounce)
+                broken.push_back(count);
+            else if (scored)
+                taken.push_back(count);
+            else if (bounce)
+                bounced.push_back(count);
+            else if (playing)
+                steady.push_back(count);
+        }
+    }
+    state.counters["steady_median"] = Percentile(steady, 0.5);
+    state.counters["steady_p90"] = Percentile(steady, 0.9);
+    state.counters["steady_max"] = Percentile(steady, 1.0);
+    state.counters["take_median"] = Percentile(taken, 0.5);
+    state.counters["take_max"] = Percentile(taken, 1.0);
+    state.counters["break_median"] = Percentile(broken, 0.5);
+    state.counters["bounce_median"] = Percentile(bounced, 0.5);
+    state.counters["end_median"] = Percentile(ends, 0.5);
+    state.counters["load_median"] = Percentile(loads, 0.5);
+}
+BENCHMARK(BM_FrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_DrawCallsLevel100(benchmark::State& state) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);

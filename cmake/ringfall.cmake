@@ -18,14 +18,14 @@ function(ringfall_library name)
     endif()
 endfunction()
 
-# ringfall_test(<name> [DEPS <targets...>] [WRAPPER <command...>] [PCH <headers...>] [ENV <vars...>]
+# ringfall_test(<name> [DEPS <targets...>] [WRAPPER <command...>] [ENV <vars...>]
 #               [LABELS <labels...>] [WINDOW_TESTS <gtest filter>])
 # Builds every .cpp of the calling folder into one GoogleTest program registered with CTest.
 # WINDOW_TESTS names the tests that open a window: CTest runs them as <name>_window under Xvfb
 # with leak detection off (Mesa's driver leaks at unload), and the others as <name> with it on.
 # Programs labelled "threads" exercise other threads and also run under ThreadSanitizer.
 function(ringfall_test name)
-    cmake_parse_arguments(ARG "" "WINDOW_TESTS" "DEPS;WRAPPER;PCH;ENV;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "WINDOW_TESTS" "DEPS;WRAPPER;ENV;LABELS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         message(STATUS "${name}: no test sources yet")
@@ -34,9 +34,9 @@ function(ringfall_test name)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ringfall_test_support ${ARG_DEPS} GTest::gtest_main GTest::gmock)
     ringfall_warnings(${name})
-    # GoogleTest, GoogleMock and the fixture are in every test file: parse them once per program.
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
-        ${PROJECT_SOURCE_DIR}/tests/support/headless_fixture.h ${ARG_PCH})
+    # GoogleTest, GoogleMock, JSON and the fixture are in most test files: every program reuses
+    # the one precompiled header of the support library (one per program would cost ~120 MB each).
+    target_precompile_headers(${name} REUSE_FROM ringfall_test_support)
     set(env "RINGFALL_ASSETS=${PROJECT_SOURCE_DIR}/assets/resources;SDL_AUDIODRIVER=dummy")
     if(RINGFALL_SANITIZE)
         list(APPEND env "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")

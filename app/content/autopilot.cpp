@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <span>
 
 #include "app/content/panel_pilot.h"
 #include "engine/core/engine.h"
@@ -43,28 +45,42 @@ float Autopilot::ChooseTurn(const engine::Vec3& ball, float velocity) const {
     std::array<float, kSamples> distance{};
     const float ballAngle = glm::degrees(std::atan2(ball.x, ball.z));
     float nearest = lookDepth_;
-    auto look = [&](int i) {
-        const auto k = static_cast<std::size_t>(i);
-        const float a = glm::radians(ballAngle + Wrap180(i * kStep));
-        const engine::Vec3 origin(std::sin(a) * ballRadius_, ball.y, std::cos(a) * ballRadius_);
-        const auto hit =
-            engine::Physics::Raycast(origin, engine::kDown, lookDepth_, ~(1 << Layer::IgnoredByBall));
-        distance[k] = hit ? hit->distance : lookDepth_;
-        if (!hit) {
-            seen[k] = Seen::Gap;
-            return;
+    // Casts the rays of the angles in `which` together and records what each one sees.
+    std::array<int, kSamples> which{};
+    std::array<engine::Ray, kSamples> rays;
+    std::array<std::optional<engine::RaycastHit>, kSamples> hits;
+    auto look = [&](std::size_t count) {
+        for (std::size_t n = 0; n < count; ++n) {
+            const float a = glm::radians(ballAngle + Wrap180(static_cast<float>(which[n]) * kStep));
+            rays[n] = engine::Ray{engine::Vec3(std::sin(a) * ballRadius_, ball.y, std::cos(a) * ballRadius_),
+                                  engine::kDown, lookDepth_};
         }
-        const int layer = hit->collider->gameObject().layer();
-        seen[k] = layer == Layer::Platform ? Seen::Platform
-                  : layer == Layer::Enemy  ? Seen::Enemy
-                                           : Seen::Other;
-        nearest = std::min(nearest, hit->distance);
+        engine::Physics::RaycastMany(std::span(rays).first(count), std::span(hits).first(count),
+                                     ~(1 << Layer::IgnoredByBall));
+        for (std::size_t n = 0; n < count; ++n) {
+            const auto k = static_cast<std::size_t>(which[n]);
+            const auto& hit = hits[n];
+            distance[k] = hit ? hit->distance : lookDepth_;
+            if (!hit) {
+                seen[k] = Seen::Gap;
+                continue;
+            }
+            const int layer = hit->collider->gameObject().layer();
+            seen[k] = layer == Layer::Platform ? Seen::Platform
+                      : layer == Layer::Enemy  ? Seen::Enemy
+                                               : Seen::Other;
+            nearest = std::min(nearest, hit->distance);
+        }
     };
-    // Every other angle first (15 degrees apart). A tile spans a whole slot (22.5 degrees), wider
-    // than that step, so an angle between two that saw the same kind of surface at the same depth
-    // sees it too; only the angles between two different sights need a ray of their own.
+    // Every other angle first (15 degrees apart), in one query. A tile spans a whole slot (22.5
+    // degrees), wider than that step, so an angle between two that saw the same kind of surface
+    // at the same depth sees it too; only the angles between two different sights are looked at,
+    // in a second, smaller query.
+    std::size_t count = 0;
     for (int i = 0; i < kSamples; i += 2)
-        look(i);
+        which[count++] = i;
+    look(count);
+    count = 0;
     for (int i = 1; i < kSamples; i += 2) {
         const auto before = static_cast<std::size_t>(i - 1);
         const auto after = static_cast<std::size_t>((i + 1) % kSamples);
@@ -72,9 +88,10 @@ float Autopilot::ChooseTurn(const engine::Vec3& ball, float velocity) const {
             seen[static_cast<std::size_t>(i)] = seen[before];
             distance[static_cast<std::size_t>(i)] = distance[before];
         } else {
-            look(i);
+            which[count++] = i;
         }
     }
+    if (count > 0) look(count);
     // A gap is where the ray reaches well past the nearest surface (the stage below shows through).
     for (int i = 0; i < kSamples; ++i) {
         if (distance[static_cast<std::size_t>(i)] > nearest + 1.f)
@@ -139,10 +156,10 @@ void Autopilot::Update() {
     lastY_ = position.y;
     hasLast_ = true;
 
-    // Looking closely at the column costs 48 ray casts, so the plan (a heading for the level) is
-    // made when the ball bounces, which gives the most time to turn before the next landing, and
-    // when it has dropped past the height last looked from. The heading is fixed to the level, so
-    // it stays good in between; planning every few frames as well won no more levels.
+    // Looking closely at the column costs two queries of up to 48 rays in all, so the plan (a
+    // heading for the level) is made when the ball bounces, which gives the most time to turn before the next
+    // landing, and when it has dropped past the height last looked from. The heading is fixed to the level,
+    // so it stays good in between; planning every few frames as well won no more levels.
     const float heading = Heading(*level);
     const bool bounced = !hasPlan_ || (lastVelocity_ <= 0.f && velocity > 0.f);
     lastVelocity_ = velocity;

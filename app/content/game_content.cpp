@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include "app/content/stage_tiles.h"
 
 #include <fmt/format.h>
 
+#include "app/content/stage_tiles.h"
 #include "engine/assets/assets.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/errors.h"
@@ -124,17 +126,27 @@ std::shared_ptr<engine::Sprite> MakeSpatterSprite(int variant, int size = 96) {
         const float a = rnd() * 6.2831853f;
         blobs.push_back({std::cos(a) * 0.3f, std::sin(a) * 0.3f, 0.2f + rnd() * 0.08f});
     }
-    for (int py = 0; py < size; ++py) {
-        for (int px = 0; px < size; ++px) {
-            const float x = (px + 0.5f) / size * 2.f - 1.f, y = (py + 0.5f) / size * 2.f - 1.f;
-            float d = 10.f;
-            for (const Blob& b : blobs)
-                d = std::min(d, std::hypot(x - b.x, y - b.y) - b.r);
-            const float alpha = std::clamp(0.5f - d * size * 0.5f, 0.f, 1.f);
-            std::uint8_t* p = &rgba[static_cast<std::size_t>((py * size + px) * 4)];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<std::uint8_t>(alpha * 235.f);
+    // Distance to the nearest blob, each blob visiting only the pixels near it: a pixel farther
+    // than two pixels from every blob is fully transparent whatever the exact distance.
+    std::vector<float> nearest(static_cast<std::size_t>(size * size), 10.f);
+    const float pixel = 2.f / static_cast<float>(size);
+    auto column = [&](float v) { return std::clamp(static_cast<int>((v + 1.f) / pixel), 0, size - 1); };
+    for (const Blob& b : blobs) {
+        const float reach = b.r + 2.f * pixel;
+        for (int py = column(b.y - reach); py <= column(b.y + reach); ++py) {
+            for (int px = column(b.x - reach); px <= column(b.x + reach); ++px) {
+                const float x = (px + 0.5f) / size * 2.f - 1.f, y = (py + 0.5f) / size * 2.f - 1.f;
+                const float dx = x - b.x, dy = y - b.y;
+                float& d = nearest[static_cast<std::size_t>(py * size + px)];
+                d = std::min(d, std::sqrt(dx * dx + dy * dy) - b.r);
+            }
         }
+    }
+    for (int i = 0; i < size * size; ++i) {
+        const float alpha = std::clamp(0.5f - nearest[static_cast<std::size_t>(i)] * size * 0.5f, 0.f, 1.f);
+        std::uint8_t* p = &rgba[static_cast<std::size_t>(i * 4)];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = static_cast<std::uint8_t>(alpha * 235.f);
     }
     return engine::Sprite::FromPixels("Spatter " + std::to_string(variant), size, size, std::move(rgba));
 }
@@ -248,6 +260,10 @@ GameContent::GameContent() {
     boostMaterial = engine::Material::Create("JumpBoost", engine::Color(1.f, 0.85f, 0.2f, 0.85f));
     tileMesh_ = engine::Mesh::RingSegment(tuning_.ring);
     boostMesh_ = engine::Mesh::Star(5, 0.35f);
+    rodMesh_ = engine::Mesh::Cylinder(40);
+    endPointMesh_ = engine::Mesh::RingSegment(EndPointDisc());
+    tilePieces_ = engine::MakeRingSegmentPieces(tuning_.ring);
+    endPointPieces_ = engine::MakeRingSegmentPieces(EndPointDisc());
 
     jumpClip = LoadClip(tuning_.jumpClip);
     dieClip = LoadClip(tuning_.dieClip);
@@ -274,6 +290,14 @@ GameContent::GameContent() {
     startStage_ = MakeStagePrefab(start);
 }
 
+engine::RingSegmentShape GameContent::EndPointDisc() const {
+    engine::RingSegmentShape disc = tuning_.ring;
+    disc.innerRadius = tuning_.rodRadius * 0.98f;
+    disc.angleDegrees = 360.f;
+    disc.height = tuning_.ring.height * 1.4f;
+    return disc;
+}
+
 void GameContent::BuildStageTiles(engine::GameObject& root, const std::string& pattern, int boostSlot) const {
     const float slotDegrees = tuning_.ring.angleDegrees;
     const int slots = tuning_.slots;
@@ -290,7 +314,7 @@ void GameContent::BuildStageTiles(engine::GameObject& root, const std::string& p
         auto& renderer = tile.AddComponent<engine::MeshRenderer>();
         renderer.SetMesh(tileMesh_);
         renderer.SetSharedMaterial(kind == 'P' ? platformMaterial : enemyMaterial);
-        engine::AddRingSegmentCollider(tile, tuning_.ring);
+        engine::AddRingSegmentCollider(tile, tilePieces_);
     }
     if (boostSlot >= 0 && boostSlot < slots) {
         engine::GameObject& boost = engine::GameObject::Create("JumpBoost", &root.transform());
@@ -317,12 +341,14 @@ engine::Prefab<Stage> GameContent::MakeStagePrefab(const StageTemplate& t) const
             self->BuildStageTiles(root, t.variants.front(), t.boostSlot);
         });
     }
+    // The variants start switched off; StageCreator switches one on, and that one builds its tiles.
     return engine::Prefab<Stage>(t.name, [self, t](engine::GameObject& root) {
         for (std::size_t v = 0; v < t.variants.size(); ++v) {
             engine::GameObject& variant =
                 engine::GameObject::Create(t.name + " " + std::to_string(v + 1), &root.transform());
+            variant.SetActive(false);
             variant.AddComponent<Stage>(t.data);
-            self->BuildStageTiles(variant, t.variants[v], t.boostSlot);
+            variant.AddComponent<StageTiles>(*self, t.variants[v], t.boostSlot);
         }
         root.AddComponent<StageCreator>();
     });

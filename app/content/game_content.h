@@ -98,8 +98,18 @@ class GameContent : public engine::Subsystem {
 
     /// Builds a stage from a slot pattern under `root` (the tiles become its direct children).
     void BuildStageTiles(engine::GameObject& root, const std::string& pattern, int boostSlot) const;
-    /// A stage template as a prefab: one Stage, or a StageCreator with one Stage per variant.
+    /// A stage template as a prefab: one Stage, or a StageCreator with one Stage per variant
+    /// (whose tiles are built when that variant is first switched on).
     engine::Prefab<Stage> MakeStagePrefab(const StageTemplate& t) const;
+
+    /// The rod's cylinder, the end point's disc, and the disc's collider pieces (built once).
+    const std::shared_ptr<engine::Mesh>& rodMesh() const { return rodMesh_; }
+    const std::shared_ptr<engine::Mesh>& endPointMesh() const { return endPointMesh_; }
+    const std::shared_ptr<const std::vector<std::vector<engine::Vec3>>>& endPointPieces() const {
+        return endPointPieces_;
+    }
+    /// The end point's disc: the ring shape grown to a whole turn around the rod.
+    engine::RingSegmentShape EndPointDisc() const;
 
   private:
     MainSceneTuning tuning_;
@@ -111,7 +121,9 @@ class GameContent : public engine::Subsystem {
     engine::Prefab<Stage> startStage_;
     engine::Prefab<SpatterTile> spatter_;
     std::vector<std::shared_ptr<engine::Sprite>> spatterImages_;
-    std::shared_ptr<engine::Mesh> tileMesh_, boostMesh_;
+    std::shared_ptr<engine::Mesh> tileMesh_, boostMesh_, rodMesh_, endPointMesh_;
+    /// Collider pieces shared by every tile (and their Bullet shapes with them), and the disc's.
+    std::shared_ptr<const std::vector<std::vector<engine::Vec3>>> tilePieces_, endPointPieces_;
 };
 
 /// Registers the asset types of the game (skins, themes) with the asset loader.

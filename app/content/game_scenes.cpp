@@ -33,6 +33,7 @@
 #include "engine/render/trail_renderer.h"
 #include "engine/sdk/ad_networks.h"
 #include "game/gameplay/camera_follower.h"
+#include "game/gameplay/debris.h"
 #include "game/gameplay/layers.h"
 #include "game/gameplay/level_creator.h"
 #include "game/gameplay/level_manager.h"
@@ -126,6 +127,7 @@ void BuildMainScene() {
     GameObject& level = GameObject::Create("Level");
     level.AddComponent<engine::Rigidbody>().SetKinematic(true);
     auto& creator = level.AddComponent<LevelCreator>();
+    level.AddComponent<Debris>();  // the flight of the tiles of taken and broken stages
     creator.startOffset = t.startOffset;
     creator.endOffset = t.endOffset;
     creator.space = t.space;
@@ -138,7 +140,7 @@ void BuildMainScene() {
     GameObject& rodMesh = GameObject::Create("RodMesh", &rod.transform());
     rodMesh.transform().SetLocalPosition(Vec3(0.f, -0.5f, 0.f));
     auto& rodRenderer = rodMesh.AddComponent<engine::MeshRenderer>();
-    rodRenderer.SetMesh(engine::Mesh::Cylinder(40));
+    rodRenderer.SetMesh(content.rodMesh());
     rodRenderer.SetSharedMaterial(content.rodMaterial);
     creator.rod = engine::Ref<engine::Transform>(&rod.transform());
 
@@ -148,14 +150,10 @@ void BuildMainScene() {
 
     GameObject& end = GameObject::Create("EndPoint", &level.transform());
     end.SetLayer(Layer::EndPoint);
-    engine::RingSegmentShape disc = t.ring;
-    disc.innerRadius = t.rodRadius * 0.98f;
-    disc.angleDegrees = 360.f;
-    disc.height = t.ring.height * 1.4f;
     auto& endRenderer = end.AddComponent<engine::MeshRenderer>();
-    endRenderer.SetMesh(engine::Mesh::RingSegment(disc));
+    endRenderer.SetMesh(content.endPointMesh());
     endRenderer.SetSharedMaterial(content.endPointMaterial);
-    engine::AddRingSegmentCollider(end, disc);
+    engine::AddRingSegmentCollider(end, content.endPointPieces());
     creator.endPoint = engine::Ref<GameObject>(&end);
 
     // The ball, on its vertical line in front of the rod.

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <system_error>
 
@@ -45,12 +44,21 @@ std::vector<std::filesystem::path> AudioClip::SearchDirs() {
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path, std::string name) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         Log::Error("Audio clip " + path.string() + " cannot be opened.");
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In one read: the music is most of a megabyte, and a byte at a time costs milliseconds of
+    // start-up.
+    const std::streamoff size = in.tellg();
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    in.seekg(0);
+    if (!bytes.empty() &&
+        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        Log::Error("Audio clip " + path.string() + " cannot be read.");
+        return nullptr;
+    }
     WavInfo info;
     std::string error;
     if (!ParseWav(bytes, info, error)) {

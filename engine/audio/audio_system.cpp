@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/application_pause.h"
@@ -47,10 +50,36 @@ AudioSystem* AudioSystem::Current() {
     return engine ? engine->TryService<AudioSystem>() : nullptr;
 }
 
+namespace {
+
+// Whether this machine shows any way to play sound: a sound server's socket or an ALSA playback
+// device. SDL's own probing of ALSA, PulseAudio and the rest takes about a tenth of a second to
+// fail where there is none (a CI machine, a container, Xvfb).
+bool SoundDeviceLikely() {
+    if (const char* driver = std::getenv("SDL_AUDIODRIVER"); driver && *driver) return true;  // asked for
+    if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return true;
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        const std::filesystem::path dir(runtime);
+        for (const char* socket : {"pulse/native", "pipewire-0"}) {
+            if (std::filesystem::exists(dir / socket, ec)) return true;
+        }
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool AudioSystem::OpenMixer() {
     // SDL picks ALSA or PulseAudio first; on a machine without a device that fails, and SDL's
-    // dummy driver keeps the mixer (and its timing) working without output.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // dummy driver keeps the mixer (and its timing) working without output. With no sign of a
+    // device at all, the dummy driver is taken at once.
+    const int first = SoundDeviceLikely() ? 0 : 1;
+    for (int attempt = first; attempt < 2; ++attempt) {
         if (attempt == 1) {
             SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         }

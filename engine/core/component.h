@@ -10,8 +10,10 @@
 //   OnDestroy  once, when destroyed (only if Awake ran).
 // An exception escaping a callback is caught at the callback's boundary and logged with the
 // object's name; the frame goes on.
+#include <array>
 #include <cstddef>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -23,6 +25,45 @@ namespace engine {
 class GameObject;
 class Transform;
 class Collider;
+
+/// The per-frame callbacks. The world calls each only on components whose type overrides it.
+enum class FrameCallback { FixedUpdate = 0, Update = 1, LateUpdate = 2 };
+inline constexpr int kFrameCallbackCount = 3;
+
+class Component;
+
+namespace detail {
+// A callback counts as overridden unless &T::X is plainly Component's own (an override that
+// cannot be named from here, being private, counts as overridden).
+template <class T>
+constexpr bool OverridesFixedUpdate = !requires {
+    requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+};
+template <class T>
+constexpr bool OverridesUpdate = !requires {
+    requires std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+};
+template <class T>
+constexpr bool OverridesLateUpdate = !requires {
+    requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+};
+template <class T>
+constexpr bool OverridesStart = !requires {
+    requires std::is_same_v<decltype(&T::Start), void (Component::*)()>;
+};
+}  // namespace detail
+
+/// Bit set in FrameCallbacksOf<T>() when T overrides Start.
+inline constexpr unsigned kStartCallbackBit = 1u << kFrameCallbackCount;
+
+/// Bit i set: type T overrides FrameCallback i; kStartCallbackBit: it overrides Start.
+template <class T>
+constexpr unsigned FrameCallbacksOf() {
+    return (detail::OverridesFixedUpdate<T> ? 1u << static_cast<int>(FrameCallback::FixedUpdate) : 0u) |
+           (detail::OverridesUpdate<T> ? 1u << static_cast<int>(FrameCallback::Update) : 0u) |
+           (detail::OverridesLateUpdate<T> ? 1u << static_cast<int>(FrameCallback::LateUpdate) : 0u) |
+           (detail::OverridesStart<T> ? kStartCallbackBit : 0u);
+}
 
 class Component : public Object {
   public:
@@ -72,7 +113,8 @@ class Component : public Object {
     std::uint64_t creationOrder() const { return creationOrder_; }
 
     /// Whether the engine calls this component every frame; engine-internal components (Transform,
-    /// renderers) opt out to keep the per-frame lists short.
+    /// renderers) opt out to keep the per-frame lists short. Components are only ever listed for
+    /// the callbacks their type overrides.
     virtual bool WantsUpdates() const { return true; }
 
   private:
@@ -86,7 +128,9 @@ class Component : public Object {
     bool started_ = false;
     bool callbacksEnabled_ = false;  ///< OnEnable delivered and OnDisable not yet.
     bool destroying_ = false;
-    std::ptrdiff_t behaviourSlot_ = -1;  ///< Index in the world's per-frame list, -1 when absent.
+    unsigned frameCallbacks_ = 0;  ///< Bits of the FrameCallbacks (and Start) its type overrides.
+    /// Index in the world's list of each per-frame callback, -1 when absent.
+    std::array<std::ptrdiff_t, kFrameCallbackCount> dispatchSlots_{-1, -1, -1};
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -38,6 +39,11 @@ Engine& Engine::Get() {
 
 Engine* Engine::Current() {
     return g_current;
+}
+
+std::size_t detail::NextServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1);
 }
 
 void ThrowMissingService(const char* type) {

@@ -8,8 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/application_pause.h"
@@ -95,7 +93,8 @@ class Engine {
     std::unique_ptr<World> world_;
     SceneManager scenes_;
     std::vector<std::unique_ptr<Subsystem>> services_;
-    std::unordered_map<std::type_index, Subsystem*> serviceIndex_;
+    /// The services by ServiceSlot<T>(): a look-up is an index, not a hashed type name.
+    std::vector<Subsystem*> serviceSlots_;
     std::chrono::steady_clock::time_point startWall_;
     std::chrono::steady_clock::time_point lastFrameWall_;
     DeltaSource deltaSource_;
@@ -104,19 +103,33 @@ class Engine {
 
 [[noreturn]] void ThrowMissingService(const char* type);
 
+namespace detail {
+/// A fresh slot number, counting from 0 for the whole process.
+std::size_t NextServiceSlot();
+}  // namespace detail
+
+/// The slot of service type T: the same number for every engine, given on first use.
+template <class T>
+std::size_t ServiceSlot() {
+    static const std::size_t slot = detail::NextServiceSlot();
+    return slot;
+}
+
 template <class T, class... Args>
 T& Engine::AddService(Args&&... args) {
     auto service = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *service;
-    serviceIndex_[std::type_index(typeid(T))] = service.get();
+    const std::size_t slot = ServiceSlot<T>();
+    if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+    serviceSlots_[slot] = service.get();
     services_.push_back(std::move(service));
     return ref;
 }
 
 template <class T>
 T* Engine::TryService() const {
-    auto it = serviceIndex_.find(std::type_index(typeid(T)));
-    return it == serviceIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    const std::size_t slot = ServiceSlot<T>();
+    return slot < serviceSlots_.size() ? static_cast<T*>(serviceSlots_[slot]) : nullptr;
 }
 
 template <class T>

@@ -12,6 +12,7 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
 }
 
 GameObject::GameObject(World& world, std::string name) : Object(std::move(name)), world_(&world) {
+    components_.reserve(4);  // the Transform and the few most objects carry, without regrowing
     auto transform = std::make_unique<Transform>();
     transform->gameObject_ = this;
     transform->creationOrder_ = world.NextCreationOrder();
@@ -22,9 +23,10 @@ GameObject::GameObject(World& world, std::string name) : Object(std::move(name))
 
 GameObject::~GameObject() = default;
 
-Component& GameObject::Attach(std::unique_ptr<Component> component) {
+Component& GameObject::Attach(std::unique_ptr<Component> component, unsigned frameCallbacks) {
     Component& c = *component;
     c.gameObject_ = this;
+    c.frameCallbacks_ = frameCallbacks;
     c.creationOrder_ = world_->NextCreationOrder();
     components_.push_back(std::move(component));
     world_->OnComponentAttached(c);

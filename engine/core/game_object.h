@@ -71,7 +71,7 @@ class GameObject final : public Object {
   private:
     friend class World;
     friend class Transform;
-    Component& Attach(std::unique_ptr<Component> component);
+    Component& Attach(std::unique_ptr<Component> component, unsigned frameCallbacks);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
@@ -100,14 +100,21 @@ T& GameObject::AddComponent(Args&&... args) {
     static_assert(!std::is_same_v<T, Transform>, "every game object already has its Transform");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
-    Attach(std::move(component));
+    Attach(std::move(component), FrameCallbacksOf<T>());
     return ref;
 }
 
+namespace detail {
+/// Whether a T could be the Transform (T is Transform or a base of it): when not, the Transform,
+/// always an object's first component, is passed over without a cast (Transform is final).
+template <class T>
+inline constexpr bool MayBeTransform = std::is_base_of_v<T, Transform>;
+}  // namespace detail
+
 template <class T>
 T* GameObject::GetComponent() const {
-    for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (std::size_t i = detail::MayBeTransform<T> ? 0 : 1; i < components_.size(); ++i) {
+        if (auto* t = dynamic_cast<T*>(components_[i].get())) return t;
     }
     return nullptr;
 }
@@ -124,8 +131,8 @@ std::vector<T*> GameObject::GetComponents() const {
 template <class T>
 void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+    for (std::size_t i = detail::MayBeTransform<T> ? 0 : 1; i < components_.size(); ++i) {
+        if (auto* t = dynamic_cast<T*>(components_[i].get())) {
             out.push_back(t);
             if (firstOnly) return;
         }

@@ -54,11 +54,35 @@ void Transform::SetLocalScale(const Vec3& s) {
     MarkChanged();
 }
 
+namespace {
+
+// translate(p) * rotate(q) * scale(s), put together directly: the same numbers as the two matrix
+// products give (their other terms are exact zeros), for a fraction of the work.
+Mat4 LocalMatrix(const Vec3& p, const Quat& q, const Vec3& s) {
+    Mat4 m = glm::mat4_cast(q);
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
+    m[3] = Vec4(p, 1.f);
+    return m;
+}
+
+// parent * local for placements (bottom rows 0, 0, 0, 1), term for term as the full product sums
+// them but without the products with local's zero bottom row.
+Mat4 Compose(const Mat4& parent, const Mat4& local) {
+    Mat4 m;
+    for (int i = 0; i < 3; ++i)
+        m[i] = parent[0] * local[i][0] + parent[1] * local[i][1] + parent[2] * local[i][2];
+    m[3] = parent[0] * local[3][0] + parent[1] * local[3][1] + parent[2] * local[3][2] + parent[3];
+    return m;
+}
+
+}  // namespace
+
 const Mat4& Transform::localToWorldMatrix() const {
     if (worldDirty_) {
-        Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.f), localScale_);
-        localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        const Mat4 local = LocalMatrix(localPosition_, localRotation_, localScale_);
+        localToWorld_ = parent_ ? Compose(parent_->localToWorldMatrix(), local) : local;
         worldDirty_ = false;
     }
     return localToWorld_;

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <unordered_set>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/core/errors.h"
@@ -12,7 +12,9 @@
 
 namespace engine {
 
-World::World(Engine& engine) : engine_(&engine) {}
+World::World(Engine& engine) : engine_(&engine) {
+    destroys_.reserve(64);  // a few stages' thrown tiles wait for their destroy at once
+}
 
 World::~World() {
     // Scene objects first, then the hidden templates, each through the normal destroy path so that
@@ -54,7 +56,10 @@ GameObject& World::CreateHiddenObject(std::string name) {
 }
 
 void World::RemoveRoot(GameObject& go) {
-    std::erase(roots_, &go);
+    // From the back: the newest roots go first most often (thrown tiles, the teardown), and a
+    // whole-vector erase per root would make destroying n roots cost n^2.
+    const auto it = std::find(roots_.rbegin(), roots_.rend(), &go);
+    if (it != roots_.rend()) roots_.erase(std::next(it).base());
 }
 
 void World::SetRootIndex(GameObject& go, int index) {
@@ -71,9 +76,13 @@ void World::ReportException(Component& c, const char* callback, const char* what
 }
 
 void World::OnComponentAttached(Component& c) {
-    if (c.WantsUpdates()) {
-        c.behaviourSlot_ = static_cast<std::ptrdiff_t>(behaviours_.size());
-        behaviours_.push_back(&c);
+    if ((c.frameCallbacks_ & ~kStartCallbackBit) != 0 && c.WantsUpdates()) {
+        for (int i = 0; i < kFrameCallbackCount; ++i) {
+            if (!(c.frameCallbacks_ & (1u << i))) continue;
+            auto& list = dispatch_[static_cast<std::size_t>(i)].components;
+            c.dispatchSlots_[static_cast<std::size_t>(i)] = static_cast<std::ptrdiff_t>(list.size());
+            list.push_back(&c);
+        }
     }
     if (building()) {
         awakeQueue_.emplace_back(&c);
@@ -94,7 +103,15 @@ void World::Enable(Component& c) {
     c.callbacksEnabled_ = true;
     Ref<Component> ref(&c);
     Guard(c, "OnEnable", [&] { c.OnEnable(); });
-    if (ref && !c.started_) pendingStarts_.push_back(ref);
+    if (!ref || c.started_) return;
+    // A component with no Start and no per-frame callback has nothing to start: a level's tiles
+    // and renderers do not queue up for a pass that would do nothing with them.
+    const bool listed = std::any_of(c.dispatchSlots_.begin(), c.dispatchSlots_.end(),
+                                    [](std::ptrdiff_t slot) { return slot >= 0; });
+    if (listed || (c.frameCallbacks_ & kStartCallbackBit))
+        pendingStarts_.push_back(ref);
+    else
+        c.started_ = true;
 }
 
 void World::Disable(Component& c) {
@@ -114,10 +131,37 @@ void World::SetComponentEnabled(Component& c, bool enabled) {
 }
 
 void World::RefreshActive(GameObject& root) {
+    // Outside a walk every object's state agrees with its parent's, so when the root's does, so
+    // does its whole subtree (re-parenting between two active parents, switching on what is on).
+    {
+        const Transform* parent = root.transform().parent();
+        const bool want = root.activeSelf_ && (parent ? parent->gameObject().activeInHierarchy() : true);
+        if (want == root.activeInHierarchy_) return;
+    }
     // Pre-order walk over a snapshot; each node's new state is read from its live parent, so
-    // callbacks that switch objects meanwhile are honoured.
-    std::vector<Ref<GameObject>> nodes;
-    std::vector<GameObject*> stack{&root};
+    // callbacks that switch objects meanwhile are honoured. The outermost walk uses the world's
+    // scratch buffers; one started from a callback meanwhile has its own.
+    std::vector<Ref<GameObject>> ownNodes;
+    std::vector<GameObject*> ownStack;
+    std::vector<Ref<Component>> ownComps;
+    const bool outer = !walking_;
+    std::vector<Ref<GameObject>>& nodes = outer ? walkNodes_ : ownNodes;
+    std::vector<GameObject*>& stack = outer ? walkStack_ : ownStack;
+    std::vector<Ref<Component>>& comps = outer ? walkComponents_ : ownComps;
+    struct WalkScope {
+        World& world;
+        bool outer;
+        std::vector<Ref<GameObject>>& nodes;
+        std::vector<Ref<Component>>& comps;
+        ~WalkScope() {
+            nodes.clear();
+            comps.clear();
+            if (outer) world.walking_ = false;
+        }
+    } scope{*this, outer, nodes, comps};
+    walking_ = true;
+    stack.clear();
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();
@@ -133,8 +177,7 @@ void World::RefreshActive(GameObject& root) {
         const bool want = go->activeSelf_ && (parent ? parent->gameObject().activeInHierarchy() : true);
         if (want == go->activeInHierarchy_) continue;
         go->activeInHierarchy_ = want;
-        std::vector<Ref<Component>> comps;
-        comps.reserve(go->components_.size());
+        comps.clear();
         for (auto& c : go->components_)
             comps.emplace_back(c.get());
         for (auto& ref : comps) {
@@ -153,33 +196,55 @@ void World::RefreshActive(GameObject& root) {
             }
         }
     }
-    // Objects that a callback above created inside the subtree (a panel building its content in
-    // Awake) are not in the snapshot: they take the state of their parents now.
-    std::unordered_set<const GameObject*> walked;
-    for (const auto& node : nodes)
-        walked.insert(node.get());
-    std::vector<Ref<GameObject>> missed;
-    for (const auto& node : nodes) {
-        const GameObject* go = node.get();
+    // Objects that a callback above made or moved into the subtree (a panel building its content
+    // in Awake, under a child the walk had not reached yet) are not in the snapshot: they take the
+    // state of their parents now. A child that agrees already returns at once, so this costs a
+    // look at each child and nothing more.
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        GameObject* go = nodes[i].get();
         if (!go || go->destroying_) continue;
-        for (const Transform* child : go->transform().children()) {
-            if (!walked.count(&child->gameObject())) missed.emplace_back(&child->gameObject());
-        }
+        // By index: a callback may add children meanwhile.
+        for (std::size_t k = 0; k < go->transform().children().size(); ++k)
+            RefreshActive(go->transform().children()[k]->gameObject());
     }
-    for (const auto& go : missed) {
-        if (GameObject* g = go.get(); g && !g->destroying_) RefreshActive(*g);
-    }
+}
+
+std::vector<Ref<Component>> World::TakeComponentBuffer() {
+    if (spareComponentBuffers_.empty()) return {};
+    std::vector<Ref<Component>> buffer = std::move(spareComponentBuffers_.back());
+    spareComponentBuffers_.pop_back();
+    return buffer;
+}
+
+void World::GiveBack(std::vector<Ref<Component>>&& buffer) {
+    buffer.clear();
+    spareComponentBuffers_.push_back(std::move(buffer));
+}
+
+std::vector<Ref<GameObject>> World::TakeObjectBuffer() {
+    if (spareObjectBuffers_.empty()) return {};
+    std::vector<Ref<GameObject>> buffer = std::move(spareObjectBuffers_.back());
+    spareObjectBuffers_.pop_back();
+    return buffer;
+}
+
+void World::GiveBack(std::vector<Ref<GameObject>>&& buffer) {
+    buffer.clear();
+    spareObjectBuffers_.push_back(std::move(buffer));
 }
 
 void World::EndBuild() {
     if (buildDepth_ == 0) return;
     if (--buildDepth_ > 0) return;
-    auto queue = std::move(awakeQueue_);
-    awakeQueue_.clear();
+    // Awake callbacks may build again (and so end builds of their own): this build's queue is
+    // taken out and a fresh one, with capacity from an earlier build, put in its place.
+    std::vector<Ref<Component>> queue = TakeComponentBuffer();
+    std::swap(queue, awakeQueue_);
     for (auto& ref : queue) {
         Component* c = ref.get();
         if (c && !c->awoken_ && !c->destroying_ && c->gameObject().activeInHierarchy()) Awaken(*c);
     }
+    GiveBack(std::move(queue));
 }
 
 GameObject* World::Find(const std::string& name) const {
@@ -198,82 +263,90 @@ GameObject* World::Find(const std::string& name) const {
 
 void World::RunPendingStarts() {
     // Components enabled by a Start are started in the same pass (bounded against ping-pong).
+    // The two buffers trade places each round, so neither loses its capacity.
     for (int round = 0; round < 16 && !pendingStarts_.empty(); ++round) {
-        auto pending = std::move(pendingStarts_);
-        pendingStarts_.clear();
-        for (auto& ref : pending) {
+        std::swap(startsRunning_, pendingStarts_);
+        for (auto& ref : startsRunning_) {
             Component* c = ref.get();
             if (!c || c->started_ || !c->callbacksEnabled_ || c->destroying_) continue;
             c->started_ = true;
             Guard(*c, "Start", [&] { c->Start(); });
         }
+        startsRunning_.clear();
     }
 }
 
-void World::FixedUpdateAll() {
-    const std::size_t n = behaviours_.size();
+void World::RunFrameCallback(FrameCallback callback) {
+    struct Entry {
+        void (Component::*method)();
+        const char* name;
+    };
+    static constexpr Entry kEntries[kFrameCallbackCount] = {
+        {&Component::FixedUpdate, "FixedUpdate"},
+        {&Component::Update, "Update"},
+        {&Component::LateUpdate, "LateUpdate"},
+    };
+    const Entry& entry = kEntries[static_cast<int>(callback)];
+    const std::vector<Component*>& list = dispatch_[static_cast<std::size_t>(callback)].components;
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->started_ && c->callbacksEnabled_) Guard(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
-    }
-}
-
-void World::UpdateAll() {
-    const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->started_ && c->callbacksEnabled_) Guard(*c, "Update", [&] { c->Update(); });
-    }
-}
-
-void World::LateUpdateAll() {
-    const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->started_ && c->callbacksEnabled_) Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
+        Component* c = list[i];
+        if (c && c->started_ && c->callbacksEnabled_) Guard(*c, entry.name, [&] { (c->*entry.method)(); });
     }
 }
 
 void World::DeliverTriggerEnter(GameObject& receiver, Collider& other) {
     if (receiver.destroying_ || !receiver.activeInHierarchy()) return;
-    std::vector<Ref<Component>> comps;
+    std::vector<Ref<Component>> comps = TakeComponentBuffer();
     for (auto& c : receiver.components_)
         comps.emplace_back(c.get());
     for (auto& ref : comps) {
         Component* c = ref.get();
         if (c && c->callbacksEnabled_) Guard(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
     }
+    GiveBack(std::move(comps));
 }
 
 void World::Destroy(Object* object, float delay) {
     if (!object) return;
-    destroys_.push_back(
-        PendingDestroy{Ref<Object>(object), Time::time() + std::max(0.0, static_cast<double>(delay))});
+    const double due = Time::time() + std::max(0.0, static_cast<double>(delay));
+    destroys_.push_back(PendingDestroy{Ref<Object>(object), due});
+    nextDue_ = std::min(nextDue_, due);
 }
 
 void World::ProcessDestroys() {
     const double now = Time::time();
-    // Destroys queued by OnDestroy callbacks during this flush are handled in the same flush.
-    for (std::size_t i = 0; i < destroys_.size(); ++i) {
-        if (destroys_[i].due > now + 1e-7) continue;  // tolerance: game time is a sum of frame deltas
-        Ref<Object> target = destroys_[i].target;
-        destroys_[i].target.reset();
-        if (target) DestroyImmediate(target.get());
+    // Thrown tiles wait a second and a half: most frames nothing is due, and the queue is left as
+    // it is. Tolerance: game time is a sum of frame deltas.
+    if (!destroys_.empty() && nextDue_ <= now + 1e-7) {
+        // Destroys queued by OnDestroy callbacks during this flush are handled in the same flush.
+        for (std::size_t i = 0; i < destroys_.size(); ++i) {
+            if (destroys_[i].due > now + 1e-7) continue;
+            Ref<Object> target = destroys_[i].target;
+            destroys_[i].target.reset();
+            if (target) DestroyImmediate(target.get());
+        }
+        std::erase_if(destroys_, [](const PendingDestroy& d) { return !d.target; });
+        nextDue_ = std::numeric_limits<double>::infinity();
+        for (const PendingDestroy& d : destroys_)
+            nextDue_ = std::min(nextDue_, d.due);
     }
-    std::erase_if(destroys_, [](const PendingDestroy& d) { return !d.target; });
-    if (behaviourHoles_ > 64 && behaviourHoles_ * 4 > behaviours_.size()) CompactBehaviours();
+    CompactDispatchLists();
 }
 
 void World::NotifyDestroy(GameObject& go) {
     // Children first, always.
-    std::vector<Ref<GameObject>> children;
-    for (Transform* child : go.transform().children())
-        children.emplace_back(&child->gameObject());
-    for (auto& child : children) {
-        if (child && !child->destroying_) NotifyDestroy(*child);
+    if (!go.transform().children().empty()) {
+        std::vector<Ref<GameObject>> children = TakeObjectBuffer();
+        for (Transform* child : go.transform().children())
+            children.emplace_back(&child->gameObject());
+        for (auto& child : children) {
+            if (child && !child->destroying_) NotifyDestroy(*child);
+        }
+        GiveBack(std::move(children));
     }
     go.destroying_ = true;
-    std::vector<Ref<Component>> comps;
+    std::vector<Ref<Component>> comps = TakeComponentBuffer();
     for (auto& c : go.components_)
         comps.emplace_back(c.get());
     for (auto& ref : comps) {
@@ -284,30 +357,47 @@ void World::NotifyDestroy(GameObject& go) {
         engine_->routines().StopAll(c);
         if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
     }
+    GiveBack(std::move(comps));
 }
 
 void World::ForgetBehaviour(Component& c) {
-    if (c.behaviourSlot_ >= 0) {
-        behaviours_[static_cast<std::size_t>(c.behaviourSlot_)] = nullptr;
-        c.behaviourSlot_ = -1;
-        ++behaviourHoles_;
+    for (std::size_t i = 0; i < c.dispatchSlots_.size(); ++i) {
+        std::ptrdiff_t& slot = c.dispatchSlots_[i];
+        if (slot < 0) continue;
+        dispatch_[i].components[static_cast<std::size_t>(slot)] = nullptr;
+        ++dispatch_[i].holes;
+        slot = -1;
     }
 }
 
-void World::CompactBehaviours() {
-    std::erase(behaviours_, nullptr);
-    for (std::size_t i = 0; i < behaviours_.size(); ++i)
-        behaviours_[i]->behaviourSlot_ = static_cast<std::ptrdiff_t>(i);
-    behaviourHoles_ = 0;
+void World::CompactDispatchLists() {
+    for (std::size_t i = 0; i < dispatch_.size(); ++i) {
+        DispatchList& list = dispatch_[i];
+        if (list.holes <= 64 || list.holes * 4 <= list.components.size()) continue;
+        std::erase(list.components, nullptr);
+        for (std::size_t k = 0; k < list.components.size(); ++k)
+            list.components[k]->dispatchSlots_[i] = static_cast<std::ptrdiff_t>(k);
+        list.holes = 0;
+    }
 }
 
 void World::FreeTree(GameObject& go) {
-    // Objects added under a dying object by its own callbacks go with it.
-    std::vector<Transform*> children = go.transform().children();
-    for (Transform* child : children) {
-        GameObject& c = child->gameObject();
-        if (!c.destroying_) NotifyDestroy(c);
-        FreeTree(c);
+    // Objects added under a dying object by its own callbacks go with it; they are notified here,
+    // over a copy of the list, since their callbacks may change it. Children already notified run
+    // no callbacks, so the live list is walked as it is.
+    const std::vector<Transform*>& live = go.transform().children();
+    const bool quiet =
+        std::all_of(live.begin(), live.end(), [](const Transform* t) { return t->gameObject().destroying_; });
+    if (quiet) {
+        for (Transform* child : live)
+            FreeTree(child->gameObject());
+    } else {
+        const std::vector<Transform*> children = live;
+        for (Transform* child : children) {
+            GameObject& c = child->gameObject();
+            if (!c.destroying_) NotifyDestroy(c);
+            FreeTree(c);
+        }
     }
     go.transform().children_.clear();
     for (auto& c : go.components_)

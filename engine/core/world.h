@@ -1,7 +1,9 @@
 #pragma once
 // The set of live game objects and the lifecycle rules that bind them: callback delivery and
 // order, activation, deferred and immediate destruction, scene unloading. Owned by the Engine.
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,9 +68,12 @@ class World {
 
     // Frame phases, called by Engine::Frame.
     void RunPendingStarts();
-    void FixedUpdateAll();
-    void UpdateAll();
-    void LateUpdateAll();
+    /// Calls `callback` on every started, enabled component whose type overrides it, in creation
+    /// order; components added meanwhile wait for the next call.
+    void RunFrameCallback(FrameCallback callback);
+    void FixedUpdateAll() { RunFrameCallback(FrameCallback::FixedUpdate); }
+    void UpdateAll() { RunFrameCallback(FrameCallback::Update); }
+    void LateUpdateAll() { RunFrameCallback(FrameCallback::LateUpdate); }
     void ProcessDestroys();
     /// Destroys every root object not marked to survive scene loads.
     void UnloadScene();
@@ -97,7 +102,13 @@ class World {
     void NotifyDestroy(GameObject& go);
     void FreeTree(GameObject& go);
     void ForgetBehaviour(Component& c);
-    void CompactBehaviours();
+    void CompactDispatchLists();
+    // Buffers of handles for the walks that may nest (builds, destroys, trigger deliveries): taken
+    // from and given back to the spare ones, so they keep their capacity.
+    std::vector<Ref<Component>> TakeComponentBuffer();
+    void GiveBack(std::vector<Ref<Component>>&& buffer);
+    std::vector<Ref<GameObject>> TakeObjectBuffer();
+    void GiveBack(std::vector<Ref<GameObject>>&& buffer);
 
     struct PendingDestroy {
         Ref<Object> target;
@@ -107,11 +118,26 @@ class World {
     Engine* engine_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<Component*> behaviours_;
-    std::size_t behaviourHoles_ = 0;
+    /// Per callback, the components whose type overrides it, in creation order; slots of removed
+    /// components are nulled and squeezed out after the deferred destroys.
+    struct DispatchList {
+        std::vector<Component*> components;
+        std::size_t holes = 0;
+    };
+    std::array<DispatchList, kFrameCallbackCount> dispatch_;
     std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<Component>> startsRunning_;  ///< The batch RunPendingStarts works through.
     std::vector<Ref<Component>> awakeQueue_;
+    std::vector<std::vector<Ref<Component>>> spareComponentBuffers_;
+    std::vector<std::vector<Ref<GameObject>>> spareObjectBuffers_;
     std::vector<PendingDestroy> destroys_;
+    double nextDue_ = std::numeric_limits<double>::infinity();  ///< Earliest due time in destroys_.
+    // Scratch buffers of the hierarchy walks, kept for their capacity; a walk that starts while
+    // another one runs (from a callback) takes fresh ones.
+    std::vector<Ref<GameObject>> walkNodes_;
+    std::vector<GameObject*> walkStack_;
+    std::vector<Ref<Component>> walkComponents_;
+    bool walking_ = false;
     int buildDepth_ = 0;
     std::uint64_t nextCreationOrder_ = 1;
 };

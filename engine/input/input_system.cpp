@@ -66,7 +66,8 @@ void InputSystem::UpdateInput() {
     BeginFrameState();
     if (pollSdl_) PollSdl();
     if (feed_) feed_(*this);
-    for (const InputEvent& e : synthetic_.TakeEvents())
+    synthetic_.TakeEvents(syntheticEvents_);
+    for (const InputEvent& e : syntheticEvents_)
         Apply(e);
     EndFrameState();
 }
@@ -74,14 +75,22 @@ void InputSystem::UpdateInput() {
 void InputSystem::BeginFrameState() {
     pointer_.began = false;
     pointer_.ended = false;
+    // While no key is down or changing, the key table is all false already.
+    if (keysQuiet_) return;
     for (KeyFlags& k : keys_)
         k.down = k.up = false;
 }
 
 void InputSystem::EndFrameState() {
     pointer_.held = pointerPressed_ || pointer_.began;
-    for (KeyFlags& k : keys_)
+    if (keysQuiet_ && !keyEvents_) return;
+    bool quiet = true;
+    for (KeyFlags& k : keys_) {
         k.held = k.pressed || k.down;
+        quiet = quiet && !k.held && !k.down && !k.up;
+    }
+    keysQuiet_ = quiet;
+    keyEvents_ = false;
 }
 
 void InputSystem::Apply(const InputEvent& e) {
@@ -105,6 +114,7 @@ void InputSystem::Apply(const InputEvent& e) {
             }
             break;
         case InputEvent::Type::KeyDown: {
+            keyEvents_ = true;
             const int i = static_cast<int>(e.key);
             if (i < 0 || i >= kKeyCount) break;
             KeyFlags& k = keys_[static_cast<std::size_t>(i)];
@@ -115,6 +125,7 @@ void InputSystem::Apply(const InputEvent& e) {
             break;
         }
         case InputEvent::Type::KeyUp: {
+            keyEvents_ = true;
             const int i = static_cast<int>(e.key);
             if (i < 0 || i >= kKeyCount) break;
             KeyFlags& k = keys_[static_cast<std::size_t>(i)];
@@ -125,6 +136,7 @@ void InputSystem::Apply(const InputEvent& e) {
             break;
         }
         case InputEvent::Type::ReleaseAll:
+            keyEvents_ = true;
             if (pointerPressed_) {
                 pointerPressed_ = false;
                 pointer_.ended = true;

@@ -69,9 +69,12 @@ class InputSystem : public Subsystem {
     bool pollSdl_;
     SyntheticInput synthetic_;
     std::function<void(InputSystem&)> feed_;
+    std::vector<InputEvent> syntheticEvents_;  ///< This frame's, kept for its buffer.
     PointerState pointer_;
     bool pointerPressed_ = false;
     std::array<KeyFlags, kKeyCount> keys_{};
+    bool keysQuiet_ = true;   ///< No key held, down or up: the table needs no pass.
+    bool keyEvents_ = false;  ///< A key event came in this frame.
     // SDL bookkeeping: the finger that is the primary pointer, if any.
     long long primaryFinger_ = 0;
     bool fingerDown_ = false;

@@ -27,10 +27,9 @@ void SyntheticInput::Tap(Key key) {
     KeyUp(key);
 }
 
-std::vector<InputEvent> SyntheticInput::TakeEvents() {
-    std::vector<InputEvent> out;
-    out.swap(queue_);
-    return out;
+void SyntheticInput::TakeEvents(std::vector<InputEvent>& into) {
+    into.clear();
+    into.swap(queue_);
 }
 
 }  // namespace engine

@@ -20,8 +20,9 @@ class SyntheticInput {
     /// Presses and releases `key` within one frame.
     void Tap(Key key);
 
-    /// Hands the queued events over, oldest first, and empties the queue.
-    std::vector<InputEvent> TakeEvents();
+    /// Hands the queued events over into `into` (emptied first), oldest first, and empties the
+    /// queue; the two trade buffers, so neither allocates again once both have grown.
+    void TakeEvents(std::vector<InputEvent>& into);
     bool empty() const { return queue_.empty(); }
 
   private:

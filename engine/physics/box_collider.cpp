@@ -17,7 +17,7 @@ void BoxCollider::AppendParts(std::vector<ColliderPart>& out) const {
     part.kind = ColliderPart::Kind::Box;
     part.center = center_;
     part.halfExtents = glm::abs(size_) * 0.5f;
-    out.push_back(std::move(part));
+    out.push_back(part);
 }
 
 }  // namespace engine

@@ -8,7 +8,7 @@ namespace engine {
 
 Collider::~Collider() {
     // OnDisable has normally taken the collider out already; this covers a world torn down early.
-    if (record_) {
+    if (handle_) {
         if (PhysicsWorld* world = CurrentPhysics()) world->ColliderDisabled(*this);
     }
 }

@@ -7,13 +7,11 @@
 
 #include "engine/core/component.h"
 #include "engine/physics/collider_part.h"
+#include "engine/physics/record_handle.h"
 
 namespace engine {
 
 class Rigidbody;
-namespace physics_detail {
-struct ColliderRecord;
-}
 
 class Collider : public Component {
   public:
@@ -39,7 +37,7 @@ class Collider : public Component {
   private:
     friend class PhysicsWorld;
     bool isTrigger_ = false;
-    physics_detail::ColliderRecord* record_ = nullptr;  ///< Owned by the physics world while registered.
+    physics_detail::ColliderHandle handle_;  ///< Its record in the physics world while registered.
 };
 
 }  // namespace engine

@@ -5,25 +5,42 @@
 
 namespace engine {
 
-void CompoundCollider::SetPieces(std::vector<std::vector<Vec3>> convexPieces) {
-    for (const auto& piece : convexPieces) {
+namespace {
+void CheckFinite(const CompoundCollider::Pieces& pieces) {
+    for (const auto& piece : pieces) {
         for (const Vec3& p : piece) {
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
                 throw std::invalid_argument("CompoundCollider::SetPieces: every point must be finite");
             }
         }
     }
+}
+}  // namespace
+
+void CompoundCollider::SetPieces(Pieces convexPieces) {
+    CheckFinite(convexPieces);
+    pieces_ = std::make_shared<const Pieces>(std::move(convexPieces));
+    GeometryChanged();
+}
+
+void CompoundCollider::SetSharedPieces(std::shared_ptr<const Pieces> convexPieces) {
+    if (convexPieces) CheckFinite(*convexPieces);
     pieces_ = std::move(convexPieces);
     GeometryChanged();
 }
 
+const CompoundCollider::Pieces& CompoundCollider::pieces() const {
+    static const Pieces none;
+    return pieces_ ? *pieces_ : none;
+}
+
 void CompoundCollider::AppendParts(std::vector<ColliderPart>& out) const {
-    for (const auto& piece : pieces_) {
+    for (const auto& piece : pieces()) {
         if (piece.empty()) continue;
         ColliderPart part;
         part.kind = ColliderPart::Kind::Hull;
         part.points = piece;
-        out.push_back(std::move(part));
+        out.push_back(part);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A non-convex collider made of convex pieces (each a point set whose hull is one piece). Ray hits
-// on any piece report this collider.
+// on any piece report this collider. Colliders of the same geometry (a level's tiles) can share
+// one set of pieces; the physics world then also shares their Bullet shapes.
+#include <memory>
 #include <vector>
 
 #include "engine/physics/collider.h"
@@ -9,15 +11,19 @@ namespace engine {
 
 class CompoundCollider : public Collider {
   public:
+    using Pieces = std::vector<std::vector<Vec3>>;
+
     /// Replaces the pieces, local units. Non-finite points are refused with an
     /// std::invalid_argument and the previous pieces stay.
-    void SetPieces(std::vector<std::vector<Vec3>> convexPieces);
-    const std::vector<std::vector<Vec3>>& pieces() const { return pieces_; }
+    void SetPieces(Pieces convexPieces);
+    /// Uses pieces shared with other colliders (never changed afterwards); refused like SetPieces.
+    void SetSharedPieces(std::shared_ptr<const Pieces> convexPieces);
+    const Pieces& pieces() const;
 
     void AppendParts(std::vector<ColliderPart>& out) const override;
 
   private:
-    std::vector<std::vector<Vec3>> pieces_;
+    std::shared_ptr<const Pieces> pieces_;
 };
 
 }  // namespace engine

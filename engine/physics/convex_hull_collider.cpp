@@ -26,7 +26,7 @@ void ConvexHullCollider::AppendParts(std::vector<ColliderPart>& out) const {
     ColliderPart part;
     part.kind = ColliderPart::Kind::Hull;
     part.points = points_;
-    out.push_back(std::move(part));
+    out.push_back(part);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Scene queries and settings of the current physics world.
 #include <optional>
+#include <span>
 
 #include "engine/core/math.h"
 
@@ -23,6 +24,13 @@ struct RaycastHit {
     Transform* transform = nullptr;  ///< That collider's own transform.
 };
 
+/// A ray to cast: from `origin` along `direction` (need not be unit), `maxDistance` world units.
+struct Ray {
+    Vec3 origin{0.f};
+    Vec3 direction{0.f, -1.f, 0.f};
+    float maxDistance = 0;
+};
+
 class Physics {
   public:
     /// Nearest hit of the ray from `origin` along `direction` (need not be unit) within
@@ -31,6 +39,13 @@ class Physics {
     static std::optional<RaycastHit> Raycast(
         Vec3 origin, Vec3 direction, float maxDistance, int layerMask = kAllLayers,
         QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    /// Raycast for each ray: `hits[i]` is what Raycast(rays[i]...) gives. The rays are answered
+    /// together, in one pass over the objects and compound pieces near any of them, which costs
+    /// far less than separate casts when the rays lie close together (a fan of rays around the
+    /// rod). `hits` must have one slot per ray (else std::invalid_argument).
+    static void RaycastMany(std::span<const Ray> rays, std::span<std::optional<RaycastHit>> hits,
+                            int layerMask = kAllLayers,
+                            QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     /// Gravity of the current scene, world units per second squared.
     static Vec3 gravity();
     /// Sets the gravity until the next scene load (which restores kDefaultGravity).

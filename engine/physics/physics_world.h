@@ -6,6 +6,9 @@
 // Trigger colliders are separate no-response objects (placed relative to their body), so a body's
 // solid children never push anything through a trigger.
 //
+// Shapes: colliders of the same geometry at the same scale share their Bullet shapes (see
+// shape_library.h); a body's compound places each shared shape in its child transform.
+//
 // Sync: before a step or a query, what changed since the last sync is pushed to Bullet. A body is
 // re-placed when its transform's world stamp moved on; its colliders are looked at only when the
 // body's descendant stamp moved on; static colliders are re-placed when their own world stamp did.
@@ -18,6 +21,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "engine/core/math.h"
 #include "engine/core/subsystem.h"
@@ -46,6 +50,9 @@ class PhysicsWorld : public Subsystem {
     /// See Physics::Raycast.
     std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                                       QueryTriggerInteraction triggers);
+    /// See Physics::RaycastMany.
+    void RaycastMany(std::span<const Ray> rays, std::span<std::optional<RaycastHit>> hits, int layerMask,
+                     QueryTriggerInteraction triggers);
     Vec3 gravity() const;
     void SetGravity(Vec3 gravity);
     /// Pushes every pending addition and every moved transform to Bullet.
@@ -53,6 +60,8 @@ class PhysicsWorld : public Subsystem {
 
     /// Number of Bullet collision objects (bodies, static colliders, triggers) in the world.
     std::size_t bulletObjectCount() const;
+    /// Number of Bullet shapes held for the colliders (colliders of the same geometry share one).
+    std::size_t sharedShapeCount() const;
     /// The Bullet world, for benchmarks comparing against raw Bullet calls.
     btDiscreteDynamicsWorld& bulletWorld();
 

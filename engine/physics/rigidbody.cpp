@@ -9,9 +9,8 @@
 namespace engine {
 
 Rigidbody::~Rigidbody() {
-    if (record_) {
-        if (PhysicsWorld* world = CurrentPhysics()) world->RigidbodyDisabled(*this);
-    }
+    // OnDisable has normally taken the body out already; this covers a world torn down early.
+    if (PhysicsWorld* world = CurrentPhysics()) world->RigidbodyDisabled(*this);
 }
 
 void Rigidbody::OnEnable() {

@@ -7,12 +7,9 @@
 // simulated under gravity with its velocities but touches nothing and costs almost nothing.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/physics/record_handle.h"
 
 namespace engine {
-
-namespace physics_detail {
-struct BodyRecord;
-}
 
 class Rigidbody : public Component {
   public:
@@ -53,7 +50,7 @@ class Rigidbody : public Component {
     float mass_ = 1.f;
     Vec3 velocity_{0.f};
     Vec3 angularVelocity_{0.f};
-    physics_detail::BodyRecord* record_ = nullptr;  ///< Owned by the physics world while simulated.
+    physics_detail::BodyHandle handle_;  ///< Its record in the physics world while simulated.
 };
 
 }  // namespace engine

@@ -4,11 +4,20 @@
 
 namespace engine {
 
+std::shared_ptr<const CompoundCollider::Pieces> MakeRingSegmentPieces(const RingSegmentShape& shape) {
+    return std::make_shared<const CompoundCollider::Pieces>(
+        RingSegmentConvexPieces(shape, RingSegmentPieceCount(shape)));
+}
+
 CompoundCollider& AddRingSegmentCollider(GameObject& go, const RingSegmentShape& shape) {
     // Built before the component exists, so a bad shape adds nothing.
-    auto pieces = RingSegmentConvexPieces(shape, RingSegmentPieceCount(shape));
+    return AddRingSegmentCollider(go, MakeRingSegmentPieces(shape));
+}
+
+CompoundCollider& AddRingSegmentCollider(GameObject& go,
+                                         std::shared_ptr<const CompoundCollider::Pieces> pieces) {
     auto& collider = go.AddComponent<CompoundCollider>();
-    collider.SetPieces(std::move(pieces));
+    collider.SetSharedPieces(std::move(pieces));
     return collider;
 }
 

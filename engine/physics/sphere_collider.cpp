@@ -19,7 +19,7 @@ void SphereCollider::AppendParts(std::vector<ColliderPart>& out) const {
     part.kind = ColliderPart::Kind::Sphere;
     part.center = center_;
     part.radius = std::abs(radius_);
-    out.push_back(std::move(part));
+    out.push_back(part);
 }
 
 }  // namespace engine

@@ -17,8 +17,29 @@ int LevelCreator::StageCount(int level) {
     return static_cast<int>(std::floor(n));
 }
 
+namespace {
+
+// Stages below `t` in hierarchy order, not looking below a stage: a stage's own children are its
+// tiles, and a level's thousands of tiles would otherwise be looked through one by one.
+void CollectStages(const engine::Transform& t, bool includeInactive, std::vector<Stage*>& out) {
+    for (const engine::Transform* child : t.children()) {
+        const engine::GameObject& go = child->gameObject();
+        if (!includeInactive && !go.activeInHierarchy()) continue;
+        if (Stage* stage = go.GetComponent<Stage>()) {
+            out.push_back(stage);
+            continue;
+        }
+        CollectStages(*child, includeInactive, out);
+    }
+}
+
+}  // namespace
+
 std::vector<Stage*> LevelCreator::Stages() const {
-    return gameObject().GetComponentsInChildren<Stage>();
+    std::vector<Stage*> stages;
+    if (Stage* own = gameObject().GetComponent<Stage>()) stages.push_back(own);
+    CollectStages(transform(), false, stages);
+    return stages;
 }
 
 void LevelCreator::Init() {
@@ -39,11 +60,21 @@ void LevelCreator::Init() {
 void LevelCreator::AutoGenerate() {
     const engine::Vec3 up = engine::kUp;
     const engine::Vec3 p = transform().position();
-    std::vector<engine::Ref<Stage>> existing;
-    for (Stage* stage : gameObject().GetComponentsInChildren<Stage>(true))
-        existing.emplace_back(stage);
-    for (auto& stage : existing) {
-        if (stage && stage != startStage) engine::DestroyImmediate(stage->gameObject());
+    // A stage drawn from a template with variants sits in the template's holder (the object with
+    // the StageCreator): the holder goes with it, rather than staying behind, empty.
+    std::vector<Stage*> found;
+    CollectStages(transform(), true, found);
+    std::vector<engine::Ref<engine::GameObject>> existing;
+    for (Stage* stage : found) {
+        if (stage == startStage.get()) continue;
+        engine::GameObject* unit = &stage->gameObject();
+        if (engine::Transform* holder = unit->transform().parent();
+            holder && holder != &transform() && holder->GetComponent<StageCreator>())
+            unit = &holder->gameObject();
+        existing.emplace_back(unit);
+    }
+    for (auto& unit : existing) {
+        if (unit) engine::DestroyImmediate(unit.get());
     }
 
     struct Candidate {

@@ -37,7 +37,7 @@ class LevelCreator : public engine::Component, public IInitializable {
     float Space() const { return space; }
     engine::GameObject* EndPoint() const { return endPoint.get(); }
     engine::Transform* Rod() const { return rod.get(); }
-    /// Every active Stage under the level root, top to bottom.
+    /// Every active Stage under the level root, top to bottom (a stage's tiles hold no stages).
     std::vector<Stage*> Stages() const;
 
   private:

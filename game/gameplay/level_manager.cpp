@@ -184,11 +184,8 @@ void LevelManager::OverTheGame(bool won) {
     // process killed right after the announcement, or a listener that fails, loses nothing.
     if (won) {
         GameManager::SetCurrentLevel(level_ + 1);
-        const double target = engine::Time::time() + 1.5;
         const ::LevelStartData next{_score, ::GameType::ContinuesLevel};
-        LateCall::Create(&gameObject())
-            .Call([target] { return engine::Time::time() > target; },
-                  [next] { GameManager::LoadGame(next); });
+        LateCall::Create(&gameObject()).CallAfter(kReloadDelaySeconds, [next] { GameManager::LoadGame(next); });
     }
     LevelOver.Raise(won);
 }

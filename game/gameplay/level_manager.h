@@ -28,6 +28,8 @@ class LevelManager : public engine::Component {
     enum class State { WaitingForStart = 0, Playing = 1, Over = 2 };
     /// Height of the revived ball above the start stage a continue inserts, world units.
     static constexpr float kContinueHeightAboveStage = 2.f;
+    /// Seconds of game time from a win to the reload into the next level.
+    static constexpr double kReloadDelaySeconds = 1.5;
 
     // Scene settings.
     engine::Ref<::Player> _player;

@@ -201,8 +201,16 @@ void Player::FixedUpdate() {
     transform().Translate(engine::Vec3(0.f, velocity_ * dt, 0.f), engine::Space::Self);
     velocity_ =
         std::clamp(velocity_ + (isZeroGravity_ ? 0.f : gravityY * dt), -settings_.maxVel, settings_.maxVel);
-    if (engine::Transform* model = _modelContentTransform.get())
-        model->Rotate(_modelAngularVelocity * dt, engine::Space::World);
+    if (engine::Transform* model = _modelContentTransform.get()) {
+        // The turn of one step changes only at a contact: kept rather than made from Euler angles
+        // every step (the same rotation Rotate(_modelAngularVelocity * dt, World) applies).
+        const engine::Vec3 turn = _modelAngularVelocity * dt;
+        if (turn != spinTurn_) {
+            spinTurn_ = turn;
+            spinStep_ = engine::Euler(turn);
+        }
+        model->SetRotation(spinStep_ * model->rotation());
+    }
 }
 
 void Player::Bounce(const engine::RaycastHit& hit, float speedFactor) {

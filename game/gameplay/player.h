@@ -133,6 +133,8 @@ class Player : public engine::Component, public IInitializable {
     engine::Color _normalColor = engine::Color::White();
     bool _boosted = false;
     engine::Vec3 _modelAngularVelocity{0.f};
+    engine::Vec3 spinTurn_{0.f};                 ///< Euler degrees of the model's turn per step...
+    engine::Quat spinStep_{1.f, 0.f, 0.f, 0.f};  ///< ...and that turn as a rotation.
     bool isZeroGravity_ = false;
     bool steeringBlocked_ = false;
     bool steeringPress_ = false;  ///< The press in progress began over play, not over the interface.

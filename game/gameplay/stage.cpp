@@ -7,8 +7,8 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
+#include "game/gameplay/debris.h"
 #include "game/gameplay/level_manager.h"
 
 namespace {
@@ -41,18 +41,41 @@ void Stage::Break() {
     }
 }
 
+namespace {
+
+// Switches off every collider on `go` and below it (active objects only), walking the hierarchy
+// as it is rather than listing the colliders first: a take happens every second or so, and a
+// list of a stage's colliders would be built and freed each time.
+void DisableColliders(engine::GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    const auto& components = go.components();
+    for (std::size_t i = 1; i < components.size(); ++i) {  // past the Transform
+        if (auto* collider = dynamic_cast<engine::Collider*>(components[i].get()))
+            collider->SetEnabled(false);
+    }
+    const auto& children = go.transform().children();
+    for (std::size_t i = 0; i < children.size(); ++i)
+        DisableColliders(children[i]->gameObject());
+}
+
+}  // namespace
+
 void Stage::Throw() {
     // All colliders go first, so the ball's next ray passes through the stage before anything flies.
-    for (engine::Collider* collider : gameObject().GetComponentsInChildren<engine::Collider>())
-        collider->SetEnabled(false);
-    const std::vector<engine::Transform*> children = transform().children();
-    for (engine::Transform* child : children) {
+    DisableColliders(gameObject());
+    if (transform().childCount() == 0) return;
+    // The level root keeps the thrown tiles' flight (a stage on its own keeps its own).
+    Debris* debris = GetComponentInParent<Debris>();
+    if (!debris) debris = &transform().root().gameObject().AddComponent<Debris>();
+    // In order, each from the front of the live list: nothing is copied.
+    for (int n = transform().childCount(); n > 0 && transform().childCount() > 0; --n) {
+        engine::Transform* child = transform().GetChild(0);
         child->SetParent(nullptr, true);
-        auto& body = child->gameObject().AddComponent<engine::Rigidbody>();
+        // A tile touches nothing once its colliders are off: it flies on the debris list, with the
+        // velocities a thrown body would get (world units and radians per second).
         const engine::Vec3 forward = child->forward();
-        body.SetVelocity(forward * 10.f + engine::kUp * -3.f);
-        body.SetAngularVelocity(2.f * glm::cross(engine::kDown, forward));
-        engine::Destroy(child->gameObject(), 1.5f);
+        debris->Throw(child->gameObject(), forward * 10.f + engine::kUp * -3.f,
+                      2.f * glm::cross(engine::kDown, forward), 1.5f);
     }
 }
 

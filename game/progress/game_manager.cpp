@@ -51,15 +51,12 @@ void GameManager::LoadScene(const std::string& name, bool showFade, float waitTi
     const engine::Ref<FadeEffectPanel> cover(&fade);
     fade.Show(true, [name, waitTime, host, cover] {
         RequestLoad(name, true);
-        const double target = engine::Time::time() + waitTime;
         // Hosted on the manager's own object, which survives the load that was just asked for.
         GameManager* owner = host.get();
         if (!owner) return;
-        LateCall::Create(&owner->gameObject())
-            .Call([target] { return engine::Time::time() > target; },
-                  [cover] {
-                      if (FadeEffectPanel* panel = cover.get()) panel->Hide(true);
-                  });
+        LateCall::Create(&owner->gameObject()).CallAfter(waitTime, [cover] {
+            if (FadeEffectPanel* panel = cover.get()) panel->Hide(true);
+        });
     });
 }
 

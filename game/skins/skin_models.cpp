@@ -5,22 +5,40 @@
 
 namespace {
 
+enum class Outline { Round, Cube, Diamond, Donut, Pill, Gem };
+
+Outline OutlineOf(const std::string& model) {
+    if (model == "cube") return Outline::Cube;
+    if (model == "diamond") return Outline::Diamond;
+    if (model == "donut") return Outline::Donut;
+    if (model == "pill") return Outline::Pill;
+    if (model == "gem") return Outline::Gem;
+    return Outline::Round;
+}
+
 // Signed distance of the icon silhouette at (x, y) in [-1, 1]^2; negative inside.
-float Silhouette(const std::string& model, float x, float y) {
+float Silhouette(Outline outline, float x, float y) {
     const float ax = std::abs(x), ay = std::abs(y);
-    if (model == "cube") return std::max(ax, ay) - 0.62f;
-    if (model == "diamond") return (ax + ay) * 0.7071f - 0.55f;
-    if (model == "donut") return std::abs(std::hypot(x, y) - 0.5f) - 0.22f;
-    if (model == "pill") {
-        const float cy = std::max(ay - 0.3f, 0.f);
-        return std::hypot(ax, cy) - 0.42f;
+    switch (outline) {
+        case Outline::Cube:
+            return std::max(ax, ay) - 0.62f;
+        case Outline::Diamond:
+            return (ax + ay) * 0.7071f - 0.55f;
+        case Outline::Donut:
+            return std::abs(std::sqrt(x * x + y * y) - 0.5f) - 0.22f;
+        case Outline::Pill: {
+            const float cy = std::max(ay - 0.3f, 0.f);
+            return std::sqrt(ax * ax + cy * cy) - 0.42f;
+        }
+        case Outline::Gem: {
+            // Hexagon.
+            const float k = 0.866f;
+            return std::max(ax * k + ay * 0.5f, ay) - 0.62f;
+        }
+        case Outline::Round:
+            break;
     }
-    if (model == "gem") {
-        // Hexagon.
-        const float k = 0.866f;
-        return std::max(ax * k + ay * 0.5f, ay) - 0.62f;
-    }
-    return std::hypot(x, y) - 0.7f;
+    return std::sqrt(x * x + y * y) - 0.7f;
 }
 
 }  // namespace
@@ -37,12 +55,13 @@ std::shared_ptr<engine::Mesh> SkinModelMesh(const std::string& model) {
 
 std::shared_ptr<engine::Sprite> SkinModelIcon(const std::string& model, engine::Color color, int size) {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size * size * 4), 0);
+    const Outline outline = OutlineOf(model);
     auto to8 = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
     for (int py = 0; py < size; ++py) {
         for (int px = 0; px < size; ++px) {
             const float x = (px + 0.5f) / size * 2.f - 1.f;
             const float y = (py + 0.5f) / size * 2.f - 1.f;
-            const float d = Silhouette(model, x, y);
+            const float d = Silhouette(outline, x, y);
             const float aa = 2.f / size;
             const float fill = std::clamp(0.5f - d / aa, 0.f, 1.f);
             if (fill <= 0.f) continue;

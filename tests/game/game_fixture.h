@@ -73,12 +73,23 @@ class GameTest : public testing_support::HeadlessTest {
         // is set by loading it once more through LoadGame once that fade has gone.
         EXPECT_TRUE(RunUntil([] { return LevelManager::Instance() != nullptr; }, 120));
         EXPECT_TRUE(RunUntilFadeHidden());
-        LevelManager* first = LevelManager::Instance();
+        const std::uint64_t first = LevelManager::Instance() ? LevelManager::Instance()->id() : 0;
         GameManager::LoadGame(data);
-        EXPECT_TRUE(RunUntil([first] { return LevelManager::Instance() != first; }, 120));
+        EXPECT_TRUE(RunUntilReloaded(first, 120));
         LevelManager* manager = LevelManager::Instance();
         EXPECT_NE(manager, nullptr);
         return *manager;
+    }
+
+    /// Runs frames until a level flow other than the one with `oldId` runs: told by object id,
+    /// since a new one may take the old one's memory.
+    bool RunUntilReloaded(std::uint64_t oldId, int maxFrames = 200) {
+        return RunUntil(
+            [oldId] {
+                const LevelManager* now = LevelManager::Instance();
+                return now && now->id() != oldId;
+            },
+            maxFrames);
     }
 
     /// Runs frames until the shared fade is hidden again.

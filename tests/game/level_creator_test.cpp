@@ -116,6 +116,23 @@ TEST_F(LevelCreatorTest, NoCandidateLeavesOnlyTheStartStageWithAWarning) {
     EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "No stage template admits level 2"));
 }
 
+TEST_F(LevelCreatorTest, GeneratingAgainReplacesTheWholeColumnVariantHoldersIncluded) {
+    Column c = Make(3, {});
+    // A template with two variants: a holder keeping one of two stages.
+    c.creator->stagePrefabs.emplace_back("Pair", [](engine::GameObject& root) {
+        for (const char* name : {"A", "B"})
+            engine::GameObject::Create(name, &root.transform()).AddComponent<Stage>();
+        root.AddComponent<StageCreator>();
+    });
+    engine::Transform& content = *c.creator->contentTransform;
+    for (int run = 0; run < 3; ++run) {
+        c.creator->AutoGenerate();
+        EXPECT_EQ(content.childCount(), LevelCreator::StageCount(3)) << "one holder per stage, run " << run;
+        EXPECT_EQ(c.creator->Stages().size(), static_cast<std::size_t>(LevelCreator::StageCount(3) + 1));
+        EXPECT_EQ(c.creator->Stages().front(), c.start);
+    }
+}
+
 TEST_F(LevelCreatorTest, JumpBoostsAreKeptWithProbabilityOneHalf) {
     int kept = 0, total = 0;
     for (int run = 0; run < 8; ++run) {

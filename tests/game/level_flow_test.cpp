@@ -32,12 +32,6 @@ struct Recorder {
 
 class LevelFlowTest : public GameTest {
   protected:
-    /// A new level flow runs: told by object id, since a new one may reuse the old one's memory.
-    static bool Reloaded(std::uint64_t oldId) {
-        const LevelManager* now = LevelManager::Instance();
-        return now && now->id() != oldId;
-    }
-
     std::filesystem::path StoreFile() const { return dataDir() / "prefs.sqlite3"; }
 
     /// "CurrentLevel" as the file on disk holds it, read past the running store.
@@ -58,7 +52,7 @@ class LevelFlowTest : public GameTest {
     /// Runs until the next load of the game scene has its level flow playing.
     LevelManager& NextLevel(LevelManager& level) {
         const std::uint64_t oldId = level.id();
-        EXPECT_TRUE(RunUntil([&] { return Reloaded(oldId); }, 200));
+        EXPECT_TRUE(RunUntilReloaded(oldId));
         RunFrames(1);
         return *LevelManager::Instance();
     }
@@ -153,7 +147,7 @@ TEST_F(LevelFlowTest, AWinReloadsTheNextLevelWithTheScoreCarriedOver) {
     const int carried = level.Score();
     EXPECT_GT(carried, score);
     // 1.5 s later the scene is loaded again: a new level flow at level 5 with the score.
-    ASSERT_TRUE(RunUntil([&] { return Reloaded(first); }, 200));
+    ASSERT_TRUE(RunUntilReloaded(first));
     RunFrames(1);
     EXPECT_EQ(LevelManager::Instance()->Level(), 5);
     EXPECT_EQ(LevelManager::Instance()->Score(), carried);
@@ -336,7 +330,7 @@ TEST_F(LevelFlowTest, ALossKeepsABeatenBestScoreAndRestartPlaysTheLevelAgainFrom
     RunFrames(120);
     EXPECT_EQ(LevelManager::Instance(), &level) << "a loss waits for the player";
     UIManager::Instance()->_levelFailedPanel->OnClickRestart();
-    ASSERT_TRUE(RunUntil([&] { return Reloaded(first); }, 200));
+    ASSERT_TRUE(RunUntilReloaded(first));
     RunFrames(1);
     EXPECT_EQ(GameManager::BestScore(), score);
     EXPECT_EQ(LevelManager::Instance()->Level(), 3);

@@ -33,7 +33,7 @@ TEST_F(LevelReporterTest, EndedLevelsCountAgainstTheBudgetAndRestartTheFrameBudg
     Freeze(level);
     RunFrames(250);
     LandOnTheEndPoint(level, *level.Player());
-    ASSERT_TRUE(RunUntil([&] { return LevelManager::Instance() != &level; }, 200));
+    ASSERT_TRUE(RunUntilReloaded(level.id()));
     RunFrames(1);
     Freeze(*LevelManager::Instance());
     RunFrames(250);

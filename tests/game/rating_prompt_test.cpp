@@ -159,8 +159,7 @@ TEST_F(RatingPromptTest, LaterPressedAtItsPlacePostponesThePopUpByFiftyLevels) {
     EXPECT_GT(canvas->sortingOrder, ui_layers::kPanels);
 
     // Unanswered, it stays up through the win's reload, over the next level.
-    LevelManager* passed = LevelManager::Instance();
-    ASSERT_TRUE(RunUntil([passed] { return LevelManager::Instance() != passed; }, 200));
+    ASSERT_TRUE(RunUntilReloaded(LevelManager::Instance()->id()));
     EXPECT_FALSE(engine::ui::TapButton(pointer(), ButtonOf(rating_ui::kLaterButtonName)))
         << "the fade of the load covers it";
     ASSERT_TRUE(RunUntilFadeHidden());

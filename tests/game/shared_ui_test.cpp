@@ -190,7 +190,7 @@ TEST_F(SharedUiTest, AWinReloadsTheNextLevelOnlyOnceTheFadeCoversTheScreen) {
     ASSERT_TRUE(RunUntil([] { return SharedUIManager::FadeEffectPanel().Showing(); }, 120));
     EXPECT_EQ(LevelManager::Instance(), &level);
     EXPECT_TRUE(seen.empty());
-    ASSERT_TRUE(RunUntil([&] { return LevelManager::Instance() != &level; }, 60));
+    ASSERT_TRUE(RunUntilReloaded(level.id(), 60));
     EXPECT_THAT(seen, ElementsAre("Main behind the fade, which is Show"));
     EXPECT_EQ(LevelManager::Instance()->Level(), 5);
     EXPECT_TRUE(SharedUIManager::FadeEffectPanel().Showing()) << "the next level starts under the cover";
@@ -208,7 +208,7 @@ TEST_F(SharedUiTest, ALostLevelRestartsBehindTheFadeToo) {
     ASSERT_TRUE(engine::ui::TapButton(pointer(), *failed._restartButton));
     ASSERT_TRUE(RunUntil([] { return SharedUIManager::FadeEffectPanel().Showing(); }, 120));
     EXPECT_EQ(LevelManager::Instance(), &level) << "still the lost level while the fade covers it";
-    ASSERT_TRUE(RunUntil([&] { return LevelManager::Instance() != &level; }, 60));
+    ASSERT_TRUE(RunUntilReloaded(level.id(), 60));
     EXPECT_EQ(LevelManager::Instance()->Level(), 3);
     EXPECT_EQ(LevelManager::Instance()->GameType(), GameType::New);
 }

@@ -3,7 +3,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
+#include "game/gameplay/debris.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -54,15 +54,31 @@ TEST_F(StageTest, ThrownTilesFlyOutwardSinkAndSpinThenVanish) {
     engine::Transform* tile = stage.transform().GetChild(0);
     engine::Ref<engine::GameObject> ref(tile->gameObject());
     const engine::Vec3 forward = tile->forward();
+    const engine::Vec3 start = tile->position();
+    const engine::Quat startRotation = tile->rotation();
     stage.Take();
-    auto* body = tile->gameObject().GetComponent<engine::Rigidbody>();
-    ASSERT_NE(body, nullptr);
-    const engine::Vec3 v = body->velocity();
+    // The tiles fly on the debris list of the stage's root (here the stage itself).
+    const Debris* debris = stage.transform().root().gameObject().GetComponent<Debris>();
+    ASSERT_NE(debris, nullptr);
+    const auto motion = debris->MotionOf(tile->gameObject());
+    ASSERT_TRUE(motion);
+    const engine::Vec3 v = motion->velocity;
     EXPECT_NEAR(v.x, forward.x * 10.f, 1e-3);
     EXPECT_NEAR(v.y, -3.f, 1e-3);
     EXPECT_NEAR(v.z, forward.z * 10.f, 1e-3);
-    EXPECT_NEAR(glm::length(body->angularVelocity()), 2.f, 1e-3);
+    EXPECT_NEAR(glm::length(motion->angularVelocity), 2.f, 1e-3);
     EXPECT_EQ(tile->parent(), nullptr);
+
+    // One second later: outward at 10, down at 3 plus gravity, turned by 2 radians.
+    RunFrames(60);
+    const float t = static_cast<float>(engine::Time::time() - 1.0 / 60.0);
+    const auto pose = debris->PoseOf(tile->gameObject());
+    ASSERT_TRUE(pose);
+    const engine::Vec3 expected = start + v * t + engine::Physics::gravity() * (0.5f * t * t);
+    EXPECT_NEAR(glm::length(pose->position - expected), 0.f, 1e-3f);
+    EXPECT_NEAR(glm::angle(pose->rotation * glm::inverse(startRotation)), 2.f * t, 1e-3f);
+    EXPECT_NEAR(debris->MotionOf(tile->gameObject())->velocity.y, -3.f + engine::Physics::gravity().y * t,
+                1e-3f);
     RunUntil([&] { return !ref; }, 200);
     EXPECT_FALSE(ref);
     EXPECT_NEAR(engine::Time::time(), 1.5 + 1.0 / 60.0, 2.0 / 60.0);

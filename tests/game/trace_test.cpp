@@ -82,7 +82,7 @@ TEST_F(TraceTest, TheFirstLoadAndAWinsReloadShowTheFadeAroundTheSceneRequest) {
     LevelManager& first = StartLevel(1);
     ASSERT_TRUE(RunUntilFadeHidden());
     LandOnTheEndPoint(first, Freeze(first));
-    ASSERT_TRUE(RunUntil([&] { return LevelManager::Instance() != &first; }, 200));
+    ASSERT_TRUE(RunUntilReloaded(first.id()));
     ASSERT_TRUE(RunUntilFadeHidden());
     const std::vector<nlohmann::json> trace = ReadTrace(path);
     const auto over =

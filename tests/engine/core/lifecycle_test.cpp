@@ -28,6 +28,40 @@ TEST_F(LifecycleTest, ComponentOnActiveObjectAwakesAtOnceAndStartsBeforeItsFirst
     EXPECT_THAT(Take(), ElementsAre("A:Start", "A:FixedUpdate", "A:Update", "A:LateUpdate"));
 }
 
+// Overrides kept private, one callback each, and one inherited from a base that overrides it.
+class PrivateLate : public engine::Component {
+  public:
+    explicit PrivateLate(std::vector<std::string>* journal) : journal_(journal) {}
+
+  private:
+    void LateUpdate() override { journal_->push_back(gameObject().name() + ":LateUpdate"); }
+    std::vector<std::string>* journal_;
+};
+class OnlyFixed : public engine::Component {
+  public:
+    explicit OnlyFixed(std::vector<std::string>* journal) : journal_(journal) {}
+    void FixedUpdate() override { journal_->push_back(gameObject().name() + ":FixedUpdate"); }
+
+  private:
+    std::vector<std::string>* journal_;
+};
+class InheritsFixed : public OnlyFixed {
+  public:
+    using OnlyFixed::OnlyFixed;
+};
+
+TEST_F(LifecycleTest, EachPerFrameCallbackReachesItsOverridesInCreationOrder) {
+    engine::Time::SetFixedDeltaTime(1.f / 60.f);
+    GameObject::Create("A").AddComponent<PrivateLate>(&journal);
+    GameObject::Create("B").AddComponent<InheritsFixed>(&journal);
+    GameObject::Create("C").AddComponent<Probe>(&journal);
+    GameObject::Create("D").AddComponent<OnlyFixed>(&journal);
+    Take();
+    RunFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("C:Start", "B:FixedUpdate", "C:FixedUpdate", "D:FixedUpdate", "C:Update",
+                                    "A:LateUpdate", "C:LateUpdate"));
+}
+
 TEST_F(LifecycleTest, InactiveObjectAwakesOnFirstActivationAndStopsOnDeactivation) {
     GameObject& parent = GameObject::Create("P");
     parent.SetActive(false);

@@ -52,6 +52,18 @@ TEST_F(BodySyncTest, TilesUnderARootBodyFormOneBulletObjectAndTurnWithIt) {
     EXPECT_EQ(hit->collider->attachedRigidbody(), root.GetComponent<engine::Rigidbody>());
 }
 
+TEST_F(BodySyncTest, TilesOfOneShapeShareOneSetOfBulletShapes) {
+    // 120 tiles of three pieces each, in two orientations per ring: three shapes in all.
+    BuildLevel(10, 12);
+    engine::GameObject::Create("Scaled").transform().SetLocalScale(Vec3(2.f));
+    engine::AddRingSegmentCollider(*engine::GameObject::Create("probe").world().Find("Scaled"),
+                                   engine::RingSegmentShape{1.f, 2.f, 0.3f, 24.f});
+    Physics::SyncTransforms();
+    EXPECT_EQ(physics().sharedShapeCount(), 6u) << "the tiles' three, and three for the scaled copy";
+    EXPECT_EQ(HitName(Vec3(0, 0.5f, 1.5f)), "Tile0_0");
+    EXPECT_EQ(HitName(Vec3(0, -1.5f, 1.5f)), "Tile1_0");
+}
+
 TEST_F(BodySyncTest, SwitchingChildCollidersOffAndOnInsideTheCompound) {
     BuildLevel(2, 12);
     engine::GameObject* stage0 = engine::GameObject::Create("probe").world().Find("Stage0");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,7 +19,19 @@ using engine::Physics;
 using engine::QueryTriggerInteraction;
 using engine::Vec3;
 
-class RaycastTest : public testing_support::PhysicsTest {};
+class RaycastTest : public testing_support::PhysicsTest {
+  protected:
+    static void ExpectSameHit(const std::optional<engine::RaycastHit>& a,
+                              const std::optional<engine::RaycastHit>& b) {
+        ASSERT_EQ(a.has_value(), b.has_value());
+        if (!a) return;
+        EXPECT_EQ(a->collider, b->collider);
+        EXPECT_EQ(a->transform, b->transform);
+        EXPECT_EQ(a->distance, b->distance);
+        EXPECT_EQ(a->point, b->point);
+        EXPECT_EQ(a->normal, b->normal);
+    }
+};
 
 struct RayCase {
     const char* what;
@@ -122,6 +135,83 @@ TEST_F(RaycastTest, TableOfRayCasts) {
         const Vec3 dir = glm::normalize(c.direction);
         EXPECT_NEAR(glm::length(hit->point - (c.origin + dir * c.distance)), 0.f, 1e-4f);
         EXPECT_NEAR(glm::dot(hit->normal, -dir), 1.f, 1e-4f);
+    }
+
+    // The same table cast together, a batch per mask and trigger choice, gives the same hits.
+    for (const RayCase& batch : cases) {
+        std::vector<engine::Ray> rays;
+        std::vector<const RayCase*> of;
+        for (const RayCase& c : cases) {
+            if (c.mask != batch.mask || c.triggers != batch.triggers) continue;
+            rays.push_back(engine::Ray{c.origin, c.direction, c.length});
+            of.push_back(&c);
+        }
+        std::vector<std::optional<engine::RaycastHit>> hits(rays.size());
+        Physics::RaycastMany(rays, hits, batch.mask, batch.triggers);
+        for (std::size_t i = 0; i < rays.size(); ++i) {
+            SCOPED_TRACE(std::string("together: ") + of[i]->what);
+            ExpectSameHit(hits[i], Physics::Raycast(of[i]->origin, of[i]->direction, of[i]->length,
+                                                    of[i]->mask, of[i]->triggers));
+        }
+    }
+    std::vector<std::optional<engine::RaycastHit>> tooFew(1);
+    const engine::Ray two[2] = {};
+    EXPECT_THROW(Physics::RaycastMany(two, tooFew), std::invalid_argument);
+}
+
+TEST_F(RaycastTest, AFanOfRaysAroundATurnedColumnHitsWhatSeparateRaysHit) {
+    // Twelve rings of tiles with gaps under a turned kinematic root, as a level is. Unturned, some
+    // rays meet the shared edge of two tiles: both paths take the older collider.
+    engine::GameObject& root = engine::GameObject::Create("Level");
+    root.AddComponent<engine::Rigidbody>().SetKinematic(true);
+    for (int r = 0; r < 12; ++r) {
+        engine::GameObject& stage = engine::GameObject::Create("Stage", &root.transform());
+        stage.transform().SetLocalPosition(Vec3(0, -3.f * r, 0));
+        stage.transform().SetLocalEulerAngles(Vec3(0, 37.f * r, 0));
+        for (int t = 0; t < 16; ++t) {
+            if ((t + r) % 5 == 0) continue;
+            engine::GameObject& tile = engine::GameObject::Create("Tile", &stage.transform());
+            tile.SetLayer(t % 4 == 0 ? 9 : 8);
+            tile.transform().SetLocalEulerAngles(Vec3(0, 22.5f * (t + 0.5f), 0));
+            engine::AddRingSegmentCollider(tile, engine::RingSegmentShape{0.95f, 2.25f, 0.38f, 22.5f});
+        }
+    }
+    for (float turn : {0.f, 13.f, 200.5f}) {
+        root.transform().SetLocalEulerAngles(Vec3(0, turn, 0));
+        for (float y : {1.f, -4.2f, -20.f}) {
+            std::vector<engine::Ray> rays;
+            for (int i = 0; i < 48; ++i) {
+                const float a = glm::radians(7.5f * i);
+                rays.push_back(
+                    engine::Ray{Vec3(1.6f * std::sin(a), y, 1.6f * std::cos(a)), Vec3(0, -1, 0), 7.5f});
+            }
+            std::vector<std::optional<engine::RaycastHit>> hits(rays.size());
+            Physics::RaycastMany(rays, hits, ~(1 << 11));
+            int hitCount = 0;
+            for (std::size_t i = 0; i < rays.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "turn " << turn << " y " << y << " ray " << i);
+                ExpectSameHit(hits[i], Physics::Raycast(rays[i].origin, rays[i].direction,
+                                                        rays[i].maxDistance, ~(1 << 11)));
+                hitCount += hits[i].has_value();
+            }
+            EXPECT_GT(hitCount, 24);
+
+            // A second, smaller look at once (what the first gathered is reused), then another
+            // after a tile it hit was switched off (gathered again).
+            for (int round = 0; round < 2; ++round) {
+                std::vector<engine::Ray> some;
+                for (std::size_t i = 1; i < rays.size(); i += 5)
+                    some.push_back(rays[i]);
+                std::vector<std::optional<engine::RaycastHit>> again(some.size());
+                Physics::RaycastMany(some, again, ~(1 << 11));
+                for (std::size_t i = 0; i < some.size(); ++i) {
+                    SCOPED_TRACE(testing::Message() << "second look, round " << round << " ray " << i);
+                    ExpectSameHit(again[i], Physics::Raycast(some[i].origin, some[i].direction,
+                                                             some[i].maxDistance, ~(1 << 11)));
+                }
+                if (round == 0 && again[0]) again[0]->collider->gameObject().SetActive(false);
+            }
+        }
     }
 }
 

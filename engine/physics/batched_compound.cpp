@@ -1,0 +1,187 @@
+#include "engine/physics/batched_compound.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+namespace engine::physics_detail {
+
+namespace {
+/// A batch smaller than this share of the children is inserted into the tree one by one.
+constexpr int kRebuildShare = 8;
+}  // namespace
+
+TreeNodeCache::~TreeNodeCache() {
+    for (btDbvtNode* node : nodes_)
+        btAlignedFree(node);
+}
+
+btDbvtNode* TreeNodeCache::Take() {
+    // Nodes as btDbvt makes them, so that its own removal, update and teardown work on them.
+    if (nodes_.empty()) return new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+    btDbvtNode* node = nodes_.back();
+    nodes_.pop_back();
+    return new (node) btDbvtNode();
+}
+
+void TreeNodeCache::KeepTree(btDbvtNode* root) {
+    if (!root) return;
+    const std::size_t first = nodes_.size();
+    nodes_.push_back(root);
+    for (std::size_t i = first; i < nodes_.size(); ++i) {
+        btDbvtNode* node = nodes_[i];
+        if (node->isinternal()) {
+            nodes_.push_back(node->childs[0]);
+            nodes_.push_back(node->childs[1]);
+        }
+    }
+}
+
+BatchedCompound::BatchedCompound(TreeNodeCache& nodes) : btCompoundShape(true, 0), nodes_(nodes) {}
+
+BatchedCompound::~BatchedCompound() {
+    // The tree's nodes go to the cache; Bullet's teardown then finds an empty tree.
+    nodes_.KeepTree(m_dynamicAabbTree->m_root);
+    m_dynamicAabbTree->m_root = nullptr;
+    m_dynamicAabbTree->m_leaves = 0;
+}
+
+int BatchedCompound::AddChild(const btTransform& placement, btCollisionShape* shape) {
+    btCompoundShapeChild child;
+    child.m_transform = placement;
+    child.m_childShape = shape;
+    child.m_childShapeType = shape->getShapeType();
+    child.m_childMargin = shape->getMargin();
+    child.m_node = nullptr;
+    m_children.push_back(child);
+    ++m_updateRevision;
+    ++untreed_;
+    boundsStale_ = true;
+    return m_children.size() - 1;
+}
+
+void BatchedCompound::RemoveChild(int index) {
+    ++m_updateRevision;
+    if (btDbvtNode* node = m_children[index].m_node)
+        RemoveLeaf(node);
+    else
+        --untreed_;
+    const int last = m_children.size() - 1;
+    if (index != last) {
+        m_children.swap(index, last);
+        if (btDbvtNode* moved = m_children[index].m_node) moved->dataAsInt = index;
+    }
+    m_children.pop_back();
+    boundsStale_ = true;
+}
+
+void BatchedCompound::RemoveLeaf(btDbvtNode* leaf) {
+    btDbvt& tree = *m_dynamicAabbTree;
+    --tree.m_leaves;
+    if (leaf == tree.m_root) {
+        tree.m_root = nullptr;
+        nodes_.Keep(leaf);
+        return;
+    }
+    btDbvtNode* parent = leaf->parent;
+    btDbvtNode* above = parent->parent;
+    btDbvtNode* sibling = parent->childs[parent->childs[0] == leaf ? 1 : 0];
+    if (!above) {
+        tree.m_root = sibling;
+        sibling->parent = nullptr;
+    } else {
+        above->childs[above->childs[0] == parent ? 0 : 1] = sibling;
+        sibling->parent = above;
+        for (btDbvtNode* node = above; node; node = node->parent) {
+            const btDbvtVolume before = node->volume;
+            Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+            if (!NotEqual(before, node->volume)) break;
+        }
+    }
+    nodes_.Keep(parent);
+    nodes_.Keep(leaf);
+}
+
+bool BatchedCompound::Refresh() {
+    if (!boundsStale_ && untreed_ == 0) return false;
+    if (untreed_ > 0) {
+        const int n = m_children.size();
+        if (untreed_ * kRebuildShare >= n) {
+            RebuildTree();
+        } else {
+            for (int i = 0; i < n; ++i) {
+                btCompoundShapeChild& child = m_children[i];
+                if (child.m_node) continue;
+                btVector3 lo, hi;
+                child.m_childShape->getAabb(child.m_transform, lo, hi);
+                child.m_node = m_dynamicAabbTree->insert(btDbvtVolume::FromMM(lo, hi),
+                                                         reinterpret_cast<void*>(static_cast<intptr_t>(i)));
+            }
+        }
+        untreed_ = 0;
+    }
+    if (boundsStale_) {
+        boundsStale_ = false;
+        // The tree's root bounds every child (removals refit the nodes above them), so the
+        // compound's bounds need no pass over the children.
+        if (const btDbvtNode* root = m_dynamicAabbTree->m_root) {
+            m_localAabbMin = root->volume.Mins();
+            m_localAabbMax = root->volume.Maxs();
+        } else {
+            btCompoundShape::recalculateLocalAabb();
+        }
+    }
+    return true;
+}
+
+void BatchedCompound::RebuildTree() {
+    // The old tree's nodes are kept for the new one rather than freed and allocated again.
+    nodes_.KeepTree(m_dynamicAabbTree->m_root);
+    m_dynamicAabbTree->m_root = nullptr;
+    m_dynamicAabbTree->m_leaves = 0;
+    const int n = m_children.size();
+    leaves_.clear();
+    leaves_.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        btCompoundShapeChild& child = m_children[i];
+        btVector3 lo, hi;
+        child.m_childShape->getAabb(child.m_transform, lo, hi);
+        leaves_.push_back(Leaf{btDbvtVolume::FromMM(lo, hi), (lo + hi) * btScalar(0.5), i});
+    }
+    if (n == 0) return;
+    m_dynamicAabbTree->m_root = Build(leaves_.data(), leaves_.data() + n, nullptr);
+    m_dynamicAabbTree->m_leaves = n;
+    nodes_.Reserve(static_cast<std::size_t>(2 * n));
+}
+
+btDbvtNode* BatchedCompound::Build(Leaf* first, Leaf* last, btDbvtNode* parent) {
+    btDbvtNode* node = nodes_.Take();
+    node->parent = parent;
+    if (last - first == 1) {
+        node->volume = first->volume;
+        node->childs[0] = nullptr;
+        node->childs[1] = nullptr;
+        node->dataAsInt = first->child;
+        m_children[first->child].m_node = node;
+        return node;
+    }
+    // Split at the median of the children's centres along the widest spread of the centres.
+    btVector3 lo = first->centre, hi = first->centre;
+    for (Leaf* l = first; l != last; ++l) {
+        lo.setMin(l->centre);
+        hi.setMax(l->centre);
+    }
+    const int axis = (hi - lo).maxAxis();
+    Leaf* middle = first + (last - first) / 2;
+    std::nth_element(first, middle, last, [axis](const Leaf& a, const Leaf& b) {
+        return a.centre[axis] < b.centre[axis] || (a.centre[axis] == b.centre[axis] && a.child < b.child);
+    });
+    node->childs[0] = Build(first, middle, node);
+    node->childs[1] = Build(middle, last, node);
+    Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+    return node;
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,69 @@
+#pragma once
+// The compound shape of a rigid body, built for many children added and removed in batches: a
+// level's body holds thousands of ring pieces, added a stage at a time and taken out a stage at a
+// time. Children are appended without touching the tree of child bounds, and Refresh (once per
+// sync) brings the tree and the compound's bounds up to date: a large batch rebuilds the tree in
+// one top-down pass (median splits of the children's bounds), a small one is inserted into it.
+// Inserting a whole level one piece at a time, top to bottom, gives a lopsided tree and costs
+// several times more to build and to cast rays through.
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+
+#include <vector>
+
+namespace engine::physics_detail {
+
+/// Tree nodes kept between trees: a level's compound goes with the level, and the next level's
+/// takes its nodes instead of allocating thousands again. Frees them when it goes.
+class TreeNodeCache {
+  public:
+    TreeNodeCache() = default;
+    TreeNodeCache(const TreeNodeCache&) = delete;
+    TreeNodeCache& operator=(const TreeNodeCache&) = delete;
+    ~TreeNodeCache();
+    /// A zeroed node, from the cache or freshly allocated the way btDbvt allocates.
+    btDbvtNode* Take();
+    /// Keeps every node of the tree under `root`.
+    void KeepTree(btDbvtNode* root);
+    /// Keeps one node.
+    void Keep(btDbvtNode* node) { nodes_.push_back(node); }
+    /// Makes room for `count` nodes, so that taking a tree apart allocates nothing.
+    void Reserve(std::size_t count) { nodes_.reserve(count); }
+
+  private:
+    std::vector<btDbvtNode*> nodes_;
+};
+
+class BatchedCompound final : public btCompoundShape {
+  public:
+    explicit BatchedCompound(TreeNodeCache& nodes);
+    ~BatchedCompound() override;
+
+    /// Appends a child and returns its index; in the tree and the bounds after the next Refresh.
+    int AddChild(const btTransform& placement, btCollisionShape* shape);
+    /// Removes child `index`; the last child moves into its place.
+    void RemoveChild(int index);
+    /// Marks the bounds stale instead of rescanning every child at each removal.
+    void recalculateLocalAabb() override { boundsStale_ = true; }
+    /// Brings the tree and the bounds up to date; true when anything changed.
+    bool Refresh();
+
+  private:
+    struct Leaf {
+        btDbvtVolume volume;
+        btVector3 centre;
+        int child;
+    };
+    void RebuildTree();
+    /// Takes a leaf out of the tree as btDbvt does (refitting the nodes above it), its nodes
+    /// going to the cache instead of being freed.
+    void RemoveLeaf(btDbvtNode* leaf);
+    btDbvtNode* Build(Leaf* first, Leaf* last, btDbvtNode* parent);
+
+    TreeNodeCache& nodes_;
+    std::vector<Leaf> leaves_;  ///< Scratch of RebuildTree.
+    int untreed_ = 0;           ///< Children appended since the tree was last brought up to date.
+    bool boundsStale_ = false;
+};
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,108 @@
+#include "engine/physics/exact_ray.h"
+
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/hull_shape.h"
+
+namespace engine::physics_detail {
+
+bool RayShape(const btCollisionShape* shape, const btVector3& a, const btVector3& b, btScalar maxFraction,
+              btScalar& fraction, btVector3& normal) {
+    const btVector3 d = b - a;
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            btScalar tEnter = 0, tExit = maxFraction;
+            int axis = -1;
+            btScalar sign = 0;
+            for (int i = 0; i < 3; ++i) {
+                if (std::abs(d[i]) < btScalar(1e-30)) {
+                    if (a[i] < -h[i] || a[i] > h[i]) return false;
+                    continue;
+                }
+                const btScalar inv = btScalar(1) / d[i];
+                btScalar t0 = (-h[i] - a[i]) * inv, t1 = (h[i] - a[i]) * inv;
+                btScalar s = -1;
+                if (t0 > t1) {
+                    std::swap(t0, t1);
+                    s = 1;
+                }
+                if (t0 > tEnter || (axis < 0 && t0 >= tEnter)) {
+                    if (t0 >= 0) {
+                        tEnter = t0;
+                        axis = i;
+                        sign = s;
+                    }
+                }
+                if (t0 > tEnter) return false;
+                tExit = std::min(tExit, t1);
+                if (tEnter > tExit) return false;
+            }
+            if (axis < 0) return false;  // started inside
+            // The origin must be outside on the entering axis, else it started inside.
+            if (std::abs(a[axis]) < h[axis] && tEnter <= 0) return false;
+            fraction = tEnter;
+            normal = btVector3(0, 0, 0);
+            normal[axis] = sign;
+            return true;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+            const btScalar dd = d.dot(d);
+            if (dd <= 0) return false;
+            const btScalar ad = a.dot(d);
+            const btScalar c = a.dot(a) - r * r;
+            if (c < 0) return false;  // started inside
+            const btScalar disc = ad * ad - dd * c;
+            if (disc < 0) return false;
+            const btScalar t = (-ad - std::sqrt(disc)) / dd;
+            if (t < 0 || t > maxFraction) return false;
+            fraction = t;
+            normal = (a + d * t).normalized();
+            return true;
+        }
+        case CONVEX_HULL_SHAPE_PROXYTYPE: {
+            const auto* hull = static_cast<const HullShape*>(shape);
+            const auto& planes = hull->planes();
+            if (planes.empty()) return false;
+            const btVector3& lo = hull->boundsMin();
+            const btVector3& hi = hull->boundsMax();
+            for (int i = 0; i < 3; ++i) {
+                if (std::max(a[i], b[i]) < lo[i] || std::min(a[i], b[i]) > hi[i]) return false;
+            }
+            btScalar tEnter = -1, tExit = maxFraction;
+            btVector3 enterNormal(0, 1, 0);
+            for (const btVector4& p : planes) {
+                const btVector3 n(p.x(), p.y(), p.z());
+                const btScalar dist = n.dot(a) + p.w();
+                const btScalar denom = n.dot(d);
+                if (std::abs(denom) < btScalar(1e-30)) {
+                    if (dist > 0) return false;
+                    continue;
+                }
+                const btScalar t = -dist / denom;
+                if (denom < 0) {
+                    if (t > tEnter) {
+                        tEnter = t;
+                        enterNormal = n;
+                    }
+                } else {
+                    tExit = std::min(tExit, t);
+                }
+                if (tEnter > tExit) return false;
+            }
+            if (tEnter < 0) return false;  // started inside (or behind)
+            fraction = tEnter;
+            normal = enterNormal;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace engine::physics_detail

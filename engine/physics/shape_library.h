@@ -1,0 +1,54 @@
+#pragma once
+// The Bullet shapes of the colliders, shared by geometry: colliders whose parts have the same
+// points (or box size, or sphere radius) at the same scale use one shape, and what places each
+// part (its collider's frame, the part's centre) lives in the compound child's transform. A
+// level's tiles come down to a handful of shapes, and the costly part of a hull (finding its
+// faces) is done once per shape rather than once per tile.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <LinearMath/btTransform.h>
+
+#include "engine/core/math.h"
+#include "engine/physics/collider_part.h"
+
+class btCollisionShape;
+
+namespace engine::physics_detail {
+
+class ShapeLibrary {
+  public:
+    ShapeLibrary();
+    ~ShapeLibrary();
+    ShapeLibrary(const ShapeLibrary&) = delete;
+    ShapeLibrary& operator=(const ShapeLibrary&) = delete;
+
+    /// The shape of `part` scaled per axis by `scale` (a negative factor mirrors), and in `offset`
+    /// the part's placement in its collider's frame; nullptr for a part with no shape (a hull
+    /// without points). The caller is a user of the shape until it calls Release.
+    btCollisionShape* Acquire(const ColliderPart& part, const Vec3& scale, btTransform& offset);
+    /// Ends one use of a shape from Acquire.
+    void Release(btCollisionShape* shape);
+    /// Shapes held, used or kept for reuse.
+    std::size_t size() const { return entries_.size(); }
+
+  private:
+    struct Entry;
+    /// Shapes no collider uses are kept for the next level, up to this many.
+    static constexpr std::size_t kUnusedKept = 512;
+    void DropUnused();
+    void Remember(Entry* entry);
+
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::unordered_map<std::uint64_t, std::vector<Entry*>> byKey_;
+    std::vector<float> key_;  ///< Scratch: the key of the part being looked up.
+    /// The last shapes handed out, looked at first: a level's tiles ask for the same few in turn.
+    static constexpr std::size_t kRecent = 8;
+    Entry* recent_[kRecent] = {};
+    std::size_t nextRecent_ = 0;
+    std::size_t unused_ = 0;
+};
+
+}  // namespace engine::physics_detail

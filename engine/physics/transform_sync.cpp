@@ -1,0 +1,187 @@
+// The sync with transforms: what was added or moved since the last sync goes to Bullet before a
+// step or a query; simulated bodies are written back to their transforms after a step.
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/bullet_convert.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world_impl.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+void PhysicsWorld::Impl::Sync() {
+    // Queries come several to a frame; with nothing added and nothing moved there is no work.
+    const std::uint64_t stamp = Transform::LatestChangeStamp();
+    if (stamp == syncedStamp && pendingBodies.empty() && pendingColliders.empty() && dirtyBounds.empty())
+        return;
+    SyncAll();
+    syncedStamp = stamp;
+}
+
+void PhysicsWorld::Impl::SyncAll() {
+    if (!pendingBodies.empty()) {
+        std::swap(pendingBodies, pendingBodiesRunning);
+        for (const Ref<Rigidbody>& ref : pendingBodiesRunning) {
+            Rigidbody* rb = ref.get();
+            if (!rb || !rb->isActiveAndEnabled() || BodyOf(*rb)) continue;
+            CreateBody(*rb);
+            // Registered colliders below that belonged to an outer body (or to none) now belong to
+            // this one. The records are looked through rather than the body's hierarchy: a level's
+            // root gets its body while its thousands of tiles are still waiting to register.
+            changed.clear();
+            const Transform& top = rb->transform();
+            auto look = [&](ColliderHandle handle) {
+                const ColliderRecord& rec = *ColliderOf(handle);
+                if (rec.collider->transform().IsChildOf(top)) changed.push_back(rec.collider);
+            };
+            for (ColliderHandle h : statics)
+                look(h);
+            for (BodyHandle b : bodies) {
+                for (ColliderHandle h : Body(b)->solids)
+                    look(h);
+                for (ColliderHandle h : Body(b)->triggers)
+                    look(h);
+            }
+            for (Collider* c : changed) {
+                ColliderRecord* rec = RecordOf(*c);
+                if (rec && ResolveBody(*c) != Body(rec->body)) Reregister(*rec);
+            }
+        }
+        pendingBodiesRunning.clear();
+    }
+    if (!pendingColliders.empty()) {
+        std::swap(pendingColliders, pendingCollidersRunning);
+        for (const Ref<Collider>& ref : pendingCollidersRunning) {
+            Collider* c = ref.get();
+            if (c && !RecordOf(*c) && c->isActiveAndEnabled()) Register(*c);
+        }
+        pendingCollidersRunning.clear();
+    }
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        BodyRecord& body = *Body(bodies[i]);
+        const Transform& t = body.rb->transform();
+        if (t.worldChangeStamp() != body.placedStamp) PlaceBody(body);
+        if (t.descendantChangeStamp() != body.descendantSeen) {
+            body.descendantSeen = t.descendantChangeStamp();
+            CheckAttached(body);
+        }
+    }
+    for (std::size_t i = 0; i < statics.size();) {
+        ColliderRecord& rec = *ColliderOf(statics[i]);
+        const Transform& t = rec.collider->transform();
+        if (t.worldChangeStamp() == rec.placedStamp) {
+            ++i;
+            continue;
+        }
+        if (ResolveBody(*rec.collider) != nullptr) {
+            Reregister(rec);  // moved under a body; the swap brought another record to slot i
+            continue;
+        }
+        Vec3 scale;
+        btTransform frame;
+        const Vec3& own = t.localScale();
+        if (!t.parent() && own.x > 0.f && own.y > 0.f && own.z > 0.f) {
+            // A root (the ball), not mirrored: its own placement, without taking a matrix apart.
+            scale = own;
+            frame = RigidOf(t);
+        } else {
+            Decompose(t.localToWorldMatrix(), frame, scale);
+        }
+        if (glm::any(glm::greaterThan(glm::abs(glm::abs(scale) - rec.bakedScale), Vec3(1e-6f)))) {
+            Reregister(rec);  // shapes are taken with the scale
+            continue;
+        }
+        rec.frame = frame;
+        PlaceOwnObject(rec, btTransform::getIdentity());
+        rec.placedStamp = t.worldChangeStamp();
+        ++i;
+    }
+    for (BodyHandle handle : dirtyBounds) {
+        BodyRecord* body = Body(handle);
+        if (!body) continue;
+        body->boundsDirty = false;
+        body->compound->Refresh();
+        UpdateAabb(*body->body);
+        if (body->massDirty && !body->rb->isKinematic()) UpdateMass(*body);
+    }
+    dirtyBounds.clear();
+}
+
+void PhysicsWorld::Impl::CheckAttached(BodyRecord& body) {
+    const Transform* stop = &body.rb->transform();
+    changed.clear();
+    for (auto* list : {&body.solids, &body.triggers}) {
+        for (ColliderHandle handle : *list) {
+            const ColliderRecord& rec = *ColliderOf(handle);
+            bool reached = false;
+            const std::uint64_t stamp = ChainStamp(rec.collider->transform(), stop, reached);
+            if (!reached || stamp != rec.placedStamp) changed.push_back(rec.collider);
+        }
+    }
+    for (Collider* c : changed) {
+        if (ColliderRecord* rec = RecordOf(*c)) Reregister(*rec);
+    }
+}
+
+void PhysicsWorld::Impl::UpdateAabb(btCollisionObject& object) {
+    if (object.getBroadphaseHandle()) world.updateSingleAabb(&object);
+}
+
+void PhysicsWorld::Impl::PlaceBody(BodyRecord& rec) {
+    const btTransform t = RigidOf(rec.rb->transform());
+    rec.body->setWorldTransform(t);
+    if (!rec.rb->isKinematic()) {
+        // A teleport: no swept motion between the old and the new placement.
+        rec.body->setInterpolationWorldTransform(t);
+        rec.body->activate(true);
+    }
+    UpdateAabb(*rec.body);
+    rec.placedStamp = rec.rb->transform().worldChangeStamp();
+    for (ColliderHandle trigger : rec.triggers)
+        PlaceOwnObject(*ColliderOf(trigger), t);
+}
+
+void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec, const btTransform& base) {
+    btTransform t = base * rec.frame;
+    if (rec.shapes.size() == 1) t = t * rec.shapes.front().offset;
+    rec.object->setWorldTransform(t);
+    if (rec.object->getBroadphaseHandle()) world.updateSingleAabb(rec.object.get());
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    for (BodyHandle handle : bodies) {
+        BodyRecord& rec = *Body(handle);
+        if (rec.free || rec.rb->isKinematic() || !rec.body->isActive()) continue;
+        const btTransform& t = rec.body->getWorldTransform();
+        Transform& tr = rec.rb->transform();
+        tr.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+        rec.placedStamp = tr.worldChangeStamp();
+        for (ColliderHandle trigger : rec.triggers)
+            PlaceOwnObject(*ColliderOf(trigger), t);
+    }
+}
+
+void PhysicsWorld::Impl::StepFreeBodies(float dt) {
+    for (BodyHandle handle : bodies) {
+        BodyRecord& rec = *Body(handle);
+        if (!rec.free) continue;
+        btRigidBody& body = *rec.body;
+        const btVector3 v = body.getLinearVelocity() + body.getGravity() * body.getInvMass() * dt;
+        const btVector3& w = body.getAngularVelocity();
+        if (v.isZero() && w.isZero()) continue;  // at rest: nothing to write back
+        body.setLinearVelocity(v);
+        btTransform next;
+        btTransformUtil::integrateTransform(body.getWorldTransform(), v, w, dt, next);
+        body.setWorldTransform(next);
+        body.setInterpolationWorldTransform(next);
+        Transform& tr = rec.rb->transform();
+        tr.SetPositionAndRotation(FromBt(next.getOrigin()), FromBt(next.getRotation()));
+        rec.placedStamp = tr.worldChangeStamp();
+        for (ColliderHandle trigger : rec.triggers)
+            PlaceOwnObject(*ColliderOf(trigger), next);
+    }
+}
+
+}  // namespace engine
