@@ -28,6 +28,16 @@ ReplayRecorder::ReplayRecorder(Engine& engine, const std::filesystem::path& file
     engine.SetDeltaSource([this](double delta) { return FrameStarts(delta); });
     if (auto* input = engine.TryService<InputSystem>()) {
         hooks_ += input->externalEventApplied.Subscribe([this](const InputEvent& e) {
+            // The pointer keeps no path, only where it is: of moves in a row the last one is all the
+            // game can see (a fast mouse sends a dozen a frame while it drags).
+            if (e.type == InputEvent::Type::PointerMove && !frame_.events.empty()) {
+                ExternalEvent& last = frame_.events.back();
+                if (last.kind == ExternalEvent::Kind::Input &&
+                    last.input.type == InputEvent::Type::PointerMove) {
+                    last.input = e;
+                    return;
+                }
+            }
             ExternalEvent event;
             event.input = e;
             frame_.events.push_back(event);

@@ -172,8 +172,10 @@ TEST(ReplayWindowTest, AGamePlayedInAWindowReplaysHeadlessToTheSameTrace) {
                 hand.Press(x, 500.f);
                 down = true;
             } else {
+                // A fast mouse: several moves a frame.
+                for (int step = 1; step <= 4; ++step)
+                    hand.Move(x + 5.f * static_cast<float>(step) / 4.f, 500.f);
                 x += 5.f;
-                hand.Move(x, 500.f);
                 if (x > 330.f) {
                     hand.Release(x, 500.f);
                     down = false;
@@ -208,12 +210,19 @@ TEST(ReplayWindowTest, AGamePlayedInAWindowReplaysHeadlessToTheSameTrace) {
 
     auto replay = engine::replay::ReplayFile::Read(s.record);
     EXPECT_TRUE(replay.complete);
-    std::size_t deltas = 0, events = 0, screens = 0;
+    std::size_t deltas = 0, events = 0, screens = 0, movesInARow = 0;
+    const auto isMove = [](const engine::replay::ExternalEvent& e) {
+        return e.kind == engine::replay::ExternalEvent::Kind::Input &&
+               e.input.type == engine::InputEvent::Type::PointerMove;
+    };
     for (const auto& frame : replay.frames) {
         deltas += frame.delta ? 1 : 0;
         events += frame.events.size();
         screens += frame.screen ? 1 : 0;
+        for (std::size_t i = 1; i < frame.events.size(); ++i)
+            movesInARow += isMove(frame.events[i - 1]) && isMove(frame.events[i]) ? 1 : 0;
     }
+    EXPECT_EQ(movesInARow, 0u) << "of the moves in a row only the last, where the pointer is, is kept";
     EXPECT_GT(deltas, replay.frames.size() / 2) << "the wall clock gave the frames their times";
     EXPECT_GT(events, 50u);
     EXPECT_GE(screens, 2u) << "the first size and the smaller one";
