@@ -126,7 +126,8 @@ class InterfaceWindowTest : public GameTest {
                 ++n;
             }
         }
-        ground = {ground.r / n, ground.g / n, ground.b / n, 1.f};
+        const float count = static_cast<float>(n);
+        ground = {ground.r / count, ground.g / count, ground.b / count, 1.f};
         float best = 1.f;
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x)

@@ -111,11 +111,11 @@ TEST_F(TraceTest, TheFirstLoadAndAWinsReloadShowTheFadeAroundTheSceneRequest) {
     for (std::size_t i = 0; i < 6; ++i)
         EXPECT_EQ(fromWin[i].second, order[i]);
     const auto frame = [&](std::size_t i) { return static_cast<long>(fromWin[i].first); };
-    EXPECT_NEAR(frame(0) - static_cast<long>(won), 90, 1);
+    EXPECT_NEAR(static_cast<double>(frame(0) - static_cast<long>(won)), 90, 1);
     EXPECT_EQ(frame(1) - frame(0), 15);
     EXPECT_EQ(frame(2), frame(1));
     EXPECT_EQ(frame(3), frame(2) + 1);
-    EXPECT_NEAR(frame(4) - frame(2), 12.5, 0.5);
+    EXPECT_NEAR(static_cast<double>(frame(4) - frame(2)), 12.5, 0.5);
     EXPECT_EQ(frame(5) - frame(4), 15);
 }
 

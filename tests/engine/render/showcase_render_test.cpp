@@ -87,7 +87,7 @@ class ShowcaseRenderTest : public testing_support::HeadlessTest {
         const engine::Rect r = rt->worldRect();
         const float px = engine::Screen::pixelScale();
         return {(r.x + r.width * at.x) * scale * px,
-                (engine::Screen::height() - (r.y + r.height * at.y) * scale) * px};
+                (static_cast<float>(engine::Screen::height()) - (r.y + r.height * at.y) * scale) * px};
     }
     static float Distance(Color a, Color b) {
         return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
@@ -127,7 +127,8 @@ TEST_F(ShowcaseRenderTest, ShowcaseDrawsItsColoursWhereItPutsThem) {
     RunFrames(30);
     const Image img = Screenshot();
     ASSERT_GT(img.w, 0);
-    EXPECT_EQ(img.w, static_cast<int>(std::lround(engine::Screen::width() * engine::Screen::pixelScale())));
+    EXPECT_EQ(img.w, static_cast<int>(std::lround(static_cast<float>(engine::Screen::width()) *
+                                                  engine::Screen::pixelScale())));
 
     // Not blank: plenty of distinct colours.
     std::vector<std::uint32_t> colours;
