@@ -16,17 +16,10 @@
 #include "game/ui/toast_message.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/trace_file.h"
+#include "tests/support/on_android.h"
 
 namespace {
-
-std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::vector<nlohmann::json> events;
-    std::string line;
-    while (std::getline(in, line))
-        events.push_back(nlohmann::json::parse(line));
-    return events;
-}
 
 std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -135,14 +128,7 @@ TEST_F(TraceTest, ThePopUpsStatesAreTracedUnderItsObjectsName) {
                                             "panel PopUpPanel HideAnimation", "panel PopUpPanel Hide"));
 }
 
-class AndroidTraceTest : public TraceTest {
-  protected:
-    engine::EngineConfig MakeConfig() override {
-        engine::EngineConfig config = TraceTest::MakeConfig();
-        config.platform = "android";
-        return config;
-    }
-};
+using AndroidTraceTest = testing_support::OnAndroid<TraceTest>;
 
 TEST_F(AndroidTraceTest, AToastIsTracedWhenItAppearsWithItsTextEscaped) {
     const auto path = dataDir() / "trace.jsonl";
