@@ -28,9 +28,9 @@ struct Screenshot {
     engine::Color At(int x, int y) const {
         x = std::clamp(x, 0, w - 1);
         y = std::clamp(y, 0, h - 1);
-        const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                     static_cast<std::size_t>(x)) *
-                                    4];
+        const std::uint8_t* p =
+            &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) *
+                4];
         return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1.f};
     }
     /// The mean of the (2r+1)² pixels around (x, y).
