@@ -17,15 +17,19 @@ class Component;
 class Transform;
 class World;
 
+/// Objects form trees through their Transforms; destroying one destroys its subtree (Destroy).
 class GameObject final : public Object {
   public:
     /// Creates an active object at the scene root, or under `parent` (local placement identity).
     static GameObject& Create(std::string name = "GameObject", Transform* parent = nullptr);
 
+    /// Used by the world; game code calls Create.
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
+    /// The world that owns this object.
     World& world() const { return *world_; }
+    /// Its Transform: always present, always its first component.
     Transform& transform() const { return *transform_; }
 
     /// Adds a component; its Awake (and OnEnable) run now when the object is active, unless a
@@ -36,6 +40,7 @@ class GameObject final : public Object {
     /// First component of type T on this object, or nullptr.
     template <class T>
     T* GetComponent() const;
+    /// Every component of type T on this object, in the order they were added.
     template <class T>
     std::vector<T*> GetComponents() const;
     /// First T on this object or its descendants in hierarchy order (inactive objects skipped
@@ -48,22 +53,30 @@ class GameObject final : public Object {
     /// First T on this object or its ancestors.
     template <class T>
     T* GetComponentInParent() const;
+    /// Every component in the order they were added, the Transform first.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    /// The object's own active flag, whatever its parents'.
     bool activeSelf() const { return activeSelf_; }
+    /// Active itself and every ancestor active: its components get callbacks.
     bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Switches the object's own active flag (callbacks follow for the whole subtree).
     void SetActive(bool active);
 
+    /// The tag ("Untagged" unless set); compare with CompareTag.
     const std::string& tag() const { return tag_; }
+    /// Replaces the tag.
     void SetTag(std::string tag) { tag_ = std::move(tag); }
+    /// Whether the tag is exactly `tag`.
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    /// Physics layer, 0-31 (0 unless set).
     int layer() const { return layer_; }
     /// Sets the physics layer; throws std::out_of_range outside 0-31.
     void SetLayer(int layer);
 
     /// Keeps the object's root (and so this object) across scene loads.
     void SetKeepOnLoad(bool keep = true);
+    /// Whether its root survives scene loads.
     bool keepOnLoad() const { return keepOnLoad_; }
 
     /// Whether the object is being destroyed right now (its OnDisable/OnDestroy are running).
