@@ -5,7 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
-class Autopilot : public engine::Component {
+class Autopilot final : public engine::Component {
   public:
     /// `ballRadius`: distance of the ball's line from the rod axis; `lookDepth`: how far below the
     /// ball the column is inspected, world units.

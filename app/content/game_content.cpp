@@ -105,50 +105,56 @@ const T& LoadRequired(const std::string& name) {
 
 // A soft round paint blot with a few droplets around it, white so that it takes any colour.
 std::shared_ptr<engine::Sprite> MakeSpatterSprite(int variant, int size = 96) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size * size * 4), 0);
-    std::uint32_t seed = 0x9E3779B9u * static_cast<std::uint32_t>(variant + 1);
-    auto rnd = [&seed] {
-        seed ^= seed << 13;
-        seed ^= seed >> 17;
-        seed ^= seed << 5;
-        return (seed & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-    };
-    struct Blob {
-        float x, y, r;
-    };
-    std::vector<Blob> blobs{{0.f, 0.f, 0.42f}};
-    const int drops = 5 + variant % 3;
-    for (int i = 0; i < drops; ++i) {
-        const float a = rnd() * 6.2831853f, d = 0.45f + rnd() * 0.4f;
-        blobs.push_back({std::cos(a) * d, std::sin(a) * d, 0.05f + rnd() * 0.1f});
-    }
-    for (int i = 0; i < 6; ++i) {
-        const float a = rnd() * 6.2831853f;
-        blobs.push_back({std::cos(a) * 0.3f, std::sin(a) * 0.3f, 0.2f + rnd() * 0.08f});
-    }
-    // Distance to the nearest blob, each blob visiting only the pixels near it: a pixel farther
-    // than two pixels from every blob is fully transparent whatever the exact distance.
-    std::vector<float> nearest(static_cast<std::size_t>(size * size), 10.f);
-    const float pixel = 2.f / static_cast<float>(size);
-    auto column = [&](float v) { return std::clamp(static_cast<int>((v + 1.f) / pixel), 0, size - 1); };
-    for (const Blob& b : blobs) {
-        const float reach = b.r + 2.f * pixel;
-        for (int py = column(b.y - reach); py <= column(b.y + reach); ++py) {
-            for (int px = column(b.x - reach); px <= column(b.x + reach); ++px) {
-                const float x = (px + 0.5f) / size * 2.f - 1.f, y = (py + 0.5f) / size * 2.f - 1.f;
-                const float dx = x - b.x, dy = y - b.y;
-                float& d = nearest[static_cast<std::size_t>(py * size + px)];
-                d = std::min(d, std::sqrt(dx * dx + dy * dy) - b.r);
+    // Painted the first time the picture is read (so never in a headless run).
+    return engine::Sprite::Painted("Spatter " + std::to_string(variant), size, size, [variant, size] {
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size * size * 4), 0);
+        std::uint32_t seed = 0x9E3779B9u * static_cast<std::uint32_t>(variant + 1);
+        auto rnd = [&seed] {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            return static_cast<float>(seed & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+        };
+        struct Blob {
+            float x, y, r;
+        };
+        std::vector<Blob> blobs{{0.f, 0.f, 0.42f}};
+        const int drops = 5 + variant % 3;
+        for (int i = 0; i < drops; ++i) {
+            const float a = rnd() * 6.2831853f, d = 0.45f + rnd() * 0.4f;
+            blobs.push_back({std::cos(a) * d, std::sin(a) * d, 0.05f + rnd() * 0.1f});
+        }
+        for (int i = 0; i < 6; ++i) {
+            const float a = rnd() * 6.2831853f;
+            blobs.push_back({std::cos(a) * 0.3f, std::sin(a) * 0.3f, 0.2f + rnd() * 0.08f});
+        }
+        // Distance to the nearest blob, each blob visiting only the pixels near it: a pixel farther
+        // than two pixels from every blob is fully transparent whatever the exact distance.
+        std::vector<float> nearest(static_cast<std::size_t>(size * size), 10.f);
+        const float side = static_cast<float>(size);
+        const float pixel = 2.f / side;
+        auto column = [&](float v) { return std::clamp(static_cast<int>((v + 1.f) / pixel), 0, size - 1); };
+        for (const Blob& b : blobs) {
+            const float reach = b.r + 2.f * pixel;
+            for (int py = column(b.y - reach); py <= column(b.y + reach); ++py) {
+                for (int px = column(b.x - reach); px <= column(b.x + reach); ++px) {
+                    const float x = (static_cast<float>(px) + 0.5f) / side * 2.f - 1.f,
+                                y = (static_cast<float>(py) + 0.5f) / side * 2.f - 1.f;
+                    const float dx = x - b.x, dy = y - b.y;
+                    float& d = nearest[static_cast<std::size_t>(py * size + px)];
+                    d = std::min(d, std::sqrt(dx * dx + dy * dy) - b.r);
+                }
             }
         }
-    }
-    for (int i = 0; i < size * size; ++i) {
-        const float alpha = std::clamp(0.5f - nearest[static_cast<std::size_t>(i)] * size * 0.5f, 0.f, 1.f);
-        std::uint8_t* p = &rgba[static_cast<std::size_t>(i * 4)];
-        p[0] = p[1] = p[2] = 255;
-        p[3] = static_cast<std::uint8_t>(alpha * 235.f);
-    }
-    return engine::Sprite::FromPixels("Spatter " + std::to_string(variant), size, size, std::move(rgba));
+        for (int i = 0; i < size * size; ++i) {
+            const float alpha =
+                std::clamp(0.5f - nearest[static_cast<std::size_t>(i)] * side * 0.5f, 0.f, 1.f);
+            std::uint8_t* p = &rgba[static_cast<std::size_t>(i * 4)];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(alpha * 235.f);
+        }
+        return rgba;
+    });
 }
 
 std::shared_ptr<engine::AudioClip> LoadClip(const std::string& name) {

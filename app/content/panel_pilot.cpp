@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/content/rating_prompt.h"
 #include "app/content/rating_ui.h"
 #include "engine/core/application_pause.h"
 #include "engine/core/engine.h"
@@ -18,6 +19,7 @@
 #include "game/ui/menu_panel.h"
 #include "game/ui/pause_panel.h"
 #include "game/ui/player_skin_selection_panel.h"
+#include "game/ui/shared_ui_manager.h"
 #include "game/ui/ui_manager.h"
 #include "storeessentials/rating_pop_up.h"
 
@@ -33,18 +35,27 @@ engine::sdk::AdvertOverlay* ShownAdvert() {
     return overlay && !overlay->closed() ? overlay : nullptr;
 }
 
-/// The rating pop-up of the first scene while it is up, or nullptr.
-quillo::store::helpers::RatingPopUp* ShownRatingPopUp() {
-    auto* popUp = engine::Engine::Get().world().FindObjectOfType<quillo::store::helpers::RatingPopUp>();
-    return popUp && popUp->Showing() ? popUp : nullptr;
-}
-
 engine::ui::Button* MenuButton(const char* name) {
     engine::GameObject* go = engine::Engine::Get().world().Find(name);
     return go ? go->GetComponent<engine::ui::Button>() : nullptr;
 }
 
 }  // namespace
+
+quillo::store::helpers::RatingPopUp* PanelPilot::ShownRatingPopUp() const {
+    // The game shows the pop-up only through its rating prompt, which lives under the shared
+    // interface's object: that small tree is searched, again only when the manager has changed or,
+    // while no prompt was found, once something new has been created.
+    SharedUIManager* shared = SharedUIManager::Instance();
+    const std::uint64_t stamp = engine::Engine::Get().world().creationStamp();
+    if (shared != promptHost_.get() || (!prompt_ && stamp != promptStamp_)) {
+        promptHost_ = shared;
+        promptStamp_ = stamp;
+        prompt_ = shared ? shared->GetComponentInChildren<RatingPrompt>(true) : nullptr;
+    }
+    quillo::store::helpers::RatingPopUp* popUp = prompt_ ? prompt_->_popUp.get() : nullptr;
+    return popUp && popUp->gameObject().activeInHierarchy() && popUp->Showing() ? popUp : nullptr;
+}
 
 void PanelPilot::Awake() {
     const LevelManager* level = LevelManager::Instance();

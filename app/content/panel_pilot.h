@@ -13,11 +13,18 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
+#include <vector>
+
 namespace engine::ui {
 class Button;
 }
+namespace quillo::store::helpers {
+class RatingPopUp;
+}
+class RatingPrompt;
+class SharedUIManager;
 
-class PanelPilot : public engine::Component {
+class PanelPilot final : public engine::Component {
   public:
     /// Chance that a fresh run starts with a visit to the skin panel.
     static constexpr double kSkinVisitChance = 0.35;
@@ -34,6 +41,8 @@ class PanelPilot : public engine::Component {
   private:
     enum class Visit { None, OpenPanel, PickSkin, ClosePanel, Done };
 
+    /// The rating pop-up of the game's rating prompt while it is up, or nullptr.
+    quillo::store::helpers::RatingPopUp* ShownRatingPopUp() const;
     /// Taps `button` once the pointer is free; true when the tap was queued.
     bool Tap(engine::ui::Button* button);
     bool PressAdvert();
@@ -47,4 +56,8 @@ class PanelPilot : public engine::Component {
     bool restartPressed_ = false;
     int waitFrames_ = 0;  ///< Frames to let a tap take effect before the next one.
     int pick_ = -1;       ///< The unlocked tile chosen for this visit, by its place among them.
+    // Where the rating pop-up is found (see ShownRatingPopUp).
+    mutable engine::Ref<SharedUIManager> promptHost_;
+    mutable engine::Ref<RatingPrompt> prompt_;
+    mutable std::uint64_t promptStamp_ = 0;
 };

@@ -15,21 +15,24 @@ namespace {
 
 // One picture from a shader-like function of the pixel centre in picture pixels: the colour and
 // the signed distance to the shape's edge (negative inside), antialiased over one pixel.
+// Painted the first time the picture is read (so never in a headless run).
 std::shared_ptr<engine::Sprite> Draw(const std::string& name, int w, int h,
-                                     const std::function<engine::Color(float x, float y)>& shade) {
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 0);
-    auto to8 = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const engine::Color c = shade(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
-            p[0] = to8(c.r);
-            p[1] = to8(c.g);
-            p[2] = to8(c.b);
-            p[3] = to8(c.a);
+                                     std::function<engine::Color(float x, float y)> shade) {
+    return engine::Sprite::Painted(name, w, h, [w, h, shade = std::move(shade)] {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 0);
+        auto to8 = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const engine::Color c = shade(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+                p[0] = to8(c.r);
+                p[1] = to8(c.g);
+                p[2] = to8(c.b);
+                p[3] = to8(c.a);
+            }
         }
-    }
-    return engine::Sprite::FromPixels(name, w, h, std::move(px));
+        return px;
+    });
 }
 
 float Coverage(float distance) {

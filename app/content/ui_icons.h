@@ -15,7 +15,8 @@ class UiIcons : public engine::Subsystem {
     /// Edge of the selection ring that is its corner, picture pixels (for nine-slicing).
     static constexpr float kRingBorder = 48.f;
 
-    /// Draws every picture (a few milliseconds, once per run rather than once per level).
+    /// Makes every picture, each drawn the first time it is read (a few milliseconds once per run
+    /// in a window, nothing headless).
     UiIcons();
     ~UiIcons() override;
     /// The running engine's icons; throws when the service is not installed.

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -16,15 +17,19 @@ class Component;
 class Transform;
 class World;
 
+/// Objects form trees through their Transforms; destroying one destroys its subtree (Destroy).
 class GameObject final : public Object {
   public:
     /// Creates an active object at the scene root, or under `parent` (local placement identity).
     static GameObject& Create(std::string name = "GameObject", Transform* parent = nullptr);
 
+    /// Used by the world; game code calls Create.
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
+    /// The world that owns this object.
     World& world() const { return *world_; }
+    /// Its Transform: always present, always its first component.
     Transform& transform() const { return *transform_; }
 
     /// Adds a component; its Awake (and OnEnable) run now when the object is active, unless a
@@ -35,6 +40,7 @@ class GameObject final : public Object {
     /// First component of type T on this object, or nullptr.
     template <class T>
     T* GetComponent() const;
+    /// Every component of type T on this object, in the order they were added.
     template <class T>
     std::vector<T*> GetComponents() const;
     /// First T on this object or its descendants in hierarchy order (inactive objects skipped
@@ -47,22 +53,30 @@ class GameObject final : public Object {
     /// First T on this object or its ancestors.
     template <class T>
     T* GetComponentInParent() const;
+    /// Every component in the order they were added, the Transform first.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    /// The object's own active flag, whatever its parents'.
     bool activeSelf() const { return activeSelf_; }
+    /// Active itself and every ancestor active: its components get callbacks.
     bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Switches the object's own active flag (callbacks follow for the whole subtree).
     void SetActive(bool active);
 
+    /// The tag ("Untagged" unless set); compare with CompareTag.
     const std::string& tag() const { return tag_; }
+    /// Replaces the tag.
     void SetTag(std::string tag) { tag_ = std::move(tag); }
+    /// Whether the tag is exactly `tag`.
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    /// Physics layer, 0-31 (0 unless set).
     int layer() const { return layer_; }
     /// Sets the physics layer; throws std::out_of_range outside 0-31.
     void SetLayer(int layer);
 
     /// Keeps the object's root (and so this object) across scene loads.
     void SetKeepOnLoad(bool keep = true);
+    /// Whether its root survives scene loads.
     bool keepOnLoad() const { return keepOnLoad_; }
 
     /// Whether the object is being destroyed right now (its OnDisable/OnDestroy are running).
@@ -111,10 +125,22 @@ template <class T>
 inline constexpr bool MayBeTransform = std::is_base_of_v<T, Transform>;
 }  // namespace detail
 
+/// `component` as a T, or nullptr: dynamic_cast, except that a final component type is
+/// recognised by its type alone (a comparison instead of a walk of the class hierarchy, the most
+/// frequent question of the interface's frame).
+template <class T, class C>
+T* ComponentAs(C* component) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+        return component && typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+    } else {
+        return dynamic_cast<T*>(component);
+    }
+}
+
 template <class T>
 T* GameObject::GetComponent() const {
     for (std::size_t i = detail::MayBeTransform<T> ? 0 : 1; i < components_.size(); ++i) {
-        if (auto* t = dynamic_cast<T*>(components_[i].get())) return t;
+        if (auto* t = ComponentAs<T>(components_[i].get())) return t;
     }
     return nullptr;
 }
@@ -122,8 +148,8 @@ T* GameObject::GetComponent() const {
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (std::size_t i = detail::MayBeTransform<T> ? 0 : 1; i < components_.size(); ++i) {
+        if (auto* t = ComponentAs<T>(components_[i].get())) out.push_back(t);
     }
     return out;
 }
@@ -132,7 +158,7 @@ template <class T>
 void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (std::size_t i = detail::MayBeTransform<T> ? 0 : 1; i < components_.size(); ++i) {
-        if (auto* t = dynamic_cast<T*>(components_[i].get())) {
+        if (auto* t = ComponentAs<T>(components_[i].get())) {
             out.push_back(t);
             if (firstOnly) return;
         }

@@ -44,8 +44,24 @@ Sprite::Sprite(std::string name, int width, int height, std::vector<std::uint8_t
     CheckSize(width_, height_, pixels_.size());
 }
 
+Sprite::Sprite(PaintTag, std::string name, int width, int height, Painter paint)
+    : Object(std::move(name)), width_(width), height_(height), paint_(std::move(paint)) {
+    CheckSize(width_, height_, static_cast<std::size_t>(std::max(width_, 0)) * std::max(height_, 0) * 4u);
+}
+
+void Sprite::Paint() const {
+    std::call_once(painted_, [this] {
+        if (!paint_) return;
+        std::vector<std::uint8_t> rgba = paint_();
+        paint_ = nullptr;
+        CheckSize(width_, height_, rgba.size());
+        pixels_ = std::move(rgba);
+    });
+}
+
 void Sprite::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
     CheckSize(width, height, rgba.size());
+    std::call_once(painted_, [this] { paint_ = nullptr; });  // these pixels replace any picture not yet drawn
     width_ = width;
     height_ = height;
     pixels_ = std::move(rgba);
@@ -53,6 +69,7 @@ void Sprite::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
 }
 
 Color Sprite::GetPixel(int x, int y) const {
+    Paint();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
@@ -63,21 +80,27 @@ std::shared_ptr<Sprite> Sprite::FromPixels(std::string name, int w, int h, std::
     return std::make_shared<Sprite>(std::move(name), w, h, std::move(rgba));
 }
 
+std::shared_ptr<Sprite> Sprite::Painted(std::string name, int w, int h, Painter paint) {
+    return std::make_shared<Sprite>(PaintTag{}, std::move(name), w, h, std::move(paint));
+}
+
 std::shared_ptr<Sprite> Sprite::VerticalGradient(std::string name, Color top, Color bottom, int w, int h) {
     w = std::max(w, 1);
     h = std::max(h, 2);
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y) {
-        const Color c = Color::Lerp(top, bottom, static_cast<float>(y) / static_cast<float>(h - 1));
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
-            p[0] = ToByte(c.r);
-            p[1] = ToByte(c.g);
-            p[2] = ToByte(c.b);
-            p[3] = ToByte(c.a);
+    return Painted(std::move(name), w, h, [top, bottom, w, h] {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y) {
+            const Color c = Color::Lerp(top, bottom, static_cast<float>(y) / static_cast<float>(h - 1));
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+                p[0] = ToByte(c.r);
+                p[1] = ToByte(c.g);
+                p[2] = ToByte(c.b);
+                p[3] = ToByte(c.a);
+            }
         }
-    }
-    return FromPixels(std::move(name), w, h, std::move(px));
+        return px;
+    });
 }
 
 std::shared_ptr<Sprite> Sprite::Solid(std::string name, Color color, int w, int h) {
@@ -87,57 +110,66 @@ std::shared_ptr<Sprite> Sprite::Solid(std::string name, Color color, int w, int 
 std::shared_ptr<Sprite> Sprite::Disc(std::string name, int size, float softness) {
     size = std::max(size, 2);
     softness = std::clamp(softness, 0.001f, 1.f);
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * size * 4);
-    const float r = size * 0.5f;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const float dx = (x + 0.5f - r) / r;
-            const float dy = (y + 0.5f - r) / r;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            const float a = std::clamp((1.f - d) / softness, 0.f, 1.f);
-            std::uint8_t* p = &px[(static_cast<std::size_t>(y) * size + x) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = ToByte(a);
+    return Painted(std::move(name), size, size, [size, softness] {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * size * 4);
+        const float r = static_cast<float>(size) * 0.5f;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f - r) / r;
+                const float dy = (static_cast<float>(y) + 0.5f - r) / r;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                const float a = std::clamp((1.f - d) / softness, 0.f, 1.f);
+                std::uint8_t* p = &px[(static_cast<std::size_t>(y) * size + x) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = ToByte(a);
+            }
         }
-    }
-    return FromPixels(std::move(name), size, size, std::move(px));
+        return px;
+    });
 }
 
 std::shared_ptr<Sprite> Sprite::Triangle(std::string name, int size) {
     size = std::max(size, 4);
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * size * 4);
-    // Apex at the top middle, base along the bottom row; a one-pixel soft edge against aliasing.
-    const float s = static_cast<float>(size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const float fx = x + 0.5f, fy = y + 0.5f;
-            const float halfWidth = 0.5f * fy;  // the width grows from 0 at the apex to s at the base
-            const float inside = std::min(halfWidth - std::abs(fx - s * 0.5f), s - fy);
-            std::uint8_t* p = &px[(static_cast<std::size_t>(y) * size + x) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = ToByte(inside + 0.5f);
+    return Painted(std::move(name), size, size, [size] {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * size * 4);
+        // Apex at the top middle, base along the bottom row; a one-pixel soft edge against aliasing.
+        const float s = static_cast<float>(size);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+                const float halfWidth = 0.5f * fy;  // the width grows from 0 at the apex to s at the base
+                const float inside = std::min(halfWidth - std::abs(fx - s * 0.5f), s - fy);
+                std::uint8_t* p = &px[(static_cast<std::size_t>(y) * size + x) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = ToByte(inside + 0.5f);
+            }
         }
-    }
-    return FromPixels(std::move(name), size, size, std::move(px));
+        return px;
+    });
 }
 
 std::shared_ptr<Sprite> Sprite::RoundedRect(std::string name, int w, int h, int radius) {
     w = std::max(w, 2);
     h = std::max(h, 2);
     const float r = static_cast<float>(std::clamp(radius, 0, std::min(w, h) / 2));
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            // Distance outside the rectangle shrunk by the radius, minus the radius: negative inside.
-            const float cx = std::max({r - (x + 0.5f), (x + 0.5f) - (w - r), 0.f});
-            const float cy = std::max({r - (y + 0.5f), (y + 0.5f) - (h - r), 0.f});
-            const float d = std::sqrt(cx * cx + cy * cy) - r;
-            std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = ToByte(std::clamp(0.5f - d, 0.f, 1.f));
+    return Painted(std::move(name), w, h, [w, h, r] {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        for (int y = 0; y < h; ++y) {
+            const float fy = static_cast<float>(y) + 0.5f;  // pixel centre
+            for (int x = 0; x < w; ++x) {
+                const float fx = static_cast<float>(x) + 0.5f;
+                // Distance outside the rectangle shrunk by the radius, minus the radius: negative inside.
+                const float cx = std::max({r - fx, fx - (fw - r), 0.f});
+                const float cy = std::max({r - fy, fy - (fh - r), 0.f});
+                const float d = std::sqrt(cx * cx + cy * cy) - r;
+                std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = ToByte(std::clamp(0.5f - d, 0.f, 1.f));
+            }
         }
-    }
-    return FromPixels(std::move(name), w, h, std::move(px));
+        return px;
+    });
 }
 
 std::shared_ptr<Sprite> Sprite::LoadFile(const std::filesystem::path& file, std::string name) {

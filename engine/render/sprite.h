@@ -3,7 +3,9 @@
 // uploaded to a GL texture by the renderer the first time they are drawn, again after a change.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,14 +14,23 @@
 
 namespace engine {
 
+/// Owned by shared pointer; materials, renderers and widgets share one sprite.
 class Sprite : public Object {
   public:
+    /// Same rules as FromPixels, which hands out the shared pointer.
     Sprite(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
+    /// Returns the width × height × 4 bytes of a picture drawn on first use.
+    using Painter = std::function<std::vector<std::uint8_t>()>;
 
+    /// Width in pixels.
     int width() const { return width_; }
+    /// Height in pixels.
     int height() const { return height_; }
     /// Row-major RGBA8, top row first; width × height × 4 bytes.
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    const std::vector<std::uint8_t>& pixels() const {
+        Paint();
+        return pixels_;
+    }
     /// Replaces the pixels (same size rules as FromPixels); the texture is re-uploaded.
     void SetPixels(int width, int height, std::vector<std::uint8_t> rgba);
     /// Increases whenever the pixels change; the renderer re-uploads when it moves on.
@@ -29,6 +40,10 @@ class Sprite : public Object {
 
     /// A sprite over `rgba`; throws std::invalid_argument when the size does not match w × h × 4.
     static std::shared_ptr<Sprite> FromPixels(std::string name, int w, int h, std::vector<std::uint8_t> rgba);
+    /// A sprite of w × h whose pixels `paint` draws the first time anything reads them (drawing
+    /// or GetPixel), so a picture a run never shows (every picture, headless) costs nothing; the
+    /// painted bytes are size-checked then (std::invalid_argument).
+    static std::shared_ptr<Sprite> Painted(std::string name, int w, int h, Painter paint);
     /// A top-to-bottom colour gradient (backgrounds).
     static std::shared_ptr<Sprite> VerticalGradient(std::string name, Color top, Color bottom, int w = 4,
                                                     int h = 256);
@@ -52,9 +67,19 @@ class Sprite : public Object {
     static void ClearCache();
 
   private:
+    struct PaintTag {};
+
+  public:
+    Sprite(PaintTag, std::string name, int width, int height, Painter paint);
+
+  private:
+    void Paint() const;
+
     int width_;
     int height_;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable Painter paint_;  ///< Until the pixels are first read.
+    mutable std::once_flag painted_;
     std::uint64_t version_ = 1;
 };
 

@@ -193,8 +193,11 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 
 void RoutineScheduler::StopAll(const void* owner) {
     for (std::size_t i = 0; i < routines_.size(); ++i) {
+        // Every component's destruction asks; most own none, so the others are passed over
+        // without taking a reference (stopping one may change the list, hence the copy).
+        if (routines_[i]->owner != owner || routines_[i]->done) continue;
         std::shared_ptr<RoutineState> state = routines_[i];
-        if (state->owner == owner && !state->done) StopState(*state);
+        StopState(*state);
     }
     if (!resuming_) std::erase_if(routines_, [](const auto& s) { return s->done && s->running == 0; });
 }

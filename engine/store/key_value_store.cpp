@@ -27,7 +27,7 @@ constexpr int kCloseBusyMs = 250;
 /// SQLITE_NOTADB for a database that is not a key-value store).
 class OpenError : public std::runtime_error {
   public:
-    OpenError(int code, const std::string& what) : std::runtime_error(what), code(code) {}
+    OpenError(int resultCode, const std::string& what) : std::runtime_error(what), code(resultCode) {}
     int code;
 };
 

@@ -32,14 +32,18 @@ void Button::Click() {
 
 Graphic* Button::targetGraphic() const {
     if (Graphic* g = targetGraphic_.get()) return g;
-    return GetComponent<Graphic>();
+    if (Graphic* g = ownGraphic_.get()) return g;
+    Graphic* g = GetComponent<Graphic>();
+    ownGraphic_ = g;
+    return g;
 }
 
 bool Button::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
     for (const Transform* t = &transform(); t; t = t->parent()) {
-        for (const CanvasGroup* group : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (group->enabled() && !group->interactable) return false;
+        for (const auto& c : t->gameObject().components()) {
+            const auto* group = ComponentAs<const CanvasGroup>(c.get());
+            if (group && group->enabled() && !group->interactable) return false;
         }
     }
     return true;

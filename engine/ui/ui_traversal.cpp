@@ -28,7 +28,7 @@ void Visit(GameObject& go, Canvas& canvas, float alpha, bool blocks,
            const std::function<void(const VisitedGraphic&)>& visit) {
     if (!go.activeInHierarchy()) return;
     for (const auto& c : go.components()) {
-        if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && group->enabled()) {
+        if (const auto* group = ComponentAs<const CanvasGroup>(c.get()); group && group->enabled()) {
             alpha *= group->alpha();
             blocks = blocks && group->blocksRaycasts;
         }

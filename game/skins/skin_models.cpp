@@ -54,26 +54,30 @@ std::shared_ptr<engine::Mesh> SkinModelMesh(const std::string& model) {
 }
 
 std::shared_ptr<engine::Sprite> SkinModelIcon(const std::string& model, engine::Color color, int size) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size * size * 4), 0);
     const Outline outline = OutlineOf(model);
-    auto to8 = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
-    for (int py = 0; py < size; ++py) {
-        for (int px = 0; px < size; ++px) {
-            const float x = (px + 0.5f) / size * 2.f - 1.f;
-            const float y = (py + 0.5f) / size * 2.f - 1.f;
-            const float d = Silhouette(outline, x, y);
-            const float aa = 2.f / size;
-            const float fill = std::clamp(0.5f - d / aa, 0.f, 1.f);
-            if (fill <= 0.f) continue;
-            // A light from the upper left gives the flat icon some volume.
-            const float shade = std::clamp(
-                1.05f - 0.35f * (x * 0.6f + y * 0.8f + 0.6f) - (d > -0.06f ? 0.25f : 0.f), 0.55f, 1.15f);
-            std::uint8_t* p = &rgba[static_cast<std::size_t>((py * size + px) * 4)];
-            p[0] = to8(color.r * shade);
-            p[1] = to8(color.g * shade);
-            p[2] = to8(color.b * shade);
-            p[3] = to8(fill * color.a);
+    // Painted the first time the icon is read (so never in a headless run).
+    return engine::Sprite::Painted("Icon " + model, size, size, [outline, color, size] {
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size * size * 4), 0);
+        auto to8 = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+        const float side = static_cast<float>(size);
+        for (int py = 0; py < size; ++py) {
+            for (int px = 0; px < size; ++px) {
+                const float x = (static_cast<float>(px) + 0.5f) / side * 2.f - 1.f;
+                const float y = (static_cast<float>(py) + 0.5f) / side * 2.f - 1.f;
+                const float d = Silhouette(outline, x, y);
+                const float aa = 2.f / side;
+                const float fill = std::clamp(0.5f - d / aa, 0.f, 1.f);
+                if (fill <= 0.f) continue;
+                // A light from the upper left gives the flat icon some volume.
+                const float shade = std::clamp(
+                    1.05f - 0.35f * (x * 0.6f + y * 0.8f + 0.6f) - (d > -0.06f ? 0.25f : 0.f), 0.55f, 1.15f);
+                std::uint8_t* p = &rgba[static_cast<std::size_t>((py * size + px) * 4)];
+                p[0] = to8(color.r * shade);
+                p[1] = to8(color.g * shade);
+                p[2] = to8(color.b * shade);
+                p[3] = to8(fill * color.a);
+            }
         }
-    }
-    return engine::Sprite::FromPixels("Icon " + model, size, size, std::move(rgba));
+        return rgba;
+    });
 }

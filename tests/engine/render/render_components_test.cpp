@@ -116,7 +116,8 @@ TEST_F(RenderComponentsTest, AThousandTilesInThreeMaterialsAreOneInstancedDrawPe
                                                     Material::Create("Enemy", Color::Red()),
                                                     Material::Create("Rod", Color::Black())};
     for (int i = 0; i < 1000; ++i)
-        Tile(tileMesh, materials[i % 3], {(i % 10) * 0.5f, (i / 10) * 0.2f - 10.f, 0.f});
+        Tile(tileMesh, materials[i % 3],
+             {static_cast<float>(i % 10) * 0.5f, static_cast<float>(i / 10) * 0.2f - 10.f, 0.f});
     Tile(Mesh::Box(), materials[0], {0.f, 0.f, 0.f}).material().SetColor({1.f, 1.f, 1.f, 0.5f});
 
     const auto frame = Build();
@@ -335,10 +336,10 @@ TEST_F(RenderComponentsTest, ATrailTurningBackStartsAfreshAndItsStripNeverCrosse
     };
     // A fall and a bounce, as the ball does: the ribbon restarts at the lowest point.
     for (int i = 0; i <= 10; ++i)
-        moveTo({0.f, 2.f - 0.2f * i, 0.f});
+        moveTo({0.f, 2.f - 0.2f * static_cast<float>(i), 0.f});
     EXPECT_EQ(trail.pointCount(), 11u);
     for (int i = 1; i <= 5; ++i)
-        moveTo({0.f, 0.2f * i, 0.f});
+        moveTo({0.f, 0.2f * static_cast<float>(i), 0.f});
     ASSERT_GE(trail.pointCount(), 2u);
     EXPECT_NEAR(trail.points().front().position.y, 0.f, 1e-5f) << "the turning point";
     for (const auto& point : trail.points())
@@ -549,6 +550,32 @@ TEST(SpriteTest, PixelsLoadAndBadInputIsRefusedClearly) {
     EXPECT_EQ(engine::Sprite::Load("../outside"), nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 3);
     engine::Log::SetConsoleEnabled(true);
+}
+
+TEST(SpriteTest, APaintedPictureIsDrawnOnceWhenFirstReadAndReplacedPixelsWin) {
+    int paints = 0;
+    const auto red = [&paints] {
+        ++paints;
+        std::vector<std::uint8_t> px(2 * 2 * 4, 0);
+        for (std::size_t i = 0; i < px.size(); i += 4)
+            px[i] = px[i + 3] = 255;
+        return px;
+    };
+    const auto sprite = engine::Sprite::Painted("red", 2, 2, red);
+    EXPECT_EQ(sprite->width(), 2);
+    EXPECT_EQ(paints, 0) << "nothing is drawn before the pixels are read";
+    EXPECT_EQ(sprite->GetPixel(1, 1), Color::Red());
+    EXPECT_EQ(sprite->pixels().size(), 16u);
+    EXPECT_EQ(paints, 1);
+
+    const auto replaced = engine::Sprite::Painted("replaced", 2, 2, red);
+    replaced->SetPixels(1, 1, {0, 0, 255, 255});
+    EXPECT_EQ(replaced->GetPixel(0, 0), Color(0.f, 0.f, 1.f, 1.f));
+    EXPECT_EQ(paints, 1) << "pixels set before the first read replace the picture unpainted";
+
+    const auto wrong = engine::Sprite::Painted("wrong", 3, 3, red);
+    EXPECT_THROW(wrong->pixels(), std::invalid_argument) << "the painted bytes are checked against the size";
+    EXPECT_THROW(engine::Sprite::Painted("empty", 0, 2, red), std::invalid_argument);
 }
 
 }  // namespace
