@@ -6,53 +6,33 @@
 //     the recorder's own cost per frame, nanoseconds.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
-
-#include "adsmanager/ads_manager.h"
-#include "adsmanager/pref_manager.h"
-#include "app/content/game_content.h"
-#include "app/content/game_scenes.h"
-#include "engine/audio/audio_system.h"
+#include "bench/bench_game.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/input/input_system.h"
-#include "engine/physics/physics_world.h"
-#include "engine/platform/core_services.h"
 #include "engine/replay/replay_recorder.h"
-#include "game/progress/game_manager.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
+/// The game played by the autopilot from level 5, or an engine with no scene; recorded or not.
 struct Run {
-    Run(bool game, bool recording) {
-        engine::Log::SetConsoleEnabled(false);
-        engine::EngineConfig config;
-        config.seed = 1;
-        config.dataDir = dir.path();
-        if (const char* assets = std::getenv("RINGFALL_ASSETS")) config.assetsDir = assets;
-        eng = std::make_unique<engine::Engine>(config);
-        engine::InstallCoreServices(*eng);
-        engine::InstallInput(*eng);
-        if (game) {
-            engine::InstallPhysics(*eng);
-            engine::InstallAudio(*eng);
-            RegisterGameScenes(*eng);
-            quillo::ads::PrefManager::SetBool(quillo::ads::AdsManager::CONSENT_ACTIVE_KEY, true);
-            eng->Service<GameContent>().autoplay = true;
-            GameManager::SetCurrentLevel(5);
-        }
+    Run(bool game, bool recording) : bench(Options(game)) {
         if (recording) {
             engine::replay::ReplayHeader header;
             header.game = "bench";
             header.screen = {540, 960, 1.f};
-            eng->AddService<engine::replay::ReplayRecorder>(*eng, dir.path() / "bench.replay", header);
+            bench.eng->AddService<engine::replay::ReplayRecorder>(*bench.eng,
+                                                                  bench.dir.path() / "bench.replay", header);
         }
-        if (game) eng->scenes().LoadScene("Start");
+        if (game) bench.Start(5);
+        eng = bench.eng.get();
     }
-    testing_support::TempDir dir{"ringfall-bench"};
-    std::unique_ptr<engine::Engine> eng;
+    static bench_support::GameOptions Options(bool game) {
+        bench_support::GameOptions options;
+        options.autoplay = true;
+        options.game = game;
+        return options;
+    }
+    bench_support::BenchGame bench;
+    engine::Engine* eng = nullptr;
 };
 
 void BM_AutoplayFrame(benchmark::State& state) {
