@@ -1,18 +1,12 @@
 #pragma once
-// The advertising package's single-instance component (the ads manager is one): the engine's
-// SingleInstance<T> under the package's name, with the hook OnAwake.
-#include "engine/core/single_instance.h"
+// The advertising package's single-instance component (the ads manager is one): the same
+// component as the logging package's Singleton<T> (the engine's SingleInstance<T> with the hook
+// OnAwake), under this package's name.
+#include "udebug/singleton.h"
 
 namespace quillo::ads {
 
 template <class T>
-class Singleton : public engine::SingleInstance<T> {
-  protected:
-    /// Runs once, right after this instance has been registered and kept across scene loads.
-    virtual void OnAwake() {}
-
-  private:
-    void OnRegistered() final { OnAwake(); }
-};
+using Singleton = quillo::qudebug::Singleton<T>;
 
 }  // namespace quillo::ads

@@ -49,35 +49,41 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                                : "expected a whole number from 0 to 18446744073709551615, got " + text;
                 },
                 "UINT64"));
-    app.add_option("--data-dir", dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/ringfall)");
+    CLI::Option* dataDirOption = app.add_option(
+        "--data-dir", dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/ringfall)");
     app.add_option("--assets", assetsDir,
                    "Folder of the settings assets (default: assets/resources next to the program)")
         ->check(CLI::ExistingDirectory);
-    app.add_option("--platform", options.platform, "Platform to behave as")
-        ->check(CLI::IsMember(engine::RuntimePlatformNames(), CLI::ignore_case));
+    CLI::Option* platformOption =
+        app.add_option("--platform", options.platform, "Platform to behave as")
+            ->check(CLI::IsMember(engine::RuntimePlatformNames(), CLI::ignore_case));
 
     std::string trace, screenshot;
     int level = 1;
-    app.add_flag("--autoplay", options.autoplay, "Let the autopilot play (the demo and QA mode)");
-    app.add_option("--levels", options.levels, "Stop after this many levels have ended, won or lost")
-        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+    CLI::Option* autoplayOption =
+        app.add_flag("--autoplay", options.autoplay, "Let the autopilot play (the demo and QA mode)");
+    CLI::Option* levelsOption =
+        app.add_option("--levels", options.levels, "Stop after this many levels have ended, won or lost")
+            ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     CLI::Option* levelOption =
         app.add_option("--level", level, "Start at this level (stored as the current level)")
             ->check(CLI::Range(1, LevelManager::MAX_LEVEL));
     app.add_option("--trace", trace, "Write the game's events to this file as JSON Lines");
     app.add_option("--screenshot", screenshot,
                    "Render --frames frames (default 30), write this PNG and exit");
-    app.add_option("--scene", options.scene, "Scene to start in (\"showcase\": the renderer's showcase)");
+    CLI::Option* sceneOption =
+        app.add_option("--scene", options.scene, "Scene to start in (\"showcase\": the renderer's showcase)");
     const char* adsHelp =
         "Change the simulated ad networks for this run: fill=0, nexa.init_fail=1, admob.latency=0.2 "
         "(keys fill, show_fail, init_fail, latency, latency_min, latency_max, init_latency)";
-    app.add_option("--ads", options.ads, adsHelp)
-        ->check(CLI::Validator(
-            [](std::string& item) {
-                std::string error;
-                return engine::sdk::ParseAdOverride(item, &error) ? std::string() : error;
-            },
-            "KEY=VALUE"));
+    CLI::Option* adsOption =
+        app.add_option("--ads", options.ads, adsHelp)
+            ->check(CLI::Validator(
+                [](std::string& item) {
+                    std::string error;
+                    return engine::sdk::ParseAdOverride(item, &error) ? std::string() : error;
+                },
+                "KEY=VALUE"));
 
     std::string consent;
     CLI::Option* consentOption =
@@ -85,6 +91,18 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                        "Answer the advertising consent question of the first start by pressing Yes or No "
                        "(the autoplay presses Yes unless told)")
             ->check(CLI::IsMember({"yes", "no"}, CLI::ignore_case));
+
+    std::string record, replay;
+    CLI::Option* recordOption =
+        app.add_option("--record", record, "Write a replay of this run to FILE, as the run goes");
+    CLI::Option* replayOption = app.add_option(
+        "--replay", replay,
+        "Replay FILE from its starting state in a temporary store: headless with --headless, else in a "
+        "window; --trace, --screenshot and --frames work as in play");
+    // A replay's run is the recorded one: what shapes it comes from the file.
+    for (CLI::Option* shaping : {seedOption, autoplayOption, levelsOption, levelOption, sceneOption,
+                                 platformOption, consentOption, adsOption, dataDirOption, recordOption})
+        replayOption->excludes(shaping);
 
     try {
         app.parse(argc, argv);
@@ -98,6 +116,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         result.exitCode = app.exit(e);
         return result;
     }
+    options.record = record;
+    options.replay = replay;
     if (*framesOption) options.frames = frames;
     if (*seedOption) options.seed = ParseSeed(seed);
     options.dataDir = dataDir;

@@ -22,6 +22,10 @@ struct AppOptions {
     std::string scene;                  ///< Scene to start in (default: the game's first scene).
     std::vector<std::string> ads;       ///< Changes to the simulated ad networks ("fill=0", ...).
     std::optional<bool> consent;        ///< Answer the consent question (true: yes); unset: asked.
+    std::filesystem::path record;       ///< Write a replay of the run here; empty: none.
+    std::filesystem::path replay;       ///< Replay this file instead of playing; empty: play.
+    /// A replay: whether the recorded run was headless (its adverts closed themselves).
+    bool recordedHeadless = false;
 };
 
 struct CommandLine {

@@ -3,16 +3,20 @@
 //
 // Exit codes: 0 the run did what was asked; 1 it failed (a message on stderr says why: a scene
 // that cannot be built, a level that never ends, a write that did not reach the disk, no
-// display); 2 the scene named on the command line does not exist; CLI11's own codes (100 and up)
+// display, a replay that cannot be read, does not match this build or no longer matches its
+// run); 2 the scene named on the command line does not exist; CLI11's own codes (100 and up)
 // for flags it refuses.
 #include <SDL_video.h>
+#include <stdlib.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -20,8 +24,11 @@
 #include "app/command_line.h"
 #include "app/content/game_content.h"
 #include "app/content/level_reporter.h"
+#include "app/content/replay_keys.h"
 #include "app/content/trace.h"
+#include "app/replay_flags.h"
 #include "app/scenes.h"
+#include "engine/assets/assets.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/input/input_system.h"
@@ -29,7 +36,15 @@
 #include "engine/platform/core_services.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
+#include "engine/render/screen.h"
+#include "engine/replay/asset_digest.h"
+#include "engine/replay/build_check.h"
+#include "engine/replay/replay_error.h"
+#include "engine/replay/replay_file.h"
+#include "engine/replay/replay_player.h"
+#include "engine/replay/replay_recorder.h"
 #include "engine/sdk/ad_networks.h"
+#include "engine/store/key_value_store.h"
 #include "game/progress/game_manager.h"
 
 namespace {
@@ -64,27 +79,105 @@ void RequireRealDisplay() {
                              "--headless, or unset DISPLAY for the headless demo.");
 }
 
-int Run(const AppOptions& options) {
+std::string GameVersion() {
+    return std::string("ringfall ") + RINGFALL_VERSION;
+}
+
+/// The folder a replay keeps its store in, removed with everything in it at the end: a replay
+/// never touches the player's own progress.
+class TemporaryStoreDir {
+  public:
+    TemporaryStoreDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ringfall-replay-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a folder for the replay's store");
+        path_ = pattern;
+    }
+    ~TemporaryStoreDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TemporaryStoreDir(const TemporaryStoreDir&) = delete;
+    TemporaryStoreDir& operator=(const TemporaryStoreDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+/// How the run started, for the header of its replay.
+engine::replay::ReplayHeader MakeReplayHeader(engine::Engine& engine, const AppOptions& options) {
+    engine::replay::ReplayHeader header;
+    header.game = GameVersion();
+    header.seed = engine.config().seed;
+    header.targetFrameRate = engine.config().targetFrameRate;
+    header.fixedDeltaTime = engine.config().fixedDeltaTime;
+    header.flags = ReplayFlags(options);
+    header.assets = engine::replay::DigestAssets(engine.Service<engine::Assets>().root());
+    header.store = engine::replay::SnapshotStore(engine.Service<engine::KeyValueStore>(), GameStoredKeys());
+    header.screen = {engine::Screen::width(), engine::Screen::height(), engine::Screen::pixelScale()};
+    return header;
+}
+
+int Run(const AppOptions& given) {
+    AppOptions options = given;
+    // A replay runs the recorded run: its flags, seed and stored values come from the file.
+    std::optional<engine::replay::ReplayFile> replay;
+    std::unique_ptr<TemporaryStoreDir> replayStore;
+    if (!options.replay.empty()) {
+        replay = engine::replay::ReplayFile::Read(options.replay);
+        ApplyReplayFlags(replay->header, options);
+        replayStore = std::make_unique<TemporaryStoreDir>();
+        if (!replay->complete) {
+            std::fprintf(
+                stderr,
+                "ringfall: the replay '%s' ends after frame %zu without its end record (the recorded "
+                "run was cut off); replaying the frames it holds.\n",
+                options.replay.c_str(), replay->frames.size());
+        }
+    }
+
     engine::EngineConfig config;
     config.headless = options.headless;
     // A screenshot is of a given frame of play, whatever the machine's speed: same flags, same image.
     config.virtualClock = !options.screenshot.empty();
-    config.seed = options.seed ? *options.seed : std::random_device{}();
-    config.dataDir = options.dataDir;
+    config.seed = replay ? replay->header.seed : options.seed ? *options.seed : std::random_device{}();
+    if (replay) {
+        config.targetFrameRate = replay->header.targetFrameRate;
+        config.fixedDeltaTime = replay->header.fixedDeltaTime;
+    }
+    config.dataDir = replayStore ? replayStore->path() : options.dataDir;
     config.assetsDir = options.assetsDir;
     config.platform = options.platform;
     engine::Engine engine(config);
     engine::InstallCoreServices(engine);
+    if (replay) {
+        const std::string mismatch = engine::replay::DescribeBuildMismatch(
+            replay->header, GameVersion(), engine.Service<engine::Assets>().root());
+        if (!mismatch.empty()) {
+            throw engine::replay::ReplayError("the replay '" + options.replay.string() +
+                                              "' does not match this build: " + mismatch + ".");
+        }
+        engine::replay::RestoreStore(engine.Service<engine::KeyValueStore>(), replay->header.store);
+    }
     // The autopilot's presses open no browser or store either, in a window too.
     if (options.autoplay) engine.Service<engine::Platform>().SetRecordingURLs(true);
     engine::InstallInput(engine);
     engine::InstallPhysics(engine);
     if (!options.headless) {
-        engine::InstallWindowAndRenderer(engine);
+        engine::WindowSettings window;
+        // A window watching a replay opens at the recorded size.
+        if (replay) {
+            window.width = replay->header.screen.width;
+            window.height = replay->header.screen.height;
+        }
+        engine::InstallWindowAndRenderer(engine, window);
         RequireRealDisplay();
     }
     engine::InstallAudio(engine);
-    engine::sdk::InstallAdNetworks(engine, options.ads);
+    engine::sdk::AdNetworks& networks = engine::sdk::InstallAdNetworks(engine, options.ads);
+    // Adverts close themselves where nobody could close them: as the recorded run did.
+    if (replay) networks.SetAutoClose(options.recordedHeadless);
     RegisterScenes(engine);
     if (!options.scene.empty() && !engine.scenes().HasScene(options.scene)) {
         std::fprintf(stderr, "ringfall: --scene: there is no scene named '%s'.\n", options.scene.c_str());
@@ -113,25 +206,49 @@ int Run(const AppOptions& options) {
         if (!options.trace.empty()) trace = &engine.AddService<Trace>(options.trace);
         if (options.level) GameManager::SetCurrentLevel(*options.level);
     }
+    // Last, so they see what every other service does; before the first frame.
+    engine::replay::ReplayRecorder* recorder = nullptr;
+    if (!options.record.empty()) {
+        recorder = &engine.AddService<engine::replay::ReplayRecorder>(engine, options.record,
+                                                                      MakeReplayHeader(engine, options));
+    }
+    engine::replay::ReplayPlayer* player = nullptr;
+    if (replay) player = &engine.AddService<engine::replay::ReplayPlayer>(engine, std::move(*replay));
     engine.scenes().LoadScene(playing ? FirstSceneName() : options.scene);
 
     int code = 0;
     if (!options.screenshot.empty()) {
         const int frames = options.frames.value_or(kDefaultScreenshotFrames);
+        if (player && static_cast<std::size_t>(frames) > player->replay().frames.size()) {
+            throw engine::replay::ReplayError("the replay '" + options.replay.string() + "' holds " +
+                                              std::to_string(player->replay().frames.size()) +
+                                              " frames; there is no frame " + std::to_string(frames) +
+                                              " to grab");
+        }
         code = engine::RenderFramesAndSaveScreenshot(engine, frames, options.screenshot) ? 0 : 1;
     } else {
         // Headless runs stop after a frame budget unless a level budget ends them; windows run until closed.
         const bool levelBudget = options.levels > 0;
-        const int frames =
-            options.frames.value_or(options.headless && !levelBudget ? kDefaultHeadlessFrames : -1);
+        const int frames = options.frames.value_or(
+            options.headless && !levelBudget && !player ? kDefaultHeadlessFrames : -1);
         int ran = 0;
-        while ((frames < 0 || ran < frames) && !engine.quitRequested()) {
+        while ((frames < 0 || ran < frames) && !engine.quitRequested() && (!player || player->more())) {
             engine.Frame();
             ++ran;
         }
         if (options.headless) std::printf("frames=%d game_time=%.3f\n", ran, engine.timeState().time);
     }
 
+    if (recorder && !recorder->Close()) {
+        std::fprintf(stderr, "ringfall: the replay '%s' is incomplete (%s).\n", options.record.c_str(),
+                     recorder->error().c_str());
+        code = 1;
+    }
+    if (player && !player->divergence().empty()) {
+        std::fprintf(stderr, "ringfall: the replay '%s' no longer matches the run at %s.\n",
+                     options.replay.c_str(), player->divergence().c_str());
+        code = 1;
+    }
     if (!buildFailure.empty()) {
         std::fprintf(stderr, "ringfall: %s\n", buildFailure.c_str());
         code = 1;
@@ -150,7 +267,9 @@ int main(int argc, char** argv) {
     const CommandLine commandLine = ParseCommandLine(argc, argv);
     if (commandLine.exitCode) return *commandLine.exitCode;
     AppOptions options = commandLine.options;
-    if (!options.headless && !HasDisplay()) {
+    if (!options.headless && !HasDisplay() && !options.replay.empty()) {
+        options.headless = true;  // nothing to watch it in
+    } else if (!options.headless && !HasDisplay()) {
         options.headless = true;
         options.autoplay = true;
         if (options.levels == 0 && !options.frames) options.levels = kDemoLevels;

@@ -15,76 +15,28 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "adsmanager/ads_manager.h"
-#include "adsmanager/pref_manager.h"
 #include "app/content/game_content.h"
-#include "app/content/game_scenes.h"
 #include "bench/allocation_counter.h"
-#include "engine/audio/audio_system.h"
+#include "bench/bench_game.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/input/input_system.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/physics_world.h"
-#include "engine/platform/core_services.h"
 #include "engine/render/render_system.h"
 #include "game/gameplay/level_creator.h"
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/player.h"
 #include "game/progress/game_manager.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
-/// An engine with the game's services and scenes, as the executable starts it.
-struct Game {
-    explicit Game(bool headless = true, bool autoplay = false) {
-        engine::Log::SetConsoleEnabled(false);
-        engine::EngineConfig config;
-        config.headless = headless;
-        config.seed = 1;
-        config.dataDir = dir.path();
-        if (const char* assets = std::getenv("RINGFALL_ASSETS")) config.assetsDir = assets;
-        eng = std::make_unique<engine::Engine>(config);
-        engine::InstallCoreServices(*eng);
-        engine::InstallInput(*eng);
-        engine::InstallPhysics(*eng);
-        if (!headless) {
-            engine::WindowSettings window;
-            window.vsync = false;
-            renderer = &engine::InstallWindowAndRenderer(*eng, window);
-        }
-        engine::InstallAudio(*eng);
-        RegisterGameScenes(*eng);
-        // A player who answered the consent question on an earlier start: "Main" follows at once.
-        quillo::ads::PrefManager::SetBool(quillo::ads::AdsManager::CONSENT_ACTIVE_KEY, true);
-        eng->Service<GameContent>().autoplay = autoplay;
-    }
-
-    /// Loads the first scene, which goes on to "Main" at `level` behind the fade; returns once
-    /// "Main" has run a frame.
-    void Start(int level) {
-        GameManager::SetCurrentLevel(level);
-        eng->scenes().LoadScene("Start");
-        for (int i = 0; i < 120 && !LevelManager::Instance(); ++i)
-            eng->Frame();
-        if (!LevelManager::Instance()) throw std::runtime_error("\"Main\" did not load");
-    }
-
-    testing_support::TempDir dir{"ringfall-bench"};  // no run sees another's progress
-    std::unique_ptr<engine::Engine> eng;
-    engine::RenderSystem* renderer = nullptr;
-};
+using bench_support::BenchGame;
 
 // The measured steps as functions of their own, so that callgrind can count exactly them
 // (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*GenerateOnce*' ...).
@@ -93,13 +45,13 @@ struct Game {
     engine::Physics::SyncTransforms();
 }
 
-[[gnu::noinline]] void ReloadMainOnce(Game& game) {
+[[gnu::noinline]] void ReloadMainOnce(BenchGame& game) {
     game.eng->scenes().LoadScene("Main");
     game.eng->Frame();
 }
 
 void BM_LevelGeneration(benchmark::State& state) {
-    Game game;
+    BenchGame game;
     game.Start(static_cast<int>(state.range(0)));
     engine::GameObject* level = game.eng->world().Find("Level");
     LevelCreator* creator = level ? level->GetComponent<LevelCreator>() : nullptr;
@@ -114,7 +66,7 @@ void BM_LevelGeneration(benchmark::State& state) {
 BENCHMARK(BM_LevelGeneration)->ArgName("level")->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_ReloadMain(benchmark::State& state) {
-    Game game;
+    BenchGame game;
     game.Start(100);
     for (auto _ : state)
         ReloadMainOnce(game);
@@ -126,7 +78,7 @@ void BM_AutoplayLevel(benchmark::State& state) {
     std::int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto game = std::make_unique<Game>(true, true);
+        auto game = std::make_unique<BenchGame>(bench_support::GameOptions::Autoplayed());
         game->Start(static_cast<int>(state.range(0)));
         bool over = false;
         engine::Subscription done = LevelManager::LevelOver.Subscribe([&](bool) { over = true; });
@@ -163,7 +115,7 @@ double Percentile(std::vector<std::uint64_t> values, double p) {
 void BM_FrameAllocations(benchmark::State& state) {
     std::vector<std::uint64_t> steady, taken, broken, bounced, ends, loads;
     for (auto _ : state) {
-        Game game(true, true);
+        BenchGame game(bench_support::GameOptions::Autoplayed());
         game.Start(1);
         int ended = 0;
         bool scored = false, bounce = false, loaded = false, over = false;
@@ -219,9 +171,9 @@ BENCHMARK(BM_FrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_DrawCallsLevel100(benchmark::State& state) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::unique_ptr<Game> game;
+    std::unique_ptr<BenchGame> game;
     try {
-        game = std::make_unique<Game>(false, false);
+        game = std::make_unique<BenchGame>(bench_support::GameOptions::Windowed());
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;

@@ -42,12 +42,12 @@ struct Level {
         const float angle = 360.f / kTilesPerRing;
         for (int r = 0; r < kRings; ++r) {
             auto& stage = engine::GameObject::Create("Stage", &root->transform());
-            stage.transform().SetLocalPosition(Vec3(0, -kSpacing * r, 0));
+            stage.transform().SetLocalPosition(Vec3(0, -kSpacing * static_cast<float>(r), 0));
             stage.transform().SetLocalEulerAngles(Vec3(0, static_cast<float>((r * 37) % 360), 0));
             for (int t = 0; t < kTilesPerRing; ++t) {
                 auto& tile = engine::GameObject::Create("Tile", &stage.transform());
                 tile.SetLayer(t % 5 == 0 ? 9 : 8);
-                tile.transform().SetLocalEulerAngles(Vec3(0, angle * t, 0));
+                tile.transform().SetLocalEulerAngles(Vec3(0, angle * static_cast<float>(t), 0));
                 engine::AddRingSegmentCollider(tile, engine::RingSegmentShape{1.f, 2.f, 0.3f, angle * 0.8f});
             }
         }

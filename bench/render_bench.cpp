@@ -51,11 +51,11 @@ void BuildLevel(bool allVisible) {
     GameObject& level = GameObject::Create("Level");
     for (int s = 0; s < kStages; ++s) {
         GameObject& stage = GameObject::Create("Stage", &level.transform());
-        stage.transform().SetLocalPosition({0.f, -2.4f * s, 0.f});
-        stage.transform().SetLocalEulerAngles({0.f, 17.f * s, 0.f});
+        stage.transform().SetLocalPosition({0.f, -2.4f * static_cast<float>(s), 0.f});
+        stage.transform().SetLocalEulerAngles({0.f, 17.f * static_cast<float>(s), 0.f});
         for (int t = 0; t < kTilesPerStage; ++t) {
             GameObject& go = GameObject::Create("Tile", &stage.transform());
-            go.transform().SetLocalEulerAngles({0.f, 36.f * t, 0.f});
+            go.transform().SetLocalEulerAngles({0.f, 36.f * static_cast<float>(t), 0.f});
             auto& r = go.AddComponent<engine::MeshRenderer>();
             r.SetMesh(tile);
             r.SetSharedMaterial(materials[(s + t) % 3 == 0 ? 1 : (t % 5 == 0 ? 2 : 0)]);
@@ -135,7 +135,7 @@ void BuildCanvas() {
     GameObject& panel = Widget("Skins", root, {0.5f, 0.5f}, {0.f, -100.f}, {960.f, 1200.f});
     panel.AddComponent<engine::ui::Image>().SetColor({0.f, 0.f, 0.f, 0.4f});
     for (int i = 0; i < 12; ++i) {
-        const Vec2 at{-300.f + 300.f * (i % 3), 420.f - 280.f * (i / 3)};
+        const Vec2 at{-300.f + 300.f * static_cast<float>(i % 3), 420.f - 280.f * static_cast<float>(i / 3)};
         GameObject& tileObject = Widget("Skin", panel.transform(), {0.5f, 0.5f}, at, {260.f, 240.f});
         tileObject.AddComponent<engine::ui::Image>().SetSprite(pill);
         tileObject.AddComponent<engine::ui::Button>();

@@ -8,57 +8,23 @@
 //   BM_IdleBridgeFrame: a frame start of the open Java bridge when nothing was posted.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "adsmanager/ads_manager.h"
-#include "adsmanager/pref_manager.h"
-#include "app/content/game_content.h"
-#include "app/content/game_scenes.h"
-#include "engine/audio/audio_system.h"
+#include "bench/bench_game.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/input/input_system.h"
-#include "engine/physics/physics_world.h"
 #include "engine/platform/android_java_bridge.h"
-#include "engine/platform/core_services.h"
 #include "engine/ui/ui_draw.h"
-#include "game/gameplay/level_manager.h"
-#include "game/progress/game_manager.h"
 #include "game/ui/shared_ui_manager.h"
 #include "game/ui/toast_message.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
 /// The game started headless on `platform` and run until its first level plays uncovered.
-struct Game {
-    explicit Game(const std::string& platform) {
-        engine::Log::SetConsoleEnabled(false);
-        engine::EngineConfig config;
-        config.seed = 1;
-        config.dataDir = dir.path();
-        config.platform = platform;
-        if (const char* assets = std::getenv("RINGFALL_ASSETS")) config.assetsDir = assets;
-        eng = std::make_unique<engine::Engine>(config);
-        engine::InstallCoreServices(*eng);
-        engine::InstallInput(*eng);
-        engine::InstallPhysics(*eng);
-        engine::InstallAudio(*eng);
-        RegisterGameScenes(*eng);
-        // A player who answered the consent question on an earlier start: "Main" follows at once.
-        quillo::ads::PrefManager::SetBool(quillo::ads::AdsManager::CONSENT_ACTIVE_KEY, true);
-        eng->scenes().LoadScene("Start");
-        for (int i = 0;
-             i < 120 && (!LevelManager::Instance() || SharedUIManager::FadeEffectPanel().Showing()); ++i)
-            eng->Frame();
-        if (!LevelManager::Instance()) throw std::runtime_error("\"Main\" did not load");
+struct Game : bench_support::BenchGame {
+    explicit Game(const std::string& platform) : BenchGame(bench_support::GameOptions::On(platform)) {
+        Start(1, true);
     }
-    testing_support::TempDir dir{"ringfall-bench"};
-    std::unique_ptr<engine::Engine> eng;
 };
 
 void BM_InterfaceDrawList(benchmark::State& state) {

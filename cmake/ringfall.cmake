@@ -1,7 +1,7 @@
 # Helpers shared by every folder: one static library per folder, strict warnings on our code.
 
 function(ringfall_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Werror)
 endfunction()
 
 # ringfall_library(<name> [DEPS <targets...>] [PCH <headers...>])

@@ -16,8 +16,8 @@ class ItemField {
     };
 
     ItemField() = default;
-    /// A field in key mode naming `key`.
-    explicit ItemField(std::string key) : key(std::move(key)) {}
+    /// A field in key mode naming `name`.
+    explicit ItemField(std::string name) : key(std::move(name)) {}
     virtual ~ItemField() = default;
 
     /// The resolved item, or none.

@@ -1,6 +1,7 @@
 #pragma once
 // The logging package's single-instance component (its toast output is one): the engine's
-// SingleInstance<T> under the package's name, with the hook OnAwake.
+// SingleInstance<T> under the package's name, with the hook OnAwake. The advertising package's
+// Singleton<T> is this one under its own name.
 #include "engine/core/single_instance.h"
 
 namespace quillo::qudebug {

@@ -41,11 +41,7 @@ ConsentPanel& BuildConsentPanel(const UiKit& kit, engine::GameObject& canvas) {
     const UiStyle& s = kit.style();
     ConsentPanel& panel = kit.Panel<ConsentPanel>("ConsentPanel", canvas, "PopUp");
     engine::GameObject& root = panel.gameObject();
-    // Modal: the backdrop dims what is behind and takes the pointer.
-    kit.Flat(kit.Fill("Backdrop", root).gameObject(), s.backdropColor);
-    engine::GameObject& card =
-        kit.Rect("Card", root, {0.5f, 0.5f}, {0.f, 0.f}, {s.panelWidth, kCardHeight}).gameObject();
-    kit.Rounded(card, s.cardColor);
+    engine::GameObject& card = kit.ModalCard(root, kCardHeight);
 
     const float inner = s.panelWidth - 2.f * kPadding;
     float top = kCardHeight * 0.5f - kPadding;

@@ -113,7 +113,7 @@ std::shared_ptr<engine::Sprite> MakeSpatterSprite(int variant, int size = 96) {
             seed ^= seed << 13;
             seed ^= seed >> 17;
             seed ^= seed << 5;
-            return (seed & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+            return static_cast<float>(seed & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
         };
         struct Blob {
             float x, y, r;
@@ -131,13 +131,15 @@ std::shared_ptr<engine::Sprite> MakeSpatterSprite(int variant, int size = 96) {
         // Distance to the nearest blob, each blob visiting only the pixels near it: a pixel farther
         // than two pixels from every blob is fully transparent whatever the exact distance.
         std::vector<float> nearest(static_cast<std::size_t>(size * size), 10.f);
-        const float pixel = 2.f / static_cast<float>(size);
+        const float side = static_cast<float>(size);
+        const float pixel = 2.f / side;
         auto column = [&](float v) { return std::clamp(static_cast<int>((v + 1.f) / pixel), 0, size - 1); };
         for (const Blob& b : blobs) {
             const float reach = b.r + 2.f * pixel;
             for (int py = column(b.y - reach); py <= column(b.y + reach); ++py) {
                 for (int px = column(b.x - reach); px <= column(b.x + reach); ++px) {
-                    const float x = (px + 0.5f) / size * 2.f - 1.f, y = (py + 0.5f) / size * 2.f - 1.f;
+                    const float x = (static_cast<float>(px) + 0.5f) / side * 2.f - 1.f,
+                                y = (static_cast<float>(py) + 0.5f) / side * 2.f - 1.f;
                     const float dx = x - b.x, dy = y - b.y;
                     float& d = nearest[static_cast<std::size_t>(py * size + px)];
                     d = std::min(d, std::sqrt(dx * dx + dy * dy) - b.r);
@@ -146,7 +148,7 @@ std::shared_ptr<engine::Sprite> MakeSpatterSprite(int variant, int size = 96) {
         }
         for (int i = 0; i < size * size; ++i) {
             const float alpha =
-                std::clamp(0.5f - nearest[static_cast<std::size_t>(i)] * size * 0.5f, 0.f, 1.f);
+                std::clamp(0.5f - nearest[static_cast<std::size_t>(i)] * side * 0.5f, 0.f, 1.f);
             std::uint8_t* p = &rgba[static_cast<std::size_t>(i * 4)];
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<std::uint8_t>(alpha * 235.f);

@@ -43,10 +43,6 @@ engine::ui::Button& ThemedButton(const UiKit& kit, const std::string& name, engi
 /// switched on; nullptr (the widget stands still) when the library lacks the controller.
 engine::ui::Animator* PlayWhenShown(engine::GameObject& go, const std::string& controller,
                                     const std::string& state);
-/// A modal card: a dimming backdrop that takes the pointer over the whole panel and a white
-/// rounded "Card" of `height` centred on it. Returns the card.
-engine::GameObject& ModalCard(const UiKit& kit, engine::GameObject& panel, float height,
-                              float backdropAlpha = -1.f);
 /// A label on a card, centred at `y` (canvas units from the card's centre).
 engine::ui::Text& CardLabel(const UiKit& kit, engine::GameObject& card, const std::string& name, float y,
                             float height, const std::string& text, int size, bool bold, bool title);

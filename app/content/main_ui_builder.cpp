@@ -58,19 +58,6 @@ engine::ui::Animator* PlayWhenShown(engine::GameObject& go, const std::string& c
     return &animator;
 }
 
-engine::GameObject& ModalCard(const UiKit& kit, engine::GameObject& panel, float height,
-                              float backdropAlpha) {
-    const UiStyle& s = kit.style();
-    engine::Color backdrop = s.backdropColor;
-    if (backdropAlpha >= 0.f) backdrop.a = backdropAlpha;
-    // The backdrop takes the pointer, so nothing behind the panel is pressed or dragged.
-    kit.Flat(kit.Fill("Backdrop", panel).gameObject(), backdrop);
-    engine::GameObject& card =
-        kit.Rect("Card", panel, {0.5f, 0.5f}, {0.f, 0.f}, {s.panelWidth, height}).gameObject();
-    kit.Rounded(card, s.cardColor);
-    return card;
-}
-
 engine::ui::Text& CardLabel(const UiKit& kit, engine::GameObject& card, const std::string& name, float y,
                             float height, const std::string& text, int size, bool bold, bool title) {
     const UiStyle& s = kit.style();

@@ -7,7 +7,6 @@
 #include "app/content/ui_kit.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
-#include "engine/ui/horizontal_layout.h"
 #include "engine/ui/image.h"
 #include "game/ui/shared_ui_manager.h"
 #include "storeessentials/rating_button.h"
@@ -36,13 +35,9 @@ RatingPopUp& BuildRatingPopUp(const UiKit& kit, engine::GameObject& canvas) {
     const UiStyle& s = kit.style();
     RatingPopUp& popUp = kit.Panel<RatingPopUp>(rating_ui::kPopUpName, canvas, "PopUp");
     engine::GameObject& root = popUp.gameObject();
-    // Modal: the backdrop dims what is behind (the pass panel, the next level) and takes the pointer.
-    kit.Flat(kit.Fill("Backdrop", root).gameObject(), s.backdropColor);
     const float cardHeight = kCardPadding + kStarsHeight + kStarsGap + kTitleHeight + kTitleGap +
                              kMessageHeight + kMessageGap + s.buttonHeight + kCardPadding;
-    engine::GameObject& card =
-        kit.Rect("Card", root, {0.5f, 0.5f}, {0.f, 0.f}, {s.panelWidth, cardHeight}).gameObject();
-    kit.Rounded(card, s.cardColor);
+    engine::GameObject& card = kit.ModalCard(root, cardHeight);
     const float inner = s.panelWidth - 2.f * kCardPadding;
     float top = cardHeight * 0.5f - kCardPadding;
     // The centre of the next block of `height` from the top, and the top moved past it and `gap`.
@@ -67,13 +62,7 @@ RatingPopUp& BuildRatingPopUp(const UiKit& kit, engine::GameObject& canvas) {
                                       .gameObject();
     kit.Label(message, rating_ui::kMessage, s.bodySize, s.bodyColor);
 
-    const float bottom = -cardHeight * 0.5f + kCardPadding;
-    engine::GameObject& row = kit.Rect("Buttons", card, {0.5f, 0.5f}, {0.f, bottom + s.buttonHeight * 0.5f},
-                                       {inner, s.buttonHeight})
-                                  .gameObject();
-    auto& layout = row.AddComponent<engine::ui::HorizontalLayout>();
-    layout.spacing = s.buttonSpacing;
-    layout.maxChildWidth = 600.f;
+    engine::GameObject& row = kit.ButtonRow(card, -cardHeight * 0.5f + kCardPadding, inner);
     // Later first and quiet, Rate last and primary: the main choice sits where the thumb ends up.
     engine::ui::Button& later = kit.Button(rating_ui::kLaterButtonName, row, "Later", false);
     engine::ui::Button& rate = kit.Button(rating_ui::kRateButtonName, row, "Rate", true);

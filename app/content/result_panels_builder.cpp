@@ -55,7 +55,7 @@ engine::ui::Button& CardButton(const UiKit& kit, engine::GameObject& parent, con
 LevelPassPanel& BuildPassPanel(const UiKit& kit, engine::GameObject& canvas) {
     const UiStyle& s = kit.style();
     LevelPassPanel& panel = kit.Panel<LevelPassPanel>("LevelPassPanel", canvas, "PopUp");
-    engine::GameObject& card = ModalCard(kit, panel.gameObject(), 620.f, 0.35f);
+    engine::GameObject& card = kit.ModalCard(panel.gameObject(), 620.f, 0.35f);
 
     engine::GameObject& badge =
         kit.Rect("Badge", card, {0.5f, 0.5f}, {0.f, 190.f}, {150.f, 150.f}).gameObject();
@@ -82,7 +82,7 @@ LevelPassPanel& BuildPassPanel(const UiKit& kit, engine::GameObject& canvas) {
 LevelFailedPanel& BuildFailedPanel(const UiKit& kit, engine::GameObject& canvas) {
     const UiStyle& s = kit.style();
     LevelFailedPanel& panel = kit.Panel<LevelFailedPanel>("LevelFailedPanel", canvas, "PopUp");
-    engine::GameObject& card = ModalCard(kit, panel.gameObject(), 1220.f);
+    engine::GameObject& card = kit.ModalCard(panel.gameObject(), 1220.f);
     panel._progressTxt = &CardLabel(kit, card, "Progress", 520.f, 100.f, "", 66, true, true);
 
     engine::GameObject& row =

@@ -64,7 +64,7 @@ SettingsPanel& BuildSettingsPanel(const UiKit& kit, engine::GameObject& canvas) 
     const float rows = 3.f * kRowHeight + 2.f * kGap;
     const float height =
         60.f + title + 40.f + rows + (rating ? kGap + s.buttonHeight : 0.f) + 60.f + s.buttonHeight + 60.f;
-    engine::GameObject& card = ModalCard(kit, panel.gameObject(), height);
+    engine::GameObject& card = kit.ModalCard(panel.gameObject(), height);
     float y = height * 0.5f - 60.f - title * 0.5f;
     CardLabel(kit, card, "Title", y, title, "SETTINGS", s.titleSize, true, true);
     y -= title * 0.5f + 40.f + kRowHeight * 0.5f;
@@ -99,7 +99,7 @@ SettingsPanel& BuildSettingsPanel(const UiKit& kit, engine::GameObject& canvas) 
 PausePanel& BuildPausePanel(const UiKit& kit, engine::GameObject& canvas) {
     const UiStyle& s = kit.style();
     PausePanel& panel = kit.Panel<PausePanel>("PausePanel", canvas, "PopUp");
-    engine::GameObject& card = ModalCard(kit, panel.gameObject(), 560.f);
+    engine::GameObject& card = kit.ModalCard(panel.gameObject(), 560.f);
     CardLabel(kit, card, "Title", 170.f, 110.f, "PAUSED", s.titleSize + 8, true, true);
     CardLabel(kit, card, "Message", 60.f, 70.f, "The tower waits for you.", s.bodySize, false, false);
     engine::ui::Button& resume = kit.Button("ResumeButton", card, "\u25B6  Resume", true);

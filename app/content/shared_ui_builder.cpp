@@ -3,7 +3,6 @@
 #include "app/content/ui_kit.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
-#include "engine/ui/horizontal_layout.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ui/save_status_notice.h"
@@ -22,11 +21,7 @@ PopUpPanel& BuildPopUp(const UiKit& kit, engine::GameObject& canvas) {
     const UiStyle& s = kit.style();
     PopUpPanel& popUp = kit.Panel<PopUpPanel>("PopUpPanel", canvas, "PopUp");
     engine::GameObject& root = popUp.gameObject();
-    // A modal pop-up: the backdrop dims the game and takes the pointer, so nothing behind it is pressed.
-    kit.Flat(kit.Fill("Backdrop", root).gameObject(), s.backdropColor);
-    engine::GameObject& card =
-        kit.Rect("Card", root, {0.5f, 0.5f}, {0.f, 0.f}, {s.panelWidth, kCardHeight}).gameObject();
-    kit.Rounded(card, s.cardColor);
+    engine::GameObject& card = kit.ModalCard(root, kCardHeight);
     const float inner = s.panelWidth - 2.f * kCardPadding;
     const float top = kCardHeight * 0.5f - kCardPadding;
     engine::GameObject& title =
@@ -38,13 +33,7 @@ PopUpPanel& BuildPopUp(const UiKit& kit, engine::GameObject& canvas) {
                  {inner, kMessageHeight})
             .gameObject();
     popUp._messageTxt = &kit.Label(message, "", s.bodySize, s.bodyColor);
-    const float bottom = -kCardHeight * 0.5f + kCardPadding;
-    engine::GameObject& row = kit.Rect("Buttons", card, {0.5f, 0.5f}, {0.f, bottom + s.buttonHeight * 0.5f},
-                                       {inner, s.buttonHeight})
-                                  .gameObject();
-    auto& layout = row.AddComponent<engine::ui::HorizontalLayout>();
-    layout.spacing = s.buttonSpacing;
-    layout.maxChildWidth = 600.f;
+    engine::GameObject& row = kit.ButtonRow(card, -kCardHeight * 0.5f + kCardPadding, inner);
     for (int i = 0; i < kPopUpButtons; ++i)
         popUp._buttons.emplace_back(&kit.Button("Button" + std::to_string(i), row, "", false));
     popUp._primaryColor = s.primaryColor;

@@ -73,7 +73,7 @@ PlayerSkinSelectionPanel& BuildSkinPanel(const UiKit& kit, engine::GameObject& c
     const UiStyle& s = kit.style();
     PlayerSkinSelectionPanel& panel =
         kit.Panel<PlayerSkinSelectionPanel>("PlayerSkinSelectionPanel", canvas, "PopUp");
-    engine::GameObject& card = ModalCard(kit, panel.gameObject(), 1040.f);
+    engine::GameObject& card = kit.ModalCard(panel.gameObject(), 1040.f);
     CardLabel(kit, card, "Title", 440.f, 100.f, "BALLS", s.titleSize, true, true);
     CardLabel(kit, card, "Subtitle", 365.f, 60.f, "Pick the ball you play with", s.bodySize - 4, false,
               false);

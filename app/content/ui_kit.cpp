@@ -8,6 +8,7 @@
 #include "engine/ui/animation_library.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/horizontal_layout.h"
 #include "engine/ui/image.h"
 
 namespace {
@@ -109,6 +110,28 @@ engine::ui::Image& UiKit::Flat(engine::GameObject& go, engine::Color color) cons
     auto& image = go.AddComponent<engine::ui::Image>();
     image.SetColor(color);
     return image;
+}
+
+engine::GameObject& UiKit::ModalCard(engine::GameObject& panel, float height, float backdropAlpha) const {
+    const UiStyle& s = style();
+    engine::Color backdrop = s.backdropColor;
+    if (backdropAlpha >= 0.f) backdrop.a = backdropAlpha;
+    Flat(Fill("Backdrop", panel).gameObject(), backdrop);
+    engine::GameObject& card =
+        Rect("Card", panel, {0.5f, 0.5f}, {0.f, 0.f}, {s.panelWidth, height}).gameObject();
+    Rounded(card, s.cardColor);
+    return card;
+}
+
+engine::GameObject& UiKit::ButtonRow(engine::GameObject& card, float bottom, float width) const {
+    const UiStyle& s = style();
+    engine::GameObject& row =
+        Rect("Buttons", card, {0.5f, 0.5f}, {0.f, bottom + s.buttonHeight * 0.5f}, {width, s.buttonHeight})
+            .gameObject();
+    auto& layout = row.AddComponent<engine::ui::HorizontalLayout>();
+    layout.spacing = s.buttonSpacing;
+    layout.maxChildWidth = 600.f;
+    return row;
 }
 
 engine::ui::Image& UiKit::Rounded(engine::GameObject& go, engine::Color color, float radius) const {

@@ -104,6 +104,15 @@ class UiKit {
     engine::ui::Text& Label(
         engine::GameObject& go, const std::string& text, int size, engine::Color color, bool bold = false,
         engine::ui::Text::Alignment alignment = engine::ui::Text::Alignment::MiddleCenter) const;
+    /// A modal card on `panel`: a dimming backdrop ("Backdrop", the style's colour, its alpha
+    /// `backdropAlpha` when that is 0 or more) that covers the panel and takes the pointer, so
+    /// nothing behind it is pressed or dragged, and a rounded "Card" of the panel width and
+    /// `height` canvas units centred on it. Returns the card.
+    engine::GameObject& ModalCard(engine::GameObject& panel, float height, float backdropAlpha = -1.f) const;
+    /// The row of a card's buttons ("Buttons"), one button height tall and `width` wide, its bottom
+    /// edge `bottom` canvas units from the card's centre: the buttons added to it share it equally
+    /// (600 units each at the most), the style's spacing apart.
+    engine::GameObject& ButtonRow(engine::GameObject& card, float bottom, float width) const;
     /// A button under `parent`: a rounded face (primary or secondary colours) and a centred bold
     /// label on a child named "Label". Place it with its RectTransform.
     engine::ui::Button& Button(const std::string& name, engine::GameObject& parent, const std::string& label,

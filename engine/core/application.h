@@ -5,10 +5,12 @@
 
 namespace engine {
 
+/// Class-wide access to the running application; valid while an Engine exists.
 class Application {
   public:
     /// Frames per second the loop aims at (headless runs advance exactly 1/rate per frame).
     static void SetTargetFrameRate(int fps);
+    /// Frames per second the loop aims at (60 unless set).
     static int targetFrameRate();
     /// True when there is no window, GL or sound device.
     static bool isHeadless();

@@ -23,8 +23,10 @@ enum class PauseReason : std::uint8_t {
 /// The reason's name ("Window", "Player", "Advert").
 const char* ToString(PauseReason reason);
 
+/// The pause state of the running application (one per Engine, `engine.pause()`).
 class ApplicationPause {
   public:
+    /// Pauses and resumes the game clock in `time` (the Engine's own).
     explicit ApplicationPause(TimeState& time) : time_(time) {}
     ApplicationPause(const ApplicationPause&) = delete;
     ApplicationPause& operator=(const ApplicationPause&) = delete;

@@ -28,6 +28,7 @@ class Collider;
 
 /// The per-frame callbacks. The world calls each only on components whose type overrides it.
 enum class FrameCallback { FixedUpdate = 0, Update = 1, LateUpdate = 2 };
+/// Number of FrameCallback values (the size of per-callback tables).
 inline constexpr int kFrameCallbackCount = 3;
 
 class Component;
@@ -65,12 +66,16 @@ constexpr unsigned FrameCallbacksOf() {
            (detail::OverridesStart<T> ? kStartCallbackBit : 0u);
 }
 
+/// Base of every behaviour; made only through GameObject::AddComponent, owned by its object.
 class Component : public Object {
   public:
+    /// Only GameObject::AddComponent makes components; it sets the owner right after.
     Component();
     ~Component() override;
 
+    /// The object this component is attached to, for its whole life.
     GameObject& gameObject() const { return *gameObject_; }
+    /// The Transform of the object this component is attached to.
     Transform& transform() const;
 
     /// The component's own enabled flag.
@@ -88,28 +93,43 @@ class Component : public Object {
     /// Ends every routine of this component.
     void StopAllRoutines();
 
+    /// The first component of type T on the same object, or null.
     template <class T>
     T* GetComponent() const;
+    /// The first T on this object or below it, in hierarchy order; inactive objects only when asked.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
+    /// Every T on this object and below it, in hierarchy order; inactive objects only when asked.
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    /// The first T on this object or its nearest ancestor that has one, or null.
     template <class T>
     T* GetComponentInParent() const;
 
+    /// Once, when first active in the hierarchy; other objects may not have awoken yet.
     virtual void Awake() {}
+    /// Each time it becomes active and enabled, after Awake.
     virtual void OnEnable() {}
+    /// Once, before its first FixedUpdate or Update; every object made in the same frame has awoken.
     virtual void Start() {}
+    /// Every fixed step (Time::fixedDeltaTime seconds of game time) while active and enabled.
     virtual void FixedUpdate() {}
+    /// Every frame while active and enabled.
     virtual void Update() {}
+    /// Every frame after every Update and the routines, while active and enabled.
     virtual void LateUpdate() {}
+    /// Each time it stops being active and enabled, and before OnDestroy.
     virtual void OnDisable() {}
+    /// Once, when destroyed, if Awake ran.
     virtual void OnDestroy() {}
+    /// After the physics step in which this object's body began to overlap the trigger `other`.
     virtual void OnTriggerEnter(Collider& /*other*/) {}
 
-    // Lifecycle state, read by the engine.
+    /// Whether Awake has run (lifecycle state, read by the engine and tests).
     bool awoken() const { return awoken_; }
+    /// Whether Start has run.
     bool started() const { return started_; }
+    /// Position in the world's creation sequence; callbacks run in this order.
     std::uint64_t creationOrder() const { return creationOrder_; }
 
     /// Whether the engine calls this component every frame; engine-internal components (Transform,

@@ -73,6 +73,7 @@ void Engine::AdvanceClock() {
         lastFrameWall_ = now;
     }
     dt = std::min(dt, static_cast<double>(time_.maximumDeltaTime));
+    if (deltaSource_) dt = deltaSource_(dt);
     time_.frameCount += 1;
     time_.unscaledDeltaTime = static_cast<float>(dt);
     time_.unscaledTime += dt;

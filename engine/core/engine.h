@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,8 +32,11 @@ struct EngineConfig {
     std::string platform;             ///< Runtime platform override ("android", "linux", ...).
 };
 
+/// Owns one run of the game: world, clocks, routines, scenes and services. At most one lives at a
+/// time (Engine::Get); made and driven on the main thread.
 class Engine {
   public:
+    /// Starts the clocks and seeds the shared random source from `config.seed`; no frame runs yet.
     explicit Engine(EngineConfig config = {});
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -46,13 +50,20 @@ class Engine {
     /// Runs one frame: clock, tasks and scene loads, fixed steps, input, Update, routines,
     /// LateUpdate, render, deferred destroys, the services' end of frame.
     void Frame();
+    /// Ends the run after the current frame: the host's loop reads quitRequested().
     void RequestQuit() { quitRequested_ = true; }
+    /// Whether someone (Application::Quit, the window's close button) asked to end the run.
     bool quitRequested() const { return quitRequested_; }
 
+    /// The start-up settings, as given.
     const EngineConfig& config() const { return config_; }
+    /// The objects of the loaded scenes.
     World& world() { return *world_; }
+    /// The routines of every component (StartRoutine), advanced once a frame after Update.
     RoutineScheduler& routines() { return routines_; }
+    /// Scene registry and loads (applied at the start of the next frame).
     SceneManager& scenes() { return scenes_; }
+    /// The clocks behind Time (seconds); tests and services may set the scale and the fixed step here.
     TimeState& timeState() { return time_; }
     /// The application's pause: its reasons (window, player, advert) and the events that say so.
     ApplicationPause& pause() { return pause_; }
@@ -69,6 +80,12 @@ class Engine {
 
     /// Tells services that the current scene is about to be destroyed.
     void NotifySceneUnloading();
+
+    /// Decides each frame's delta time, seconds, from the one the clock measured (already capped
+    /// at the longest frame): a recording notes it, a replay gives back the recorded one. Called
+    /// first in every frame, before anything reads the clock. Empty: the measured delta.
+    using DeltaSource = std::function<double(double measured)>;
+    void SetDeltaSource(DeltaSource source) { deltaSource_ = std::move(source); }
 
   private:
     // The steps of Frame(), in order.
@@ -90,9 +107,11 @@ class Engine {
     std::vector<Subsystem*> serviceSlots_;
     std::chrono::steady_clock::time_point startWall_;
     std::chrono::steady_clock::time_point lastFrameWall_;
+    DeltaSource deltaSource_;
     bool quitRequested_ = false;
 };
 
+/// Throws InvalidOperationError naming the service type `type` (Engine::Service's failure).
 [[noreturn]] void ThrowMissingService(const char* type);
 
 namespace detail {

@@ -10,6 +10,7 @@ namespace engine {
 /// the rule has none).
 class InvalidOperationError : public std::logic_error {
   public:
+    /// The message says which rule was broken; the default is the generic one.
     explicit InvalidOperationError(
         const std::string& what = "Operation is not valid due to the current state of the object.")
         : std::logic_error(what) {}
@@ -18,6 +19,7 @@ class InvalidOperationError : public std::logic_error {
 /// A value that is not of the type the caller asked for.
 class InvalidCastError : public std::logic_error {
   public:
+    /// The message names the asked and the actual type where known.
     explicit InvalidCastError(const std::string& what = "Specified cast is not valid.")
         : std::logic_error(what) {}
 };
@@ -26,6 +28,7 @@ class InvalidCastError : public std::logic_error {
 /// the message names the handle's type.
 class MissingReferenceError : public std::logic_error {
   public:
+    /// `what` names the handle's type and whether the object died or was never given.
     explicit MissingReferenceError(const std::string& what) : std::logic_error(what) {}
 };
 
@@ -33,6 +36,7 @@ class MissingReferenceError : public std::logic_error {
 /// file and the field.
 class AssetError : public std::runtime_error {
   public:
+    /// `what` names the file and the field.
     explicit AssetError(const std::string& what) : std::runtime_error(what) {}
 };
 

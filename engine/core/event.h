@@ -43,11 +43,15 @@ struct ListenerBase {
 /// Safe to outlive the event.
 class Subscription {
   public:
+    /// Subscribed to nothing.
     Subscription() = default;
+    /// Made by Event::Subscribe.
     explicit Subscription(std::weak_ptr<detail::ListenerBase> listener) : listener_(std::move(listener)) {}
+    /// Takes over `other`'s listener; `other` is left empty.
     Subscription(Subscription&& other) noexcept : listener_(std::move(other.listener_)) {
         other.listener_.reset();
     }
+    /// Unsubscribes the current listener and takes over `other`'s.
     Subscription& operator=(Subscription&& other) noexcept {
         if (this != &other) {
             Reset();
@@ -65,6 +69,7 @@ class Subscription {
         if (auto l = listener_.lock()) l->alive = false;
         listener_.reset();
     }
+    /// Whether the listener is still subscribed (false once reset or once the event was cleared).
     bool active() const {
         auto l = listener_.lock();
         return l && l->alive;
@@ -78,12 +83,16 @@ class Subscription {
 /// clear it when disabled).
 class SubscriptionSet {
   public:
+    /// Keeps `s` until Clear or the set's destruction.
     void Add(Subscription s) { subs_.push_back(std::move(s)); }
+    /// Same as Add, for `subs += event.Subscribe(...)`.
     SubscriptionSet& operator+=(Subscription s) {
         Add(std::move(s));
         return *this;
     }
+    /// Unsubscribes every listener held.
     void Clear() { subs_.clear(); }
+    /// Whether it holds no subscription (active or not).
     bool empty() const { return subs_.empty(); }
 
   private:
@@ -97,6 +106,7 @@ class Event {
     static_assert(std::is_class_v<Owner>, "Event<Owner, Args...>: name the raising class first");
 
   public:
+    /// A listener: called with the event's arguments.
     using Handler = std::function<void(Args...)>;
 
     Event() = default;

@@ -21,6 +21,7 @@ class Component;
 class Transform;
 class World;
 
+/// Objects form trees through their Transforms; destroying one destroys its subtree (Destroy).
 class GameObject final : public Object {
   public:
     /// An object's components, the Transform first (kept in the engine's pool, like the objects).
@@ -29,10 +30,13 @@ class GameObject final : public Object {
     /// Creates an active object at the scene root, or under `parent` (local placement identity).
     static GameObject& Create(std::string name = "GameObject", Transform* parent = nullptr);
 
+    /// Used by the world; game code calls Create.
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
+    /// The world that owns this object.
     World& world() const { return *world_; }
+    /// Its Transform: always present, always its first component.
     Transform& transform() const { return *transform_; }
 
     /// Adds a component; its Awake (and OnEnable) run now when the object is active, unless a
@@ -43,6 +47,7 @@ class GameObject final : public Object {
     /// First component of type T on this object, or nullptr.
     template <class T>
     T* GetComponent() const;
+    /// Every component of type T on this object, in the order they were added.
     template <class T>
     std::vector<T*> GetComponents() const;
     /// First T on this object or its descendants in hierarchy order (inactive objects skipped
@@ -55,22 +60,30 @@ class GameObject final : public Object {
     /// First T on this object or its ancestors.
     template <class T>
     T* GetComponentInParent() const;
+    /// Every component in the order they were added, the Transform first.
     const ComponentList& components() const { return components_; }
 
+    /// The object's own active flag, whatever its parents'.
     bool activeSelf() const { return activeSelf_; }
+    /// Active itself and every ancestor active: its components get callbacks.
     bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Switches the object's own active flag (callbacks follow for the whole subtree).
     void SetActive(bool active);
 
+    /// The tag ("Untagged" unless set); compare with CompareTag.
     const std::string& tag() const { return tag_; }
+    /// Replaces the tag.
     void SetTag(std::string tag) { tag_ = std::move(tag); }
+    /// Whether the tag is exactly `tag`.
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    /// Physics layer, 0-31 (0 unless set).
     int layer() const { return layer_; }
     /// Sets the physics layer; throws std::out_of_range outside 0-31.
     void SetLayer(int layer);
 
     /// Keeps the object's root (and so this object) across scene loads.
     void SetKeepOnLoad(bool keep = true);
+    /// Whether its root survives scene loads.
     bool keepOnLoad() const { return keepOnLoad_; }
 
     /// Whether the object is being destroyed right now (its OnDisable/OnDestroy are running).
@@ -120,10 +133,10 @@ inline constexpr bool MayBeTransform = std::is_base_of_v<T, Transform>;
 }  // namespace detail
 
 namespace detail {
-/// The answers of `dynamic_cast<T*>` for the last few dynamic types asked about: the same for
-/// every object of a type, as the offset from its Component to its T, or kNone. Each thread keeps
-/// its own.
-template <class T>
+/// The answers of `dynamic_cast<T*>` from a `From*` for the last few dynamic types asked about:
+/// the same for every object of a type, as the offset from its From to its T, or kNone. Each
+/// thread keeps its own.
+template <class T, class From>
 struct CastMemo {
     static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
     struct Entry {
@@ -146,7 +159,7 @@ T* ComponentAs(C* component) {
     if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
         if (type == &typeid(T)) return static_cast<T*>(component);
     }
-    using Memo = detail::CastMemo<std::remove_const_t<T>>;
+    using Memo = detail::CastMemo<std::remove_const_t<T>, std::remove_const_t<C>>;
     auto* bytes = reinterpret_cast<const char*>(component);
     for (const auto& entry : Memo::entries) {
         if (entry.type != type) continue;

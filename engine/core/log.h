@@ -9,10 +9,14 @@ namespace engine {
 
 class Object;
 
+/// Severity of a log line.
 enum class LogLevel { Info, Warning, Error };
 
+/// One captured log line.
 struct LogEntry {
+    /// Its severity.
     LogLevel level;
+    /// The text as written, without the context's name.
     std::string message;
     std::string context;  ///< Name of the context object, empty when none.
 };
@@ -37,11 +41,13 @@ void SetConsoleEnabled(bool enabled);
 /// is for the main thread while no other thread logs.
 class LogCapture {
   public:
+    /// Starts collecting; lines written before are not seen.
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    /// The lines so far, oldest first (main thread only, see above).
     const std::vector<LogEntry>& entries() const { return entries_; }
     /// True when a line at `level` contains `text`.
     bool Contains(LogLevel level, std::string_view text) const;
@@ -49,6 +55,7 @@ class LogCapture {
     int Count(LogLevel level) const;
     /// A copy of the lines so far.
     std::vector<LogEntry> Snapshot() const;
+    /// Forgets the lines so far.
     void Clear();
 
   private:

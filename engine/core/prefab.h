@@ -24,20 +24,27 @@ GameObject& InstantiatePrefab(const PrefabData& data, Transform* parent, const V
                               const Quat* rotation);
 }  // namespace detail
 
+/// A template of objects whose root holds a T (or, for variants, a child does); copying a Prefab
+/// shares its template.
 template <class T>
 class Prefab {
   public:
+    /// Fills the root of a copy: adds its components and children.
     using Builder = std::function<void(GameObject& root)>;
 
+    /// An empty prefab: using it throws InvalidOperationError.
     Prefab() = default;
     /// `build` fills the root object (components, children); it must add a T to the root.
     Prefab(std::string name, Builder build)
         : data_(std::make_shared<detail::PrefabData>(
               detail::PrefabData{std::move(name), std::move(build), {}})) {}
+    /// A prefab of a derived component type seen as one of its base.
     template <class U>
     requires std::is_base_of_v<T, U> Prefab(const Prefab<U>& other) : data_(other.data()) {}
 
+    /// Whether it has a builder (not an empty prefab).
     explicit operator bool() const { return static_cast<bool>(data_); }
+    /// The name every copy's root gets.
     const std::string& name() const { return data_->name; }
 
     /// The read-only template instance (built on first use, never awake).
@@ -52,6 +59,7 @@ class Prefab {
         return Root(detail::InstantiatePrefab(*Data(), parent, &position, &rotation));
     }
 
+    /// The shared data (builder and template), for conversions between prefab types.
     const std::shared_ptr<detail::PrefabData>& data() const { return data_; }
 
   private:

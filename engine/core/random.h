@@ -4,6 +4,7 @@
 
 namespace engine {
 
+/// Class-wide interface to the shared random source (a 64-bit generator; seeded by the Engine).
 class Random {
   public:
     /// Restarts the shared sequence from `seed`.

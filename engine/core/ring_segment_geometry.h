@@ -12,6 +12,7 @@
 
 namespace engine {
 
+/// The dimensions of one ring tile (see above for its placement).
 struct RingSegmentShape {
     float innerRadius = 1.f;    ///< World units from the axis to the inner face; may be 0.
     float outerRadius = 2.f;    ///< World units from the axis to the outer face.

@@ -13,26 +13,34 @@ namespace engine {
 
 class Engine;
 
+/// A scene as loaded: its registered name and build index.
 struct Scene {
+    /// The name it was registered under; empty before any load.
     std::string name;
     int buildIndex = -1;  ///< Order of registration; -1 before any scene is loaded.
+    /// Whether this names a loaded scene (false before the first load).
     bool IsValid() const { return buildIndex >= 0; }
 };
 
+/// The Engine's scene registry and loader (`engine.scenes()`).
 class SceneManager {
   public:
+    /// Makes the scene's objects; runs inside a build (see World::BeginBuild).
     using Builder = std::function<void()>;
 
+    /// Loads run in `engine`'s world.
     explicit SceneManager(Engine& engine) : engine_(&engine) {}
 
     /// Registers a scene; its build index is the number of scenes registered before it.
     void RegisterScene(std::string name, Builder builder);
+    /// Whether a scene of this name is registered.
     bool HasScene(const std::string& name) const;
     /// Build index of a registered scene, or -1.
     int BuildIndexOf(const std::string& name) const;
     /// Asks for `name` to replace the current scene at the start of the next frame. An unknown
     /// name is logged as an error and changes nothing.
     void LoadScene(const std::string& name);
+    /// Whether a LoadScene waits for the next frame.
     bool loadPending() const { return pending_.has_value(); }
     /// The scene currently loaded.
     const Scene& activeScene() const { return active_; }

@@ -3,6 +3,8 @@
 // the store, assets...). Services are added to the Engine at start-up and live as long as it.
 namespace engine {
 
+/// Base of the Engine's services; each hook is called on the main thread, in the order the
+/// services were added. Look one up with Engine::Service<T>().
 class Subsystem {
   public:
     virtual ~Subsystem() = default;

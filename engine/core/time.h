@@ -5,34 +5,48 @@
 
 namespace engine {
 
+/// The clocks behind Time, owned by the Engine (Engine::timeState); the frame loop advances them.
 struct TimeState {
     double time = 0.0;          ///< Scaled game time at the start of this frame, seconds.
     double unscaledTime = 0.0;  ///< Unscaled time since start, seconds.
     double realtime = 0.0;      ///< Wall-clock seconds since the engine started.
-    float deltaTime = 0.f;      ///< Scaled duration of this frame.
+    float deltaTime = 0.f;      ///< Scaled duration of this frame, seconds.
+    /// Duration of this frame before the time scale, seconds (also capped by maximumDeltaTime).
     float unscaledDeltaTime = 0.f;
+    /// Game time one fixed step covers, seconds.
     float fixedDeltaTime = 0.02f;
+    /// Multiplier of game time: 1 normal, 0 paused.
     float timeScale = 1.f;
     float maximumDeltaTime = 1.f / 3.f;  ///< Longest frame the game clock accepts.
     int maxFixedStepsPerFrame = 5;       ///< Catch-up cap; whole steps owed beyond it are dropped.
+    /// Frames per second the loop aims at.
     int targetFrameRate = 60;
+    /// Frames begun since start (the first frame is 1).
     std::uint64_t frameCount = 0;
+    /// Game time owed to fixed steps and not yet stepped, seconds.
     double fixedAccumulator = 0.0;
+    /// True while the fixed steps of this frame run (Time::deltaTime then reads the fixed step).
     bool inFixedStep = false;
 };
 
+/// Class-wide view of the running Engine's clocks (see TimeState).
 class Time {
   public:
     /// Scaled game time of this frame, seconds.
     static double time();
     /// Scaled duration of this frame (the fixed step inside FixedUpdate), seconds.
     static float deltaTime();
+    /// Duration of this frame before the time scale, seconds.
     static float unscaledDeltaTime();
+    /// Game time one fixed step covers, seconds (0.02 unless set).
     static float fixedDeltaTime();
+    /// Sets the fixed step, seconds of game time; applies from the next step.
     static void SetFixedDeltaTime(float seconds);
+    /// Multiplier of game time: 1 normal, 0 paused.
     static float timeScale();
     /// Scales game time; 0 pauses it (frames go on, fixed steps stop).
     static void SetTimeScale(float scale);
+    /// Frames begun since start (the first frame is 1).
     static std::uint64_t frameCount();
     /// Wall-clock seconds since the engine started.
     static double realtimeSinceStartup();

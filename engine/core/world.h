@@ -16,13 +16,16 @@ namespace engine {
 class Engine;
 class Collider;
 
+/// The Engine's objects (`engine.world()`); main thread only.
 class World {
   public:
+    /// An empty world for `engine`.
     explicit World(Engine& engine);
     World(const World&) = delete;
     World& operator=(const World&) = delete;
     ~World();
 
+    /// The engine that owns this world.
     Engine& engine() const { return *engine_; }
 
     /// Creates an active object at the root, or under `parent` (local placement identity).
@@ -33,6 +36,7 @@ class World {
 
     /// Root objects of the scene in hierarchy order (hidden template objects excluded).
     const std::vector<GameObject*>& roots() const { return roots_; }
+    /// Number of live objects, hidden templates included.
     std::size_t objectCount() const { return objects_.size(); }
     /// Moves on whenever a component (a Transform included) is created: a search's result, kept
     /// as references, stays complete while the stamp holds (the references tell what has died).
@@ -47,12 +51,16 @@ class World {
     /// Marks the start of building a scene or a prefab: Awake and OnEnable of components added
     /// meanwhile run in creation order when the outermost build ends.
     void BeginBuild() { ++buildDepth_; }
+    /// Ends one BeginBuild; the outermost end delivers the queued Awake and OnEnable calls.
     void EndBuild();
+    /// Whether a scene or prefab is being built.
     bool building() const { return buildDepth_ > 0; }
     /// BeginBuild now, EndBuild when it goes out of scope (also when the builder throws).
     class BuildScope {
       public:
+        /// Begins a build in `world`.
         explicit BuildScope(World& world) : world_(world) { world_.BeginBuild(); }
+        /// Ends the build.
         ~BuildScope() { world_.EndBuild(); }
         BuildScope(const BuildScope&) = delete;
         BuildScope& operator=(const BuildScope&) = delete;
@@ -64,19 +72,26 @@ class World {
     /// First active T in hierarchy order, or nullptr.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const;
+    /// Every T in hierarchy order (inactive objects only when asked).
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     /// Active object with this name (roots first, then depth first), or nullptr.
     GameObject* Find(const std::string& name) const;
 
     // Frame phases, called by Engine::Frame.
+    /// Start of every component that has not started yet (before the fixed steps, and again before
+    /// Update for those made meanwhile).
     void RunPendingStarts();
     /// Calls `callback` on every started, enabled component whose type overrides it, in creation
     /// order; components added meanwhile wait for the next call.
     void RunFrameCallback(FrameCallback callback);
+    /// FixedUpdate of every such component (once per fixed step).
     void FixedUpdateAll() { RunFrameCallback(FrameCallback::FixedUpdate); }
+    /// Update of every such component.
     void UpdateAll() { RunFrameCallback(FrameCallback::Update); }
+    /// LateUpdate of every such component.
     void LateUpdateAll() { RunFrameCallback(FrameCallback::LateUpdate); }
+    /// Destroys what Destroy queued and is due (end of frame).
     void ProcessDestroys();
     /// Destroys every root object not marked to survive scene loads.
     void UnloadScene();
@@ -88,12 +103,19 @@ class World {
     void Guard(Component& component, const char* callback, F&& f);
 
     // Used by GameObject, Component and Transform.
+    /// Files a newly attached component for its callbacks (GameObject::AddComponent).
     void OnComponentAttached(Component& component);
+    /// OnEnable/OnDisable for a component whose enabled flag changed.
     void SetComponentEnabled(Component& component, bool enabled);
+    /// Brings the subtree of `root` up to date after an active flag changed (callbacks follow).
     void RefreshActive(GameObject& root);
+    /// Adds `go` as the last root.
     void AddRoot(GameObject& go) { roots_.push_back(&go); }
+    /// Removes `go` from the roots (re-parented or destroyed).
     void RemoveRoot(GameObject& go);
+    /// Moves root `go` to place `index` among the roots.
     void SetRootIndex(GameObject& go, int index);
+    /// The next creation order (the order callbacks run in).
     std::uint64_t NextCreationOrder() { return nextCreationOrder_++; }
     /// Logs an exception that escaped `callback` of `c`, naming its object.
     void ReportException(Component& c, const char* callback, const char* what);

@@ -65,6 +65,7 @@ const InputSystem::KeyFlags& InputSystem::KeyState(Key key) const {
 void InputSystem::UpdateInput() {
     BeginFrameState();
     if (pollSdl_) PollSdl();
+    if (feed_) feed_(*this);
     synthetic_.TakeEvents(syntheticEvents_);
     for (const InputEvent& e : syntheticEvents_)
         Apply(e);
@@ -152,6 +153,12 @@ void InputSystem::Apply(const InputEvent& e) {
     }
 }
 
+void InputSystem::ApplyExternal(const InputEvent& e) {
+    if (feed_) return;
+    Apply(e);
+    externalEventApplied.Raise(e);
+}
+
 void InputSystem::PollSdl() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;  // no window yet (or none at all)
     SDL_Event e;
@@ -167,7 +174,7 @@ void InputSystem::PollSdl() {
                     e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     InputEvent release;
                     release.type = InputEvent::Type::ReleaseAll;
-                    Apply(release);
+                    ApplyExternal(release);
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -175,21 +182,24 @@ void InputSystem::PollSdl() {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerDown_)
                     break;
                 mouseDown_ = true;
-                Apply(InputEvent::Pointer(InputEvent::Type::PointerDown, static_cast<float>(e.button.x),
-                                          static_cast<float>(e.button.y)));
+                ApplyExternal(InputEvent::Pointer(InputEvent::Type::PointerDown,
+                                                  static_cast<float>(e.button.x),
+                                                  static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
                     break;
                 mouseDown_ = false;
-                Apply(InputEvent::Pointer(InputEvent::Type::PointerMove, static_cast<float>(e.button.x),
-                                          static_cast<float>(e.button.y)));
-                Apply(InputEvent::Pointer(InputEvent::Type::PointerUp, 0, 0));
+                ApplyExternal(InputEvent::Pointer(InputEvent::Type::PointerMove,
+                                                  static_cast<float>(e.button.x),
+                                                  static_cast<float>(e.button.y)));
+                ApplyExternal(InputEvent::Pointer(InputEvent::Type::PointerUp, 0, 0));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
-                Apply(InputEvent::Pointer(InputEvent::Type::PointerMove, static_cast<float>(e.motion.x),
-                                          static_cast<float>(e.motion.y)));
+                ApplyExternal(InputEvent::Pointer(InputEvent::Type::PointerMove,
+                                                  static_cast<float>(e.motion.x),
+                                                  static_cast<float>(e.motion.y)));
                 break;
             case SDL_FINGERDOWN: {
                 if (fingerDown_ || mouseDown_) break;  // only the first finger is the pointer
@@ -197,7 +207,7 @@ void InputSystem::PollSdl() {
                 primaryFinger_ = static_cast<long long>(e.tfinger.fingerId);
                 float x = 0, y = 0;
                 FingerPixels(e.tfinger, x, y);
-                Apply(InputEvent::Pointer(InputEvent::Type::PointerDown, x, y));
+                ApplyExternal(InputEvent::Pointer(InputEvent::Type::PointerDown, x, y));
                 break;
             }
             case SDL_FINGERMOTION:
@@ -205,10 +215,10 @@ void InputSystem::PollSdl() {
                 if (!fingerDown_ || static_cast<long long>(e.tfinger.fingerId) != primaryFinger_) break;
                 float x = 0, y = 0;
                 FingerPixels(e.tfinger, x, y);
-                Apply(InputEvent::Pointer(InputEvent::Type::PointerMove, x, y));
+                ApplyExternal(InputEvent::Pointer(InputEvent::Type::PointerMove, x, y));
                 if (e.type == SDL_FINGERUP) {
                     fingerDown_ = false;
-                    Apply(InputEvent::Pointer(InputEvent::Type::PointerUp, x, y));
+                    ApplyExternal(InputEvent::Pointer(InputEvent::Type::PointerUp, x, y));
                 }
                 break;
             }
@@ -220,7 +230,7 @@ void InputSystem::PollSdl() {
                 InputEvent k;
                 k.type = e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
                 k.key = *key;
-                Apply(k);
+                ApplyExternal(k);
                 break;
             }
             default:

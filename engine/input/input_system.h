@@ -7,6 +7,7 @@
 // such as F11/F12; SDL_QUIT asks the engine to quit. Losing focus releases the pointer and the keys,
 // so a drag never sticks.
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -42,6 +43,15 @@ class InputSystem : public Subsystem {
     /// Applies one event now (the SDL and synthetic paths both end here).
     void Apply(const InputEvent& event);
 
+    /// Raised with each event from outside (SDL's pointer, touch and keys, and the release when
+    /// the window loses focus) right after it is applied.
+    Event<InputSystem, const InputEvent&> externalEventApplied;
+    /// Takes the place of the events from outside: `feed` runs in the input phase where SDL's
+    /// events are applied, before the synthetic device's (a replay applies the recorded ones).
+    /// SDL is still polled for `sdlEvents` and quitting, but its events no longer reach the
+    /// pointer and the keys. Empty: SDL's events again.
+    void SetExternalFeed(std::function<void(InputSystem&)> feed) { feed_ = std::move(feed); }
+
   private:
     struct KeyFlags {
         bool down = false;
@@ -53,9 +63,12 @@ class InputSystem : public Subsystem {
     void BeginFrameState();
     void EndFrameState();
     void PollSdl();
+    /// Applies an event SDL brought, unless a feed has taken their place.
+    void ApplyExternal(const InputEvent& event);
 
     bool pollSdl_;
     SyntheticInput synthetic_;
+    std::function<void(InputSystem&)> feed_;
     std::vector<InputEvent> syntheticEvents_;  ///< This frame's, kept for its buffer.
     PointerState pointer_;
     bool pointerPressed_ = false;

@@ -34,8 +34,10 @@ class TreeNodeCache {
     std::vector<btDbvtNode*> nodes_;
 };
 
+/// A level body's compound shape (see above); children are pieces from the ShapeLibrary.
 class BatchedCompound final : public btCompoundShape {
   public:
+    /// Takes tree nodes from `nodes` and gives them back when it goes (the cache must outlive it).
     explicit BatchedCompound(TreeNodeCache& nodes);
     ~BatchedCompound() override;
 

@@ -7,15 +7,19 @@
 
 namespace engine::physics_detail {
 
+/// The engine's vector as Bullet's.
 inline btVector3 ToBt(const Vec3& v) {
     return btVector3(v.x, v.y, v.z);
 }
+/// Bullet's vector as the engine's.
 inline Vec3 FromBt(const btVector3& v) {
     return Vec3(v.x(), v.y(), v.z());
 }
+/// The engine's rotation as Bullet's.
 inline btQuaternion ToBt(const Quat& q) {
     return btQuaternion(q.x, q.y, q.z, q.w);
 }
+/// Bullet's rotation as the engine's.
 inline Quat FromBt(const btQuaternion& q) {
     return Quat(q.w(), q.x(), q.y(), q.z());
 }
@@ -25,6 +29,7 @@ inline btTransform RigidOf(const Transform& t) {
     return btTransform(ToBt(t.rotation()), ToBt(t.position()));
 }
 
+/// The transform's world position and rotation as a matrix, scale left out (what Bullet places).
 inline Mat4 RigidMatrix(const Transform& t) {
     return glm::translate(Mat4(1.f), t.position()) * glm::mat4_cast(t.rotation());
 }

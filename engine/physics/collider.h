@@ -13,9 +13,11 @@ namespace engine {
 
 class Rigidbody;
 
+/// In the physics world while enabled and active; see above for which body it joins.
 class Collider : public Component {
   public:
     ~Collider() override;
+    /// Never in the per-frame lists: the physics world places colliders when they move.
     bool WantsUpdates() const override { return false; }
 
     /// Whether this collider is a trigger volume: it reports overlaps and stops nothing.

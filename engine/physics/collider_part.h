@@ -7,7 +7,9 @@
 
 namespace engine {
 
+/// A box, a sphere or a convex hull, in the collider's local units.
 struct ColliderPart {
+    /// Which fields below apply.
     enum class Kind { Box, Sphere, Hull };
     Kind kind = Kind::Box;
     Vec3 center{0.f};                ///< Box and sphere centre, local units.

@@ -9,8 +9,10 @@
 
 namespace engine {
 
+/// A collider of many convex pieces (a ring tile split into prisms).
 class CompoundCollider : public Collider {
   public:
+    /// Each piece is the points of one convex hull, local units.
     using Pieces = std::vector<std::vector<Vec3>>;
 
     /// Replaces the pieces, local units. Non-finite points are refused with an
@@ -18,8 +20,10 @@ class CompoundCollider : public Collider {
     void SetPieces(Pieces convexPieces);
     /// Uses pieces shared with other colliders (never changed afterwards); refused like SetPieces.
     void SetSharedPieces(std::shared_ptr<const Pieces> convexPieces);
+    /// The pieces in use (empty until set).
     const Pieces& pieces() const;
 
+    /// One hull part per piece.
     void AppendParts(std::vector<ColliderPart>& out) const override;
 
   private:

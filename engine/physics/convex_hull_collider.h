@@ -6,11 +6,13 @@
 
 namespace engine {
 
+/// The convex hull of its points, a single part.
 class ConvexHullCollider : public Collider {
   public:
     /// Replaces the hull's points, local units. Non-finite points are refused with an
     /// std::invalid_argument and the previous points stay.
     void SetPoints(std::vector<Vec3> localPoints);
+    /// The hull's points, local units.
     const std::vector<Vec3>& points() const { return points_; }
 
     void AppendParts(std::vector<ColliderPart>& out) const override;

@@ -17,6 +17,7 @@ class HullShape final : public btConvexHullShape {
     /// Bounds of the points, widened a little past rounding: a segment whose bounds miss them
     /// cannot enter the hull, and is turned away before its test against every plane.
     const btVector3& boundsMin() const { return boundsMin_; }
+    /// Upper corner of the widened bounds.
     const btVector3& boundsMax() const { return boundsMax_; }
 
   private:

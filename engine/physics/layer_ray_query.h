@@ -16,10 +16,10 @@ namespace engine::physics_detail {
 
 /// One ray's search: the segment from `from` to `to` (world space) and the nearest hit so far.
 struct RaySearch {
-    btVector3 from{0, 0, 0}, to{0, 0, 0};
-    Collider* collider = nullptr;  ///< Nearest hit so far, or nullptr.
-    btScalar fraction = 1;         ///< Of the segment, at the nearest hit.
-    btVector3 normal{0, 1, 0};     ///< World normal at the nearest hit.
+    btVector3 from{0, 0, 0}, to{0, 0, 0};  ///< The segment's ends, world space.
+    Collider* collider = nullptr;          ///< Nearest hit so far, or nullptr.
+    btScalar fraction = 1;                 ///< Of the segment, at the nearest hit.
+    btVector3 normal{0, 1, 0};             ///< World normal at the nearest hit.
 
     /// Whether a hit at fraction `t` on `owner` beats the nearest so far.
     bool Nearer(btScalar t, const Collider* owner) const;

@@ -10,12 +10,14 @@ namespace engine {
 class Collider;
 class Transform;
 
+/// Whether ray casts hit trigger colliders (Ignore: they pass through them).
 enum class QueryTriggerInteraction { Ignore, Collide };
 /// Layer mask that admits every layer.
 inline constexpr int kAllLayers = ~0;
 /// The gravity each scene starts with, world units per second squared.
 inline constexpr Vec3 kDefaultGravity{0.f, -9.81f, 0.f};
 
+/// The nearest hit of a ray cast.
 struct RaycastHit {
     Vec3 point{0.f};                 ///< World position of the hit.
     Vec3 normal{0.f};                ///< World surface normal at the hit, unit length.
@@ -26,11 +28,15 @@ struct RaycastHit {
 
 /// A ray to cast: from `origin` along `direction` (need not be unit), `maxDistance` world units.
 struct Ray {
+    /// Where the ray starts, world units.
     Vec3 origin{0.f};
+    /// Which way it goes (need not be unit).
     Vec3 direction{0.f, -1.f, 0.f};
+    /// How far it reaches, world units.
     float maxDistance = 0;
 };
 
+/// Class-wide access to the current physics world (the running Engine's); main thread.
 class Physics {
   public:
     /// Nearest hit of the ray from `origin` along `direction` (need not be unit) within

@@ -21,11 +21,17 @@ class Rigidbody;
 namespace engine::physics_detail {
 
 // Broadphase groups: which kinds of objects test against each other (see physics_world.h).
+/// Simulated bodies.
 constexpr int kGroupDynamic = 1 << 0;
-constexpr int kGroupSolid = 1 << 1;  // static colliders and kinematic bodies
+/// Static colliders and kinematic bodies.
+constexpr int kGroupSolid = 1 << 1;
+/// Trigger volumes.
 constexpr int kGroupTrigger = 1 << 2;
+/// What a dynamic body meets: everything.
 constexpr int kMaskDynamic = kGroupDynamic | kGroupSolid | kGroupTrigger;
+/// What a solid meets: dynamic bodies and triggers, never another solid.
 constexpr int kMaskSolid = kGroupDynamic | kGroupTrigger;
+/// What a trigger meets: everything (its own body is kept out by the pair filter).
 constexpr int kMaskTrigger = kGroupDynamic | kGroupSolid | kGroupTrigger;
 
 /// User index of a Bullet object: the kind of record its user pointer points at. Its second user
@@ -36,23 +42,30 @@ enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
 /// One Bullet shape of a collider, placed in the collider's frame.
 struct PlacedShape {
     btCollisionShape* shape = nullptr;  ///< Shared, from the shape library.
+    /// Placement of the shape in the collider's frame (the part's centre).
     btTransform offset = btTransform::getIdentity();
 };
 
+/// The physics world's record of one registered collider.
 struct ColliderRecord {
     Collider* collider = nullptr;  ///< The registered collider; its handle leads back here.
     BodyHandle body;               ///< The body it is attached to, or none (a static collider).
+    /// Whether the collider was a trigger when registered (a change re-registers it).
     bool trigger = false;
+    /// Its parts' Bullet shapes.
     std::vector<PlacedShape> shapes;
     std::vector<int> children;  ///< Attached solids: index in the body's compound of each shape.
     btTransform frame = btTransform::getIdentity();  ///< Collider frame in body space (attached) or world.
     // Own Bullet object: static colliders and triggers.
+    /// Bullet object of a static collider or a trigger; none for a solid attached to a body.
     std::unique_ptr<btCollisionObject> object;
+    /// Compound of a static collider or trigger with several shapes.
     std::unique_ptr<btCompoundShape> ownCompound;
     Vec3 bakedScale{1.f};           ///< Scale the shapes were taken with.
     std::uint64_t placedStamp = 0;  ///< Transform stamp the Bullet placement was taken from.
     std::size_t listIndex = 0;      ///< Index in the statics, or in its body's solids or triggers.
 
+    /// Back to the state of a fresh record (buffers keep their capacity).
     void Reset() {
         collider = nullptr;
         body = {};
@@ -70,31 +83,46 @@ struct ColliderRecord {
 
 /// Which collider, and which of its record's shapes, a compound child is.
 struct ChildOwner {
+    /// The collider's record.
     ColliderHandle record;
     Collider* collider = nullptr;  ///< The record's collider, for the queries.
+    /// Which of the record's shapes.
     int shape = 0;
 };
 
+/// The physics world's record of one enabled Rigidbody: its compound and Bullet body.
 struct BodyRecord {
     Rigidbody* rb = nullptr;  ///< The simulated rigid body; its handle leads back here.
+    /// This record's own handle.
     BodyHandle self;
+    /// The compound of the attached solid colliders' shapes.
     std::unique_ptr<BatchedCompound> compound;
+    /// The Bullet body (in Bullet's world unless `free`).
     std::unique_ptr<btRigidBody> body;
     std::vector<ChildOwner> children;  ///< Per compound child, in the compound's order.
+    /// Attached solid colliders.
     std::vector<ColliderHandle> solids;
+    /// Attached trigger colliders (separate Bullet objects placed with the body).
     std::vector<ColliderHandle> triggers;
+    /// Transform stamp the Bullet placement was taken from.
     std::uint64_t placedStamp = 0;
+    /// Descendant stamp of the body's transform when its colliders were last looked at.
     std::uint64_t descendantSeen = 0;
+    /// Broadphase group in use (a kGroup value, 0: touches nothing).
     int group = 0;
+    /// Broadphase mask in use (kMask value).
     int mask = 0;
+    /// Mass and inertia to recompute at the next sync (colliders came or went).
     bool massDirty = true;
     /// A dynamic body with no solid collider, kept out of Bullet and integrated by us: it touches
     /// nothing, so Bullet would only spend broadphase updates and solver work on it.
     bool free = false;
     bool simulated = false;    ///< In Bullet as a dynamic body (counted in dynamicBodies).
     bool boundsDirty = false;  ///< Listed in the world's dirty bounds.
+    /// Index in the world's list of bodies.
     std::size_t listIndex = 0;
 
+    /// Back to the state of a fresh record (buffers keep their capacity).
     void Reset() {
         rb = nullptr;
         self = {};

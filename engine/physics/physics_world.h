@@ -35,8 +35,10 @@ class Engine;
 class Collider;
 class Rigidbody;
 
+/// The Engine's physics service (see above); main thread.
 class PhysicsWorld : public Subsystem {
   public:
+    /// An empty world with the default gravity.
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -53,7 +55,9 @@ class PhysicsWorld : public Subsystem {
     /// See Physics::RaycastMany.
     void RaycastMany(std::span<const Ray> rays, std::span<std::optional<RaycastHit>> hits, int layerMask,
                      QueryTriggerInteraction triggers);
+    /// Gravity of the current scene, world units per second squared.
     Vec3 gravity() const;
+    /// Sets the gravity, world units per second squared; restored to kDefaultGravity at the next scene.
     void SetGravity(Vec3 gravity);
     /// Pushes every pending addition and every moved transform to Bullet.
     void SyncTransforms();
@@ -66,17 +70,28 @@ class PhysicsWorld : public Subsystem {
     btDiscreteDynamicsWorld& bulletWorld();
 
     // Used by the components.
+    /// A collider became enabled and active: registered at the next sync.
     void ColliderEnabled(Collider& collider);
+    /// A collider stopped being enabled and active: removed now.
     void ColliderDisabled(Collider& collider);
+    /// A collider's shape or trigger flag changed: re-registered.
     void ColliderChanged(Collider& collider);
+    /// A Rigidbody became enabled and active: its body is made at the next sync.
     void RigidbodyEnabled(Rigidbody& body);
+    /// A Rigidbody stopped being enabled and active: its body goes now, its colliders find a new owner.
     void RigidbodyDisabled(Rigidbody& body);
+    /// A Rigidbody's settings (kinematic, mass, gravity, detection) changed.
     void RigidbodyChanged(Rigidbody& body);
+    /// The body's linear velocity, world units per second (zero when it has no body yet).
     Vec3 BodyVelocity(const Rigidbody& body) const;
+    /// The body's angular velocity, radians per second.
     Vec3 BodyAngularVelocity(const Rigidbody& body) const;
+    /// Sets the body's linear velocity, world units per second.
     void SetBodyVelocity(Rigidbody& body, Vec3 velocity);
+    /// Sets the body's angular velocity, radians per second.
     void SetBodyAngularVelocity(Rigidbody& body, Vec3 angularVelocity);
 
+    /// The inside (physics_world_impl.h), shared by the physics world's source files.
     struct Impl;
 
   private:

@@ -31,17 +31,24 @@ namespace physics_detail {
 /// surface exactly at maxDistance is found (the distance is judged afterwards); `index` is its
 /// place in a batch.
 struct PreparedRay {
+    /// Place in the batch of rays.
     std::size_t index = 0;
+    /// Start, world units.
     Vec3 origin{0.f};
+    /// Unit direction.
     Vec3 dir{0.f};
+    /// Reach asked for, world units.
     float maxDistance = 0;
+    /// How far past maxDistance the segment goes, world units.
     float slack = 0;
+    /// Length of the cast segment (maxDistance + slack), world units.
     float castLength = 0;
 };
 
 /// Keeps pairs of the same body apart on top of the group/mask test.
 class PairFilter final : public btOverlapFilterCallback {
   public:
+    /// False for two objects of one body, else the group/mask test.
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
@@ -53,42 +60,61 @@ struct PhysicsWorld::Impl {
     using BodyHandle = physics_detail::BodyHandle;
     using ColliderHandle = physics_detail::ColliderHandle;
 
+    /// An empty Bullet world with the pair filter and the default gravity.
     Impl();
     ~Impl();
 
+    /// The body record of `h`, or nullptr when it is stale.
     BodyRecord* Body(BodyHandle h) { return bodyPool.Get(h); }
+    /// The collider record of `h`, or nullptr when it is stale.
     ColliderRecord* ColliderOf(ColliderHandle h) { return colliderPool.Get(h); }
+    /// The record of `rb`'s body, or nullptr when it has none.
     BodyRecord* BodyOf(const Rigidbody& rb);
+    /// The record of `c`, or nullptr when it is not registered.
     ColliderRecord* RecordOf(const Collider& c);
 
     // --- bodies (body_registry.cpp) ---
+    /// Makes the record and the Bullet body of `rb` (not yet in Bullet's world).
     BodyRecord& CreateBody(Rigidbody& rb);
     /// Removes the body; with `requeue` its colliders look for their new owner at the next sync.
     void DestroyBody(BodyRecord& rec, bool requeue);
+    /// The broadphase group and mask the body should have now.
     void BodyFilter(const BodyRecord& rec, int& group, int& mask) const;
     /// Puts the body's flags, mass and filter in line with its component; re-inserts it into the
     /// Bullet world when something Bullet only reads on insertion changed.
     void ApplyBodySettings(BodyRecord& rec, bool inWorld);
+    /// Recomputes the body's mass and inertia from its component and its shapes.
     void UpdateMass(BodyRecord& rec);
+    /// Re-inserts the body when its group or mask should change (velocities kept).
     void RefreshBodyFilter(BodyRecord& rec);
     /// Adds the body to Bullet with its group and mask, or keeps it free (see BodyRecord::free).
     void Insert(BodyRecord& rec);
+    /// Takes the body out of Bullet's world (or out of the free ones).
     void Extract(BodyRecord& rec);
     /// Keeps bodyOwners in line with a Rigidbody switched on or off.
     void BodyOwnerEnabled(Rigidbody& rb);
+    /// The next enabled Rigidbody of the object becomes its owner, if any.
     void BodyOwnerDisabled(Rigidbody& rb);
+    /// Lists the body for a bounds refresh at the next sync (once).
     void MarkBoundsDirty(BodyRecord& body);
 
     // --- colliders (body_registry.cpp) ---
     /// The record of the nearest enabled, awake Rigidbody on `c`'s object or above it, created if
     /// need be; nullptr for a static collider.
     BodyRecord* ResolveBody(Collider& c);
+    /// Makes `c`'s record and shapes and attaches them to its body, or makes its own object.
     void Register(Collider& c);
+    /// Takes the collider out of Bullet and releases its record.
     void Unregister(ColliderRecord& rec);
+    /// Unregister, then Register: the collider is rebuilt from its current state.
     void Reregister(ColliderRecord& rec);
+    /// Removes compound child `index` of `body`, keeping the records of the child moved into its place.
     void RemoveChild(BodyRecord& body, int index);
+    /// The broadphase group and mask the collider's own object should have now.
     void ObjectFilter(const ColliderRecord& rec, int& group, int& mask) const;
+    /// Re-inserts a trigger's or static collider's object when its group or mask should change.
     void RefreshTriggerFilter(ColliderRecord& rec);
+    /// ChainStamp from the collider up to its body (or to the root).
     std::uint64_t ChainStampOf(const ColliderRecord& rec);
     /// Highest local stamp on the path from `from` up to (not including) `stop`; `reached` tells
     /// whether `stop` is still an ancestor.
@@ -99,11 +125,15 @@ struct PhysicsWorld::Impl {
     // --- sync (transform_sync.cpp) ---
     /// Pushes pending additions and moved transforms to Bullet, when anything changed.
     void Sync();
+    /// Sync without the early-out: additions, bodies, statics, bounds.
     void SyncAll();
     /// Re-registers the attached colliders whose placement under the body changed or that left it.
     void CheckAttached(BodyRecord& body);
+    /// Puts the Bullet body at its transform's world placement (a teleport for dynamic bodies).
     void PlaceBody(BodyRecord& rec);
+    /// Puts a collider's own object at `base` times its frame (and its single shape's offset).
     void PlaceOwnObject(ColliderRecord& rec, const btTransform& base);
+    /// Refreshes the object's broadphase bounds, when it is in the broadphase.
     void UpdateAabb(btCollisionObject& object);
     /// Writes simulated bodies back to their transforms after a step.
     void WriteBack();
@@ -120,22 +150,33 @@ struct PhysicsWorld::Impl {
         info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
         return info;
     }
+    /// Bullet's world and its parts, in the order they must be made.
     btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
+    /// Keeps a body's own pieces from pairing with each other.
     physics_detail::PairFilter filter;
+    /// Gravity of the current scene, world units per second squared.
     Vec3 gravity = kDefaultGravity;
 
     physics_detail::TreeNodeCache treeNodes;  ///< Outlives the compounds, which give it their nodes.
+    /// Records of the bodies.
     physics_detail::RecordPool<BodyRecord, physics_detail::BodyTag> bodyPool;
+    /// Records of the colliders.
     physics_detail::RecordPool<ColliderRecord, physics_detail::ColliderTag> colliderPool;
+    /// The shared Bullet shapes.
     physics_detail::ShapeLibrary shapes;
+    /// Every body.
     std::vector<BodyHandle> bodies;
+    /// Every static collider (no body above it).
     std::vector<ColliderHandle> statics;
+    /// Colliders switched on since the last sync.
     std::vector<Ref<Collider>> pendingColliders;
+    /// Rigidbodies switched on since the last sync.
     std::vector<Ref<Rigidbody>> pendingBodies;
+    /// Bodies whose compound bounds need a refresh.
     std::vector<BodyHandle> dirtyBounds;
     /// Per object, its first enabled Rigidbody: the walk up from a collider to its body asks this
     /// instead of casting every component of every ancestor.
@@ -143,14 +184,22 @@ struct PhysicsWorld::Impl {
     /// Dynamic bodies Bullet simulates; with none, a step only detects overlaps (for triggers).
     int dynamicBodies = 0;
     std::uint64_t syncedStamp = 0;  ///< Transform::LatestChangeStamp() at the end of the last sync.
+    /// Overlaps of the last step, for trigger enters.
     physics_detail::TriggerEvents triggers;
-    // Scratch buffers kept to avoid allocations per sync and per query.
+    // Scratch buffers kept to avoid allocations per sync and per query:
+    /// The pending colliders being worked through (pending ones added meanwhile wait).
     std::vector<Ref<Collider>> pendingCollidersRunning;
+    /// The pending bodies being worked through.
     std::vector<Ref<Rigidbody>> pendingBodiesRunning;
+    /// Parts of one collider, gathered for registration.
     std::vector<ColliderPart> parts;
+    /// Colliders found moved under their body in one sync.
     std::vector<Collider*> changed;
+    /// One search per ray of a query.
     std::vector<physics_detail::RaySearch> raySearches;
+    /// The rays of a query, prepared.
     std::vector<physics_detail::PreparedRay> preparedRays;
+    /// Pieces gathered for a batch of rays, kept while nothing changes.
     physics_detail::RayBatch rayBatch;
 };
 

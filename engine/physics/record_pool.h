@@ -16,6 +16,7 @@ namespace engine::physics_detail {
 template <class T, class Tag>
 class RecordPool {
   public:
+    /// Handles to records of this pool.
     using Handle = RecordHandle<Tag>;
 
     /// A fresh record and its handle.
@@ -40,6 +41,7 @@ class RecordPool {
         Slot& slot = SlotAt(handle.index);
         return slot.live && slot.generation == handle.generation ? &slot.value : nullptr;
     }
+    /// Same as Get, read only.
     const T* Get(Handle handle) const { return const_cast<RecordPool*>(this)->Get(handle); }
 
     /// Resets the record and frees its slot; a stale handle is ignored.

@@ -11,11 +11,14 @@
 
 namespace engine {
 
+/// One compound body in the physics world while enabled and active (see above).
 class Rigidbody : public Component {
   public:
     ~Rigidbody() override;
+    /// Never in the per-frame lists: the physics world steps bodies.
     bool WantsUpdates() const override { return false; }
 
+    /// Whether it follows its transform instead of being simulated; default false.
     bool isKinematic() const { return isKinematic_; }
     /// Switches between kinematic (moved by its transform) and dynamic (simulated).
     void SetKinematic(bool kinematic);
@@ -25,15 +28,19 @@ class Rigidbody : public Component {
     void SetMass(float mass);
     /// Whether the physics gravity accelerates this body; default true.
     bool useGravity() const { return useGravity_; }
+    /// Turns gravity on or off for this body.
     void SetUseGravity(bool useGravity);
     /// Whether the body's colliders take part in contacts, triggers and ray casts; default true.
     bool detectCollisions() const { return detectCollisions_; }
+    /// Takes the body's colliders in or out of contacts, triggers and ray casts.
     void SetDetectCollisions(bool detect);
     /// Linear velocity, world units per second.
     Vec3 velocity() const;
+    /// Sets the linear velocity, world units per second (kinematic bodies ignore it).
     void SetVelocity(Vec3 velocity);
     /// Angular velocity about the world axes, radians per second.
     Vec3 angularVelocity() const;
+    /// Sets the angular velocity about the world axes, radians per second.
     void SetAngularVelocity(Vec3 angularVelocity);
 
   protected:

@@ -18,8 +18,10 @@ class btCollisionShape;
 
 namespace engine::physics_detail {
 
+/// The Bullet shapes of the physics world's colliders, each shared by its users (see above).
 class ShapeLibrary {
   public:
+    /// An empty library.
     ShapeLibrary();
     ~ShapeLibrary();
     ShapeLibrary(const ShapeLibrary&) = delete;

@@ -17,6 +17,7 @@ class World;
 
 namespace engine::physics_detail {
 
+/// The trigger overlaps of the last step, kept so that only new ones are delivered.
 class TriggerEvents {
   public:
     /// Finds this step's overlaps and raises OnTriggerEnter for those that began.

@@ -108,13 +108,14 @@ void AndroidJavaBridge::RegisterClasses() {
     application.methods["getApplicationContext"] = [](const AndroidJavaObject& self,
                                                       const JavaArgs&) -> JavaValue { return self; };
     AddClass(std::move(application));
-    const AndroidJavaObject context(std::make_shared<const JavaInstance>(*classes_.at(kApplicationClass)));
+    const AndroidJavaObject applicationContext(
+        std::make_shared<const JavaInstance>(*classes_.at(kApplicationClass)));
 
     JavaClassDef activity{kActivityClass};
-    activity.methods["getApplicationContext"] = [context](const AndroidJavaObject&,
-                                                          const JavaArgs& args) -> JavaValue {
+    activity.methods["getApplicationContext"] = [applicationContext](const AndroidJavaObject&,
+                                                                     const JavaArgs& args) -> JavaValue {
         ExpectCount(args, 0, "Activity.getApplicationContext()");
-        return context;
+        return applicationContext;
     };
     activity.methods["runOnUiThread"] = [this](const AndroidJavaObject&, const JavaArgs& args) -> JavaValue {
         const std::string signature = "Activity.runOnUiThread(Runnable)";

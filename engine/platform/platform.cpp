@@ -144,12 +144,19 @@ bool Platform::OpenURL(const std::string& url) {
                      "': only http, https and market addresses are opened.");
         return false;
     }
-    if (recordingURLs_) {
+    bool opened = true;
+    if (answer_) {
+        opened = answer_(url);
+        Log::Info(std::string("OpenURL replayed (") + (opened ? "opened" : "not opened") +
+                  "), not launched: " + url);
+    } else if (recordingURLs_) {
         Log::Info("OpenURL recorded, not launched: " + url);
     } else {
         const std::vector<std::string> argv = {kOpenerProgram, url};
-        if (!(opener_ ? opener_(argv) : Spawn(argv))) return false;
+        opened = opener_ ? opener_(argv) : Spawn(argv);
     }
+    urlAnswered.Raise(url, opened);
+    if (!opened) return false;
     openedURLs_.push_back(url);
     urlOpened.Raise(url);
     return true;

@@ -59,6 +59,12 @@ class Platform : public Subsystem {
 
     /// Raised with each address OpenURL has passed on, launched or recorded.
     Event<Platform, const std::string&> urlOpened;
+    /// Raised with each address that passed the checks and whether it opened: what the game
+    /// learnt from the desktop (a recording notes it).
+    Event<Platform, const std::string&, bool> urlAnswered;
+    /// Answers, in place of the opener, whether an address opens; nothing is launched (a replay
+    /// answers as the recorded run's desktop did). Empty: the opener, or recording, decides.
+    void SetOpenAnswer(std::function<bool(const std::string& url)> answer) { answer_ = std::move(answer); }
 
     /// Collects opener processes that have finished.
     void EndFrame() override;
@@ -70,6 +76,7 @@ class Platform : public Subsystem {
     RuntimePlatform platform_;
     std::string applicationIdentifier_;
     Opener opener_;
+    std::function<bool(const std::string&)> answer_;
     bool recordingURLs_ = false;
     std::vector<std::string> openedURLs_;
     std::vector<pid_t> children_;

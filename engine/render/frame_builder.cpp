@@ -80,7 +80,8 @@ void FrameBuilder::Build(int drawableWidth, int drawableHeight, int windowWidth,
     if (camera) {
         out.clearColor = camera->backgroundColor();
         out.view = camera->ViewMatrix();
-        out.projection = camera->ProjectionMatrix(static_cast<float>(out.drawableWidth) / out.drawableHeight);
+        out.projection = camera->ProjectionMatrix(static_cast<float>(out.drawableWidth) /
+                                                  static_cast<float>(out.drawableHeight));
         out.cameraPosition = camera->ViewPosition();
         viewProjection_ = out.projection * out.view;
         const Mat4& m = viewProjection_;
@@ -317,10 +318,12 @@ void FrameBuilder::BuildUi(const OverlayDrawer* overlay, TextCache* text, Render
         if (!text || item.text.empty()) continue;
         const int a = std::clamp(item.alignment, 0, 8);
         const int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
-        auto sprite = text->Get(item.text, static_cast<int>(std::lround(item.fontSizePx * scale)),
-                                static_cast<int>(std::floor(item.rect.width * scale)), column - 1, item.bold);
+        auto sprite =
+            text->Get(item.text, static_cast<int>(std::lround(static_cast<float>(item.fontSizePx) * scale)),
+                      static_cast<int>(std::floor(item.rect.width * scale)), column - 1, item.bold);
         if (!sprite) continue;
-        const float w = sprite->width() / scale, h = sprite->height() / scale;
+        const float w = static_cast<float>(sprite->width()) / scale,
+                    h = static_cast<float>(sprite->height()) / scale;
         float x = item.rect.x + (item.rect.width - w) * 0.5f * static_cast<float>(column);
         float y = item.rect.y + (item.rect.height - h) * 0.5f * static_cast<float>(row);
         // Whole drawable pixels keep glyphs sharp.

@@ -23,7 +23,9 @@ class TextCache;
 
 /// Counts of one frame's GL work.
 struct FrameStats {
+    /// Draw calls issued.
     int drawCalls = 0;
+    /// Triangles drawn (instances included).
     int triangles = 0;
     int meshInstances = 0;  ///< Mesh renderers drawn (after culling).
     int culled = 0;         ///< Mesh renderers outside the view.
@@ -32,27 +34,41 @@ struct FrameStats {
 /// Fills the interface draw items for a window of `width` × `height` window pixels.
 using OverlayDrawer = std::function<void(int windowWidth, int windowHeight, std::vector<UiDrawItem>& out)>;
 
+/// One mesh renderer's draw: where and in what colour.
 struct MeshInstance {
+    /// Local to world matrix.
     Mat4 model;
+    /// Material colour, RGBA 0-1.
     Vec4 color;
 };
 
+/// Renderers that share a mesh, texture and blend mode: one instanced draw.
 struct MeshBatch {
+    /// The mesh every instance draws.
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Sprite> texture;  ///< None: white.
+    /// Blended and drawn after the opaque batches, without depth writes.
     bool transparent = false;
+    /// One entry per renderer drawn.
     std::vector<MeshInstance> instances;
 };
 
+/// A vertex of a world-space quad or strip (sprites, trails, particles).
 struct WorldVertex {
+    /// World units.
     Vec3 position;
+    /// Texture coordinates, 0-1.
     Vec2 uv;
+    /// RGBA, 0-1.
     Vec4 color;
 };
 
+/// A vertex of an interface quad.
 struct UiVertex {
     Vec2 position;  ///< Window pixels, y down.
+    /// Texture coordinates, 0-1.
     Vec2 uv;
+    /// RGBA, 0-1.
     Vec4 color;
     Vec2 local;  ///< 0..1 across the item's rect (x right, y down), for fills.
     Vec2 fill;   ///< (UiFillMethod, fill amount).
@@ -61,26 +77,37 @@ struct UiVertex {
 /// A run of vertices drawn with one texture.
 struct DrawRange {
     std::shared_ptr<Sprite> texture;  ///< None: white.
+    /// Index of the first vertex.
     std::uint32_t first = 0;
+    /// Number of vertices (a multiple of 3).
     std::uint32_t count = 0;
 };
 
+/// Everything the GL device needs to draw one frame; rebuilt every frame, storage reused.
 struct RenderFrame {
     int drawableWidth = 1, drawableHeight = 1;  ///< GL pixels.
     int windowWidth = 1, windowHeight = 1;      ///< Window pixels (interface units).
+    /// False: only the interface is drawn, on clearColor.
     bool hasCamera = false;
+    /// The camera's background colour.
     Color clearColor{0.f, 0.f, 0.f, 1.f};
+    /// The main camera's view and projection.
     Mat4 view{1.f}, projection{1.f};
+    /// The main camera's view position (lighting's eye), world units.
     Vec3 cameraPosition{0.f};
 
     std::vector<MeshBatch> batches;          ///< Opaque first, then transparent.
     std::vector<WorldVertex> worldVertices;  ///< Triangles.
+    /// Texture runs of worldVertices, in draw order.
     std::vector<DrawRange> worldRanges;
     std::vector<UiVertex> uiVertices;  ///< Triangles.
+    /// Texture runs of uiVertices, in draw order.
     std::vector<DrawRange> uiRanges;
+    /// What drawing this frame costs.
     FrameStats stats;
 };
 
+/// Reusable: keeps its scratch storage across frames. Main thread.
 class FrameBuilder {
   public:
     /// Builds the frame for the main camera into `out` (reusing its storage). `overlay` may be

@@ -18,14 +18,20 @@ class Sprite;
 /// Lighting of lit meshes: sky/ground ambient, one directional light and a rim.
 struct LightingSettings {
     Vec3 lightDirection = glm::normalize(Vec3(-0.45f, -0.8f, 0.5f));  ///< Direction the light travels.
+    /// Colour of the directional light.
     Color lightColor{0.52f, 0.50f, 0.47f, 1.f};
+    /// Ambient from above.
     Color skyColor{0.56f, 0.59f, 0.68f, 1.f};
+    /// Ambient from below.
     Color groundColor{0.34f, 0.31f, 0.36f, 1.f};
+    /// Colour of the rim light at grazing angles.
     Color rimColor{0.26f, 0.26f, 0.30f, 1.f};
 };
 
+/// The GL side of the RenderSystem; made and used on the main thread with the context current.
 class GlDevice {
   public:
+    /// `msaaSamples` samples per pixel in the off-screen target (clamped to what GL offers).
     explicit GlDevice(int msaaSamples);
     ~GlDevice();
     GlDevice(const GlDevice&) = delete;
@@ -37,6 +43,7 @@ class GlDevice {
     /// RGBA8 pixels of the last submitted frame, top row first; false when none was drawn yet.
     bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const;
 
+    /// Lighting of lit meshes; read at every Submit.
     LightingSettings lighting;
 
   private:

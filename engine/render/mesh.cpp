@@ -53,7 +53,8 @@ class Builder {
         const auto base = static_cast<std::uint32_t>(m_.positions.size());
         for (int j = 0; j <= nv; ++j) {
             for (int i = 0; i <= nu; ++i) {
-                const float u = static_cast<float>(i) / nu, v = static_cast<float>(j) / nv;
+                const float u = static_cast<float>(i) / static_cast<float>(nu),
+                            v = static_cast<float>(j) / static_cast<float>(nv);
                 const auto [p, n] = f(u, v);
                 Vertex(p, n, {u, v});
             }
@@ -73,7 +74,7 @@ class Builder {
         const std::uint32_t c = Vertex({0, y, 0}, n, {0.5f, 0.5f});
         std::uint32_t prev = 0;
         for (int i = 0; i <= segments; ++i) {
-            const float a = 2.f * kPi * i / segments;
+            const float a = 2.f * kPi * static_cast<float>(i) / static_cast<float>(segments);
             const std::uint32_t v = Vertex({radius * std::sin(a), y, radius * std::cos(a)}, n,
                                            {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
             if (i > 0) Triangle(c, prev, v);
@@ -254,7 +255,7 @@ std::shared_ptr<Mesh> Mesh::Octahedron() {
     Builder b(*mesh);
     const Vec3 top{0, 0.6f, 0}, bottom{0, -0.6f, 0};
     for (int i = 0; i < 4; ++i) {
-        const float a0 = kPi * 0.5f * i, a1 = kPi * 0.5f * (i + 1);
+        const float a0 = kPi * 0.5f * static_cast<float>(i), a1 = kPi * 0.5f * static_cast<float>(i + 1);
         const Vec3 p0{0.45f * std::sin(a0), 0, 0.45f * std::cos(a0)},
             p1{0.45f * std::sin(a1), 0, 0.45f * std::cos(a1)};
         b.FlatTriangle(top, p0, p1, (top + p0 + p1) / 3.f);
@@ -284,9 +285,9 @@ std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int segments) {
     auto mesh = std::make_shared<Mesh>("Capsule");
     // One sphere split at its equator, the halves pushed apart by the straight part.
     Builder(*mesh).Grid(segments, rings + 1, [&](float u, float v) {
-        const int ring = static_cast<int>(std::lround(v * (rings + 1)));
+        const int ring = static_cast<int>(std::lround(v * static_cast<float>(rings + 1)));
         const int upper = ring <= rings / 2 ? 1 : 0;
-        const float theta = kPi * static_cast<float>(upper ? ring : ring - 1) / rings;
+        const float theta = kPi * static_cast<float>(upper ? ring : ring - 1) / static_cast<float>(rings);
         const float phi = u * 2.f * kPi;
         const Vec3 n{std::sin(theta) * std::sin(phi), std::cos(theta), std::sin(theta) * std::cos(phi)};
         return std::pair{n * radius + Vec3(0, upper ? half : -half, 0), n};
@@ -316,7 +317,7 @@ std::shared_ptr<Mesh> Mesh::Star(int points, float depth) {
     const int n = points * 2;
     std::vector<Vec3> outline;
     for (int i = 0; i < n; ++i) {
-        const float a = kPi * i / points;
+        const float a = kPi * static_cast<float>(i) / static_cast<float>(points);
         const float r = i % 2 == 0 ? 0.55f : 0.24f;
         outline.push_back({r * std::sin(a), r * std::cos(a), 0.f});
     }

@@ -14,23 +14,32 @@
 
 namespace engine {
 
+/// Owned by shared pointer; renderers share one mesh. Edit the arrays, then MarkModified.
 class Mesh : public Object {
   public:
+    /// An empty mesh; fill the arrays, then MarkModified.
     explicit Mesh(std::string name = "Mesh") : Object(std::move(name)) {}
 
+    /// Vertex positions, local units.
     std::vector<Vec3> positions;
+    /// Vertex normals, unit length, one per position.
     std::vector<Vec3> normals;
+    /// Texture coordinates, 0-1, one per position.
     std::vector<Vec2> uvs;
     std::vector<std::uint32_t> indices;  ///< Three per triangle.
 
+    /// Number of vertices.
     std::size_t vertexCount() const { return positions.size(); }
+    /// Number of triangles.
     std::size_t triangleCount() const { return indices.size() / 3; }
     /// Centre and radius of a sphere holding every vertex (local units; used for culling).
     Vec3 boundsCenter() const { return boundsCenter_; }
+    /// Radius of the bounding sphere, local units.
     float boundsRadius() const { return boundsRadius_; }
     /// Recomputes the bounds and makes the renderer upload the buffers again; call after editing
     /// the vertex arrays.
     void MarkModified();
+    /// Increases at every MarkModified (the GPU copy follows it).
     std::uint64_t version() const { return version_; }
 
     /// Axis-aligned cube of side 1.

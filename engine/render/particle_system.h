@@ -18,14 +18,22 @@
 
 namespace engine {
 
+/// One emitter on its object; its particles are drawn by the frame builder while it is enabled.
 class ParticleSystem : public Component {
   public:
+    /// One live particle, in world space.
     struct Particle {
+        /// World units.
         Vec3 position;
+        /// World units per second.
         Vec3 velocity;
+        /// Seconds since birth.
         float age = 0.f;
+        /// Seconds it lives in all.
         float lifetime = 1.f;
+        /// Current billboard side, world units.
         float size = 0.1f;
+        /// Current colour (alpha already faded).
         Color color;
     };
 
@@ -37,21 +45,30 @@ class ParticleSystem : public Component {
     void Clear();
     /// True from Play until Stop, or until a non-looping cycle has ended and its particles died.
     bool isPlaying() const { return playing_; }
+    /// Number of live particles.
     std::size_t particleCount() const { return particles_.size(); }
+    /// The live particles, in no particular order.
     const std::vector<Particle>& particles() const { return particles_; }
 
+    /// Colour at birth.
     Color startColor() const { return settings_.startColor; }
+    /// Colour of the particles emitted from now on.
     void SetStartColor(Color c) { settings_.startColor = c; }
+    /// The tuning in use.
     const ParticleSettings& settings() const { return settings_; }
     /// Settings to edit in place (the pool limit applies to the next emission).
     ParticleSettings& mutableSettings() { return settings_; }
+    /// Replaces the tuning (live particles keep what they have).
     void SetSettings(ParticleSettings settings) { settings_ = std::move(settings); }
 
     /// Advances the simulation by `dt` seconds (Update calls it with the frame's delta time).
     void Simulate(float dt);
 
+    /// Plays when playOnEnable is set; the system's particles are drawn from now on.
     void OnEnable() override;
+    /// Its particles are no longer drawn (they stay in the pool).
     void OnDisable() override;
+    /// Simulate(Time::deltaTime()).
     void Update() override;
 
   private:

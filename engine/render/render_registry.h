@@ -17,12 +17,14 @@ class Camera;
 template <class T>
 class RenderList {
   public:
+    /// Lists `item` unless already listed; `slot` (the item's own) keeps its index.
     void Add(T* item, std::ptrdiff_t& slot) {
         if (slot >= 0) return;
         slot = static_cast<std::ptrdiff_t>(items_.size());
         items_.push_back(item);
         slots_.push_back(&slot);
     }
+    /// Unlists the item whose index is in `slot`, and sets `slot` to -1.
     void Remove(std::ptrdiff_t& slot) {
         if (slot < 0) return;
         const auto i = static_cast<std::size_t>(slot);
@@ -33,6 +35,7 @@ class RenderList {
         slots_.pop_back();
         slot = -1;
     }
+    /// The listed items, in no particular order.
     const std::vector<T*>& items() const { return items_; }
 
   private:
@@ -40,10 +43,15 @@ class RenderList {
     std::vector<std::ptrdiff_t*> slots_;
 };
 
+/// What the frame builder draws: every enabled render component, by kind.
 struct RenderRegistry {
+    /// Enabled mesh renderers.
     RenderList<MeshRenderer> meshRenderers;
+    /// Enabled sprite renderers.
     RenderList<SpriteRenderer> spriteRenderers;
+    /// Enabled trail renderers.
     RenderList<TrailRenderer> trails;
+    /// Enabled particle systems.
     RenderList<ParticleSystem> particleSystems;
     std::vector<Camera*> cameras;  ///< In the order they were enabled.
 

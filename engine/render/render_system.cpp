@@ -26,6 +26,11 @@ OverlayDrawer& Drawer() {
     static OverlayDrawer drawer;
     return drawer;
 }
+
+/// Drawable pixels per window unit (2 on a double-density display, 1 before the window has a size).
+float PixelScale(IVec2 size, IVec2 drawable) {
+    return size.x > 0 ? static_cast<float>(drawable.x) / static_cast<float>(size.x) : 1.f;
+}
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine, const WindowSettings& settings) : engine_(engine) {
@@ -33,7 +38,7 @@ RenderSystem::RenderSystem(Engine& engine, const WindowSettings& settings) : eng
     device_ = std::make_unique<GlDevice>(settings.msaaSamples);
     text_ = std::make_unique<TextCache>();
     const IVec2 size = window_->size(), drawable = window_->drawableSize();
-    Screen::SetSize(size.x, size.y, size.x > 0 ? static_cast<float>(drawable.x) / size.x : 1.f);
+    Screen::SetSize(size.x, size.y, PixelScale(size, drawable));
 }
 
 RenderSystem::~RenderSystem() {
@@ -101,18 +106,25 @@ void RenderSystem::HandleEvent(const SDL_Event& event) {
 }
 
 void RenderSystem::Pause() {
+    if (watchOnly_) return;
     engine_.pause().SetPaused(PauseReason::Window, true);
 }
 
 void RenderSystem::Resume() {
+    if (watchOnly_) return;
     engine_.pause().SetPaused(PauseReason::Window, false);
 }
 
 void RenderSystem::Render() {
     // Nobody sees a minimised window: drawing it would only spend the battery.
     if (minimised_) return;
-    const IVec2 size = window_->size(), drawable = window_->drawableSize();
-    Screen::SetSize(size.x, size.y, size.x > 0 ? static_cast<float>(drawable.x) / size.x : 1.f);
+    const IVec2 drawable = window_->drawableSize();
+    IVec2 size = window_->size();
+    if (watchOnly_) {
+        size = {Screen::width(), Screen::height()};
+    } else {
+        Screen::SetSize(size.x, size.y, PixelScale(size, drawable));
+    }
     builder_.Build(drawable.x, drawable.y, size.x, size.y, &Drawer(), text_.get(), frame_);
     device_->Submit(frame_);
     window_->Present();

@@ -24,14 +24,18 @@ class GlDevice;
 class TextCache;
 struct LightingSettings;
 
+/// The window, the renderer and its window events; one per windowed Engine (CurrentRenderer).
 class RenderSystem : public Subsystem {
   public:
     /// Opens the window and the GL context; throws std::runtime_error with the reason on failure.
     RenderSystem(Engine& engine, const WindowSettings& settings);
     ~RenderSystem() override;
 
+    /// Handles the window events SDL has queued when no input system reads them.
     void BeginFrame() override;
+    /// Builds and draws the frame (nothing while minimised).
     void Render() override;
+    /// Shows the drawn frame (swaps the window's buffers).
     void EndFrame() override;
 
     /// Draw calls and triangles of the last drawn frame.
@@ -49,14 +53,22 @@ class RenderSystem : public Subsystem {
     /// Sets what draws the interface over the scene (the interface library registers itself);
     /// an empty function draws none. Kept for every later RenderSystem too.
     static void SetOverlayDrawer(OverlayDrawer drawer);
+    /// The interface drawer set by SetOverlayDrawer (possibly empty).
     static const OverlayDrawer& overlayDrawer();
 
+    /// The window drawn into.
     Window& window() { return *window_; }
+    /// Lighting of lit meshes (the GL device's); changes apply from the next frame.
     LightingSettings& lighting();
     /// Frames drawn so far.
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     /// Whether the window is minimised (nothing is drawn then).
     bool minimised() const { return minimised_; }
+    /// A window that only watches (a replay) leaves the game alone: its focus and minimising no
+    /// longer pause the application, and the game keeps the Screen size it is given (the replay's)
+    /// instead of the window's, drawn to fill the window.
+    void SetWatchOnly(bool watchOnly) { watchOnly_ = watchOnly; }
+    bool watchOnly() const { return watchOnly_; }
 
   private:
     void Pause();
@@ -73,6 +85,7 @@ class RenderSystem : public Subsystem {
     Subscription inputEvents_;  ///< Window events as the input system polls them.
     bool hadFocus_ = false;
     bool minimised_ = false;
+    bool watchOnly_ = false;
 };
 
 /// Opens the window and adds the RenderSystem to `engine`; throws std::runtime_error with a clear

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+/// Base of the renderers that draw with a material (MeshRenderer, SpriteRenderer).
 class Renderer : public Component {
   public:
     /// The material drawn with (the own copy once material() has made one); may be empty.
@@ -24,6 +25,7 @@ class Renderer : public Component {
     Material& material();
     /// Whether material() has made an own copy that is still in use.
     bool hasOwnMaterial() const { return ownMaterial_; }
+    /// Never in the per-frame lists: the frame builder reads renderers from the render registry.
     bool WantsUpdates() const override { return false; }
 
   private:
@@ -35,10 +37,14 @@ class Renderer : public Component {
 /// drawn together in one instanced draw call whatever their colours.
 class MeshRenderer : public Renderer {
   public:
+    /// The mesh drawn; may be empty (nothing is drawn).
     const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
+    /// Sets the mesh drawn (shared with whoever else holds it).
     void SetMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
 
+    /// Lists the renderer for drawing.
     void OnEnable() override;
+    /// Unlists the renderer.
     void OnDisable() override;
 
   private:

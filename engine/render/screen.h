@@ -5,6 +5,7 @@
 
 namespace engine {
 
+/// Class-wide window size; set by the RenderSystem each frame, by tests headless.
 class Screen {
   public:
     /// Window width in window pixels (540 by default and headless).

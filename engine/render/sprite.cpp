@@ -112,11 +112,11 @@ std::shared_ptr<Sprite> Sprite::Disc(std::string name, int size, float softness)
     softness = std::clamp(softness, 0.001f, 1.f);
     return Painted(std::move(name), size, size, [size, softness] {
         std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * size * 4);
-        const float r = size * 0.5f;
+        const float r = static_cast<float>(size) * 0.5f;
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
-                const float dx = (x + 0.5f - r) / r;
-                const float dy = (y + 0.5f - r) / r;
+                const float dx = (static_cast<float>(x) + 0.5f - r) / r;
+                const float dy = (static_cast<float>(y) + 0.5f - r) / r;
                 const float d = std::sqrt(dx * dx + dy * dy);
                 const float a = std::clamp((1.f - d) / softness, 0.f, 1.f);
                 std::uint8_t* p = &px[(static_cast<std::size_t>(y) * size + x) * 4];
@@ -136,7 +136,7 @@ std::shared_ptr<Sprite> Sprite::Triangle(std::string name, int size) {
         const float s = static_cast<float>(size);
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
-                const float fx = x + 0.5f, fy = y + 0.5f;
+                const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
                 const float halfWidth = 0.5f * fy;  // the width grows from 0 at the apex to s at the base
                 const float inside = std::min(halfWidth - std::abs(fx - s * 0.5f), s - fy);
                 std::uint8_t* p = &px[(static_cast<std::size_t>(y) * size + x) * 4];
@@ -154,11 +154,14 @@ std::shared_ptr<Sprite> Sprite::RoundedRect(std::string name, int w, int h, int 
     const float r = static_cast<float>(std::clamp(radius, 0, std::min(w, h) / 2));
     return Painted(std::move(name), w, h, [w, h, r] {
         std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
         for (int y = 0; y < h; ++y) {
+            const float fy = static_cast<float>(y) + 0.5f;  // pixel centre
             for (int x = 0; x < w; ++x) {
+                const float fx = static_cast<float>(x) + 0.5f;
                 // Distance outside the rectangle shrunk by the radius, minus the radius: negative inside.
-                const float cx = std::max({r - (x + 0.5f), (x + 0.5f) - (w - r), 0.f});
-                const float cy = std::max({r - (y + 0.5f), (y + 0.5f) - (h - r), 0.f});
+                const float cx = std::max({r - fx, fx - (fw - r), 0.f});
+                const float cy = std::max({r - fy, fy - (fh - r), 0.f});
                 const float d = std::sqrt(cx * cx + cy * cy) - r;
                 std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
                 p[0] = p[1] = p[2] = 255;

@@ -14,13 +14,17 @@
 
 namespace engine {
 
+/// Owned by shared pointer; materials, renderers and widgets share one sprite.
 class Sprite : public Object {
   public:
+    /// Same rules as FromPixels, which hands out the shared pointer.
     Sprite(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
     /// Returns the width × height × 4 bytes of a picture drawn on first use.
     using Painter = std::function<std::vector<std::uint8_t>()>;
 
+    /// Width in pixels.
     int width() const { return width_; }
+    /// Height in pixels.
     int height() const { return height_; }
     /// Row-major RGBA8, top row first; width × height × 4 bytes.
     const std::vector<std::uint8_t>& pixels() const {

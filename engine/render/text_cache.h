@@ -13,6 +13,7 @@ namespace engine {
 
 class Sprite;
 
+/// Owned by the RenderSystem; main thread.
 class TextCache {
   public:
     /// Opens the font lazily from `fontFile`; an unreadable font logs one error and draws no text.
@@ -28,8 +29,10 @@ class TextCache {
                                 bool bold = false);
     /// Marks the end of a frame: entries unused for kKeepFrames frames are dropped.
     void EndFrame();
+    /// Number of cached texts.
     std::size_t size() const { return entries_.size(); }
 
+    /// Frames an unused text stays cached (5 s at 60 frames per second).
     static constexpr std::uint64_t kKeepFrames = 300;
     /// /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf (fonts-dejavu-core).
     static std::filesystem::path DefaultFontFile();

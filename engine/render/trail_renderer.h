@@ -14,9 +14,12 @@
 
 namespace engine {
 
+/// Draws a fading ribbon behind its object (see above); listed for drawing while enabled.
 class TrailRenderer : public Component {
   public:
+    /// One point of the path.
     struct Point {
+        /// World units.
         Vec3 position;
         double time;  ///< Game time when laid, seconds.
     };
@@ -24,24 +27,33 @@ class TrailRenderer : public Component {
     /// Most points kept; when full the oldest is dropped.
     static constexpr std::size_t kMaxPoints = 512;
 
+    /// Colour at the object.
     Color startColor() const { return startColor_; }
+    /// Sets the colour at the object.
     void SetStartColor(Color c) { startColor_ = c; }
+    /// Colour at the tail.
     Color endColor() const { return endColor_; }
+    /// Sets the colour at the tail.
     void SetEndColor(Color c) { endColor_ = c; }
     /// Lifetime of a point, seconds of game time.
     float time() const { return time_; }
+    /// Sets the lifetime of a point, seconds of game time (below 0: 0).
     void SetTime(float seconds) { time_ = seconds < 0.f ? 0.f : seconds; }
     /// Width at the object, world units.
     float width() const { return width_; }
+    /// Sets the width at the object, world units.
     void SetWidth(float w) { width_ = w; }
     /// Width at the tail, world units.
     float endWidth() const { return endWidth_; }
+    /// Sets the width at the tail, world units.
     void SetEndWidth(float w) { endWidth_ = w; }
     /// Travel between two kept points, world units.
     float minVertexDistance() const { return minVertexDistance_; }
+    /// Sets the travel between two kept points, world units.
     void SetMinVertexDistance(float d) { minVertexDistance_ = d; }
     /// While false no new points are laid; the old ones still fade.
     bool emitting() const { return emitting_; }
+    /// Starts or stops laying new points.
     void SetEmitting(bool e) { emitting_ = e; }
     /// Forgets every point (after a teleport).
     void Clear() {
@@ -49,12 +61,16 @@ class TrailRenderer : public Component {
         headFixed_ = false;
     }
 
+    /// Number of points kept.
     std::size_t pointCount() const { return points_.size(); }
     /// Oldest first; the last is the object's latest position.
     const std::vector<Point>& points() const { return points_; }
 
+    /// Lists the trail for drawing.
     void OnEnable() override;
+    /// Unlists the trail (its points are kept).
     void OnDisable() override;
+    /// Lays a point when the object has moved far enough; forgets points older than time().
     void LateUpdate() override;
 
   private:

@@ -70,6 +70,10 @@ IVec2 Window::drawableSize() const {
     return {w, h};
 }
 
+void Window::SetSize(IVec2 size) {
+    if (size.x > 0 && size.y > 0) SDL_SetWindowSize(window_, size.x, size.y);
+}
+
 bool Window::fullscreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }

@@ -148,6 +148,21 @@ AdNetwork::Delivered AdNetwork::DeliverEarliest(double now) {
     if (it == scheduled_.end()) return {};
     std::shared_ptr<Job> job = *it;
     scheduled_.erase(it);
+    return Deliver(std::move(job), now, lock);
+}
+
+std::optional<AdNetwork::Delivered> AdNetwork::DeliverSequence(std::uint64_t sequence, double now) {
+    std::unique_lock lock(mutex_);
+    auto it = std::find_if(scheduled_.begin(), scheduled_.end(),
+                           [sequence](const auto& job) { return job->sequence == sequence; });
+    if (it == scheduled_.end()) return std::nullopt;
+    std::shared_ptr<Job> job = *it;
+    scheduled_.erase(it);
+    return Deliver(std::move(job), now, lock);
+}
+
+AdNetwork::Delivered AdNetwork::Deliver(std::shared_ptr<Job> job, double now,
+                                        std::unique_lock<std::mutex>& lock) {
     pumpTime_ = now;
     raising_ = job;
     raised_ = false;
@@ -155,6 +170,7 @@ AdNetwork::Delivered AdNetwork::DeliverEarliest(double now) {
     delivered_.wait(lock, [&] { return raised_ || stop_; });
     raising_.reset();
     Delivered out;
+    out.sequence = job->sequence;
     out.report = job->delivery.report;
     out.error = job->error;
     return out;

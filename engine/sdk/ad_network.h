@@ -48,6 +48,7 @@ class AdNetwork {
     };
     /// What the main thread learns from one delivery.
     struct Delivered {
+        std::uint64_t sequence = 0;  ///< The delivery's place in the order of scheduling.
         std::optional<AdvertReport> report;
         std::string error;  ///< What a handler threw, empty when none did.
     };
@@ -95,6 +96,9 @@ class AdNetwork {
     std::optional<Due> EarliestDue(std::uint64_t sequenceLimit) const;
     /// Hands the earliest delivery to the network's thread and waits until it has been raised.
     Delivered DeliverEarliest(double now);
+    /// Hands the delivery scheduled as `sequence` over, whatever its due point, and waits until it
+    /// has been raised; nothing when no such delivery waits.
+    std::optional<Delivered> DeliverSequence(std::uint64_t sequence, double now);
     /// Deliveries scheduled and not yet raised.
     std::size_t pendingCount() const;
     /// Whether the calling thread is this network's own.
@@ -109,6 +113,8 @@ class AdNetwork {
         std::string error;
     };
 
+    /// Hands `job` (taken out of the schedule) to the network's thread; callers hold `lock`.
+    Delivered Deliver(std::shared_ptr<Job> job, double now, std::unique_lock<std::mutex>& lock);
     void Run();
     void Work(Job& job);
     void Raise(Job& job);

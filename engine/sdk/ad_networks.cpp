@@ -54,6 +54,17 @@ AdNetwork& AdNetworks::network(std::string_view id) {
 
 void AdNetworks::BeginFrame() {
     const double now = Engine::Get().timeState().unscaledTime;
+    if (plan_) {
+        for (const PlannedDelivery& planned : plan_()) {
+            AdNetwork* network = planned.network == kAdmob  ? admob_.get()
+                                 : planned.network == kNexa ? nexa_.get()
+                                                            : nullptr;
+            if (!network) continue;
+            if (const auto delivered = network->DeliverSequence(planned.sequence, now))
+                Pumped(*network, delivered->sequence, delivered->report, delivered->error);
+        }
+        return;
+    }
     // Deliveries that the ones raised now schedule wait for the next frame, so a handler that keeps
     // asking for immediate results cannot hold the frame forever.
     const std::uint64_t limit = nextSequence_.load();
@@ -67,11 +78,18 @@ void AdNetworks::BeginFrame() {
             next = nexa_.get();
         if (!next) break;
         const AdNetwork::Delivered delivered = next->DeliverEarliest(now);
-        if (!delivered.error.empty())
-            Log::Error("A " + next->displayName() +
-                       " handler failed on the network's thread: " + delivered.error);
-        if (delivered.report) Report(*delivered.report);
+        Pumped(*next, delivered.sequence, delivered.report, delivered.error);
     }
+}
+
+void AdNetworks::Pumped(const AdNetwork& network, std::uint64_t sequence,
+                        const std::optional<AdvertReport>& report, const std::string& error) {
+    if (!error.empty())
+        Log::Error("A " + network.displayName() + " handler failed on the network's thread: " + error);
+    deliveryPumped.RaiseCatching(
+        [](const char* what) { Log::Error(std::string("A delivery listener failed: ") + what); },
+        PumpedDelivery{network.id(), sequence, report ? &*report : nullptr});
+    if (report) Report(*report);
 }
 
 AdvertOverlay& AdNetworks::OpenOverlay(const Creative& creative, OverlayCallbacks callbacks) {

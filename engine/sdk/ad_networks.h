@@ -7,7 +7,9 @@
 // "AdNetworks/Admob" and "AdNetworks/Nexa" and seeds each network from the engine's seed).
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,21 @@ class Engine;
 namespace engine::sdk {
 
 class AdNetwork;
+
+/// One delivery the pump raised, as the main thread learnt it: the network ("admob" or "nexa"),
+/// the delivery's place in the order of scheduling, and the report it carried, if any.
+struct PumpedDelivery {
+    std::string_view network;
+    std::uint64_t sequence = 0;
+    const AdvertReport* report = nullptr;
+};
+
+/// A delivery a plan asks the pump for: the network's id and the delivery's place in the order
+/// of scheduling.
+struct PlannedDelivery {
+    std::string network;
+    std::uint64_t sequence = 0;
+};
 
 class AdNetworks : public Subsystem {
   public:
@@ -60,6 +77,14 @@ class AdNetworks : public Subsystem {
     /// Delivers every delivery due by this frame's clock that was scheduled before the pump began.
     void BeginFrame() override;
 
+    /// Raised on the main thread for every delivery the pump raised, in order, before its report
+    /// reaches `advertReported` (a recording notes them).
+    Event<AdNetworks, const PumpedDelivery&> deliveryPumped;
+    /// Replaces the pump's due points with a plan: each frame the pump delivers what `plan` names,
+    /// in that order, and nothing else (a replay names the recorded deliveries); a named delivery
+    /// that is not waiting is skipped. Empty: the due points again.
+    void SetDeliveryPlan(std::function<std::vector<PlannedDelivery>()> plan) { plan_ = std::move(plan); }
+
     // For the networks and their adverts.
 
     /// The next delivery's place in the order of scheduling, shared by both networks.
@@ -70,7 +95,12 @@ class AdNetworks : public Subsystem {
     void Report(const AdvertReport& report);
 
   private:
+    /// Tells the main thread what one raised delivery brought.
+    void Pumped(const AdNetwork& network, std::uint64_t sequence, const std::optional<AdvertReport>& report,
+                const std::string& error);
+
     std::atomic<std::uint64_t> nextSequence_{1};
+    std::function<std::vector<PlannedDelivery>()> plan_;
     std::unique_ptr<AdNetwork> admob_;
     std::unique_ptr<AdNetwork> nexa_;
     Ref<AdvertOverlay> overlay_;

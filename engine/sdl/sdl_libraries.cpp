@@ -133,6 +133,7 @@ RINGFALL_FORWARD(Sdl, Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window
 RINGFALL_FORWARD(Sdl, Uint32, SDL_GetWindowID, (SDL_Window * window), (window))
 RINGFALL_FORWARD(Sdl, SDL_Window*, SDL_GetWindowFromID, (Uint32 id), (id))
 RINGFALL_FORWARD(Sdl, void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))
+RINGFALL_FORWARD(Sdl, void, SDL_SetWindowSize, (SDL_Window * window, int w, int h), (window, w, h))
 RINGFALL_FORWARD(Sdl, int, SDL_SetWindowFullscreen, (SDL_Window * window, Uint32 flags), (window, flags))
 RINGFALL_FORWARD(Sdl, SDL_Window*, SDL_GetMouseFocus, (void), ())
 RINGFALL_FORWARD(Sdl, int, SDL_GL_SetAttribute, (SDL_GLattr attr, int value), (attr, value))

@@ -123,8 +123,8 @@ void BuildLevel() {
     const auto tileMesh = Mesh::RingSegment(tile);
     for (int stage = 0; stage < 5; ++stage) {
         GameObject& s = GameObject::Create("Stage " + std::to_string(stage), &level.transform());
-        s.transform().SetLocalPosition({0.f, -kStageSpacing * stage, 0.f});
-        s.transform().SetLocalEulerAngles({0.f, 37.f * stage, 0.f});
+        s.transform().SetLocalPosition({0.f, -kStageSpacing * static_cast<float>(stage), 0.f});
+        s.transform().SetLocalEulerAngles({0.f, 37.f * static_cast<float>(stage), 0.f});
         for (int i = 0; i < 12; ++i) {
             // The tile facing the camera on the top stage is always a platform (the ball lands on it).
             const int slot = (i + 6) % 12;  // slot 0 faces the camera (angle 180)
@@ -132,7 +132,7 @@ void BuildLevel() {
             if (gap) continue;
             const bool isEnemy = slot == 9 || (stage % 2 == 1 && slot == 2) || (stage > 0 && slot == 10);
             GameObject& t = GameObject::Create("Tile", &s.transform());
-            t.transform().SetLocalEulerAngles({0.f, 30.f * i, 0.f});
+            t.transform().SetLocalEulerAngles({0.f, 30.f * static_cast<float>(i), 0.f});
             auto& r = t.AddComponent<MeshRenderer>();
             r.SetMesh(tileMesh);
             r.SetSharedMaterial(isEnemy ? enemy : platform);

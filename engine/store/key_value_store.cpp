@@ -27,7 +27,7 @@ constexpr int kCloseBusyMs = 250;
 /// SQLITE_NOTADB for a database that is not a key-value store).
 class OpenError : public std::runtime_error {
   public:
-    OpenError(int code, const std::string& what) : std::runtime_error(what), code(code) {}
+    OpenError(int resultCode, const std::string& what) : std::runtime_error(what), code(resultCode) {}
     int code;
 };
 
@@ -62,6 +62,7 @@ std::string Bytes(sqlite3_stmt* statement, int column) {
 KeyValueStore::KeyValueStore(std::filesystem::path file, std::chrono::milliseconds retryInterval)
     : file_(std::move(file)), retryInterval_(retryInterval) {
     Open();
+    progressSaved_ = persistent_ && !Pending();
 }
 
 KeyValueStore::~KeyValueStore() {
@@ -439,6 +440,22 @@ bool KeyValueStore::RetrySaving() {
     std::lock_guard lock(mutex_);
     if (!persistent_) return false;
     return !Pending() || Flush();
+}
+
+std::optional<StoredValue> KeyValueStore::Read(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+void KeyValueStore::Write(const std::string& key, const StoredValue& value) {
+    Put(key, value);
+}
+
+void KeyValueStore::BeginFrame() {
+    std::lock_guard lock(mutex_);
+    progressSaved_ = progressSavedOverride_ ? *progressSavedOverride_ : persistent_ && !Pending();
 }
 
 void KeyValueStore::EndFrame() {

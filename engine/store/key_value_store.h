@@ -18,8 +18,10 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/subsystem.h"
 
@@ -27,6 +29,16 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+/// One stored value exactly as the store holds it (a replay copies them from one store to another).
+struct StoredValue {
+    int type = 0;  ///< 0 integer, 1 float, 2 string; other tags are kept as they were found.
+    std::int64_t integer = 0;
+    double real = 0.0;
+    bool null = false;  ///< A float stored as NaN (SQLite keeps it as NULL).
+    std::string text;
+    bool operator==(const StoredValue&) const = default;
+};
 
 class KeyValueStore : public Subsystem {
   public:
@@ -70,18 +82,27 @@ class KeyValueStore : public Subsystem {
     /// Tries at once to save what is waiting; true when nothing is left waiting.
     bool RetrySaving();
 
+    /// Whether the progress reaches the disk, as the game is told it: the store is persistent
+    /// and nothing waited to be saved at the start of this frame. It changes only between frames,
+    /// so the game sees an outage at the same point of the run whenever the disk failed.
+    bool progressSaved() const { return progressSaved_; }
+    /// Makes progressSaved() give `saved` from the next frame on, whatever the disk does (a replay
+    /// tells the game what the recorded run's disk did); nothing: the disk decides again.
+    void SetProgressSavedOverride(std::optional<bool> saved) { progressSavedOverride_ = saved; }
+
+    /// The value under `key` as stored, or nothing when absent.
+    std::optional<StoredValue> Read(const std::string& key) const;
+    /// Stores `value` under `key` exactly as given, as SetInt does.
+    void Write(const std::string& key, const StoredValue& value);
+
+    /// Takes this frame's progressSaved().
+    void BeginFrame() override;
     /// Tries waiting saves again once the retry interval has passed.
     void EndFrame() override;
 
   private:
     /// One value as the game sees it; `type` is the stored type tag (ValueType, or a foreign one).
-    struct Value {
-        int type = 0;
-        std::int64_t integer = 0;
-        double real = 0.0;
-        bool null = false;
-        std::string text;
-    };
+    using Value = StoredValue;
     enum class ValueType { Int = 0, Float = 1, String = 2 };
     using Values = std::map<std::string, Value, std::less<>>;
     using Clock = std::chrono::steady_clock;
@@ -124,6 +145,8 @@ class KeyValueStore : public Subsystem {
     bool reconnect_ = false;     ///< The connection went read-only: open the file again before saving.
     std::string lastError_;
     Clock::time_point nextRetry_{};
+    bool progressSaved_ = true;
+    std::optional<bool> progressSavedOverride_;
     mutable std::set<std::string, std::less<>> rangeWarned_;
     // Android emulation and the dispatcher may touch the store off the main thread.
     mutable std::mutex mutex_;

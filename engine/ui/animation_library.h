@@ -25,14 +25,20 @@ class AssetReader;
 
 namespace engine::ui {
 
+/// One named set of states and the clock they follow (a panel's "PopUp", "Fade"...).
 struct AnimatorController {
+    /// The name panels ask for.
     std::string name;
+    /// Scaled or unscaled time.
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+    /// The states, in file order.
     std::vector<AnimationState> states;
 };
 
+/// The asset UI/Animations.json: every controller of the interface.
 class AnimationLibrary : public SettingsAsset {
   public:
+    /// Reads the controllers; throws AssetError naming the file and field when one is wrong.
     static std::unique_ptr<AnimationLibrary> FromAsset(const AssetReader& reader);
 
     /// The controller named `name`, or nullptr.
@@ -40,6 +46,7 @@ class AnimationLibrary : public SettingsAsset {
     /// Gives `animator` the states and clock of controller `name`; false (and a warning naming
     /// it) when there is no such controller.
     bool ApplyTo(Animator& animator, const std::string& name) const;
+    /// Every controller, in file order.
     const std::vector<AnimatorController>& controllers() const { return controllers_; }
 
   private:

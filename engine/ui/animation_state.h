@@ -9,23 +9,31 @@
 
 namespace engine::ui {
 
+/// Easing curves: Quad and Cubic powers, Back overshooting slightly past the end (OutBack) or
+/// before the start (InBack).
 enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InBack, OutBack };
 
 /// The eased fraction for `t` in 0..1 (clamped).
 float Evaluate(Ease ease, float t);
 
+/// The widget property a track moves.
 enum class TrackProperty {
     Scale,           ///< The Transform's local x/y scale (value.x, value.y).
     Alpha,           ///< The CanvasGroup's alpha on the object, else its graphics' animated alpha (value.x).
     PositionOffset,  ///< The RectTransform's animated offset, canvas units.
 };
 
+/// One property's move over a time window.
 struct AnimationTrack {
+    /// What moves.
     TrackProperty property = TrackProperty::Scale;
+    /// Value at the window's start (alpha uses x; scale uses x and y).
     Vec2 from{1.f, 1.f};
+    /// Value at the window's end.
     Vec2 to{1.f, 1.f};
     float start = 0.f;     ///< Seconds into the state.
     float duration = 0.f;  ///< Seconds; 0 jumps to `to` at `start`.
+    /// How the fraction of the window maps to the fraction of the move.
     Ease ease = Ease::Linear;
     /// The object whose property moves: a path of child names below the animator's object
     /// ("Card", "Card/Title"); empty for the animator's own object.
@@ -49,11 +57,15 @@ struct AnimationTrack {
                                  float start = 0.f);
 };
 
+/// A named set of tracks played together.
 struct AnimationState {
+    /// What Animator::Play is given (and its StringToHash).
     std::string name;
     /// Seconds; 0 or less takes the end of the last track.
     float length = 0.f;
+    /// Whether it starts again after `length`.
     bool loop = false;
+    /// The tracks, each over its own window.
     std::vector<AnimationTrack> tracks;
 };
 

@@ -20,24 +20,31 @@
 
 namespace engine::ui {
 
+/// What plays on a layer, as GetCurrentAnimatorStateInfo reports it.
 struct AnimatorStateInfo {
+    /// Animator::StringToHash of the state's name; 0 when nothing plays.
     int shortNameHash = 0;
+    /// Fraction of the state played: 0 to 1 once through, beyond 1 when looping (whole part: loops).
     float normalizedTime = 0.f;
     float length = 0.f;  ///< Seconds.
+    /// Whether the state loops.
     bool loop = false;
     /// Whether the state has this name.
     bool IsName(std::string_view name) const;
 };
 
+/// Which clock an animator follows.
 enum class AnimatorUpdateMode {
     Normal,        ///< Scaled game time: stops while the game is paused.
     UnscaledTime,  ///< Unscaled time: goes on through a pause.
 };
 
+/// Plays AnimationStates on its object and named children (see above).
 class Animator final : public Component {
   public:
     /// Playback speed factor.
     float speed = 1.f;
+    /// Which clock it follows (Normal unless set).
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
 
     /// The 32-bit FNV-1a hash of the UTF-8 name as an int: the same on every run and machine.
@@ -45,6 +52,7 @@ class Animator final : public Component {
 
     /// Adds a state (replacing one with the same name).
     void AddState(AnimationState state);
+    /// Whether a state of that hash exists (on layer 0, the only one).
     bool HasState(int stateHash, int layer = 0) const;
     /// The state played whenever the animator becomes enabled (none by default).
     void SetDefaultState(std::string_view name);
@@ -52,6 +60,7 @@ class Animator final : public Component {
     /// Plays the named state from `normalizedTime` (0 = its start); an unknown state or layer is
     /// reported as a warning and changes nothing.
     void Play(std::string_view name, int layer = 0, float normalizedTime = 0.f);
+    /// Same as the named Play, by StringToHash of the name.
     void Play(int stateHash, int layer = 0, float normalizedTime = 0.f);
     /// The current state on `layer`; an empty info (hash 0) when nothing plays.
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
@@ -59,8 +68,11 @@ class Animator final : public Component {
     /// Advances the current state by `seconds` and applies it (Update does this with the frame time).
     void Advance(float seconds);
 
+    /// Plays the default state, if one is set.
     void OnEnable() override;
+    /// Puts the animated properties back to their rest values and forgets the current state.
     void OnDisable() override;
+    /// Advance by the frame's delta time (scaled or unscaled, by updateMode).
     void Update() override;
 
   private:

@@ -14,18 +14,23 @@
 
 namespace engine::ui {
 
+/// Clicks come from the pointer pass of the canvases (UiEvents) or from Click.
 class Button final : public Component {
   public:
     /// Whether the button takes clicks (a disabled button is drawn with the disabled tint).
     bool interactable = true;
+    /// Tint of the target graphic at rest.
     Color normalColor = Color::White();
+    /// Tint of the target graphic while pressed.
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.f};
+    /// Tint of the target graphic while not interactable.
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
     /// Adds a click listener; listeners run in the order they were added.
     void AddListener(std::function<void()> listener);
     /// Removes every click listener (a click in progress skips the ones not yet called).
     void RemoveAllListeners();
+    /// Number of click listeners.
     int listenerCount() const;
     /// Delivers a click to the listeners now, as a pointer release over the button does
     /// (whether or not the button is interactable: callers of Click decide that).
@@ -36,13 +41,16 @@ class Button final : public Component {
 
     /// The widget tinted by the button's state: the first Graphic on the object unless set.
     Graphic* targetGraphic() const;
+    /// Sets the tinted widget (null: back to the first Graphic on the object).
     void SetTargetGraphic(Graphic* graphic) { targetGraphic_ = graphic; }
     /// Whether the pointer went down on this button and is still held.
     bool pressed() const { return pressed_; }
     /// Whether a pointer can click it now: interactable, enabled and in no non-interactable group.
     bool IsInteractable() const;
 
+    /// Tints the target graphic by the button's state.
     void LateUpdate() override;
+    /// Forgets a press in progress (no click follows it).
     void OnDisable() override;
 
   private:

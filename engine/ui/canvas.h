@@ -7,16 +7,19 @@
 
 namespace engine::ui {
 
+/// Lays out and draws the widgets below it; listed for the pointer pass and drawing while enabled.
 class Canvas final : public Component {
   public:
     /// Canvases are drawn in ascending order (later ones on top) and hit-tested the other way.
     int sortingOrder = 0;
 
+    /// The layout resolution, canvas units (1080 × 1920 unless set).
     Vec2 referenceResolution() const { return referenceResolution_; }
     /// Sets the layout resolution, canvas units; non-positive sizes are refused with a warning.
     void SetReferenceResolution(Vec2 size);
     /// 0 scales to the window width, 1 to its height, in between blends the two (logarithmically).
     float matchWidthOrHeight() const { return match_; }
+    /// Sets the blend, clamped to 0..1.
     void SetMatchWidthOrHeight(float match);
 
     /// Window pixels per canvas unit for a window of that size.
@@ -30,8 +33,11 @@ class Canvas final : public Component {
     /// A canvas point (canvas units, y up) in window pixels (y down), for the current window.
     Vec2 CanvasToWindow(Vec2 canvasPoint) const;
 
+    /// Keeps a valid reference resolution.
     void Awake() override;
+    /// Listed for drawing and the pointer pass.
     void OnEnable() override;
+    /// Unlisted (its widgets are neither drawn nor hit).
     void OnDisable() override;
     /// Runs the frame's pointer pass over every canvas (once per frame, whichever canvas is first).
     void Update() override;

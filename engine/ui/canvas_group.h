@@ -5,6 +5,7 @@
 
 namespace engine::ui {
 
+/// Put on a panel's root; read by every widget below it.
 class CanvasGroup final : public Component {
   public:
     /// Whether buttons below take clicks.
@@ -12,8 +13,10 @@ class CanvasGroup final : public Component {
     /// Whether widgets below catch the pointer at all (false lets it through to what lies beneath).
     bool blocksRaycasts = true;
 
+    /// Never in the per-frame lists.
     bool WantsUpdates() const override { return false; }
 
+    /// Alpha multiplied into every widget below, 0..1.
     float alpha() const { return alpha_; }
     /// Sets the alpha, clamped to 0..1 (a NaN counts as 0).
     void SetAlpha(float alpha);

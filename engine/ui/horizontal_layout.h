@@ -7,6 +7,7 @@
 
 namespace engine::ui {
 
+/// Put on the widget whose children form the row.
 class HorizontalLayout : public Component {
   public:
     /// Gap between children, canvas units.
@@ -16,6 +17,7 @@ class HorizontalLayout : public Component {
 
     /// Places the children now.
     void ApplyLayout();
+    /// Places the children every frame.
     void LateUpdate() override { ApplyLayout(); }
 };
 

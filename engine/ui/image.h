@@ -10,19 +10,25 @@
 
 namespace engine::ui {
 
+/// Draws a sprite or a plain rectangle over its RectTransform.
 class Image final : public Graphic {
   public:
+    /// Which part is shown (see above); None shows it whole.
     enum class FillMethod { None, Horizontal, Radial360 };
 
+    /// The picture; none draws the plain colour.
     std::shared_ptr<Sprite> sprite() const { return sprite_; }
     /// Sets the picture; none draws the plain colour.
     void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    /// How a partial fill is drawn.
     FillMethod fillMethod() const { return fillMethod_; }
+    /// Sets how a partial fill is drawn.
     void SetFillMethod(FillMethod method) { fillMethod_ = method; }
     /// Draws the sprite nine-sliced: `spritePixels` of each edge are the corners and borders, drawn
     /// `canvasUnits` wide whatever the widget's size (at most half its width or height). A border
     /// of 0 draws it stretched whole again. Ignored while a fill method is set.
     void SetSliced(float spritePixels, float canvasUnits);
+    /// Whether it is drawn nine-sliced.
     bool sliced() const { return sliceSpritePixels_ > 0.f && sliceCanvasUnits_ > 0.f; }
 
     /// Shown share, 0 to 1.
@@ -30,6 +36,7 @@ class Image final : public Graphic {
     /// Sets the shown share, clamped to 0..1 (a NaN counts as 0).
     void SetFillAmount(float amount);
 
+    /// A quad (or nine, sliced) of the sprite, tinted, filled in part when set.
     void AppendDrawItems(const UiDrawItem& base, float pixelsPerUnit,
                          std::vector<UiDrawItem>& out) const override;
 

@@ -10,33 +10,47 @@
 
 namespace engine::ui {
 
+/// The interface's rectangles are the renderer's.
 using engine::Rect;
 class Canvas;
 
+/// Put on every widget (EnsureRectTransform); its parent's RectTransform is its frame.
 class RectTransform final : public Component {
   public:
+    /// Never in the per-frame lists.
     bool WantsUpdates() const override { return false; }
 
+    /// Lower-left anchor, fractions of the parent's rectangle (0.5, 0.5 unless set).
     Vec2 anchorMin() const { return anchorMin_; }
+    /// Sets the lower-left anchor, fractions of the parent's rectangle.
     void SetAnchorMin(Vec2 v) { anchorMin_ = v; }
+    /// Upper-right anchor, fractions of the parent's rectangle (0.5, 0.5 unless set).
     Vec2 anchorMax() const { return anchorMax_; }
+    /// Sets the upper-right anchor, fractions of the parent's rectangle.
     void SetAnchorMax(Vec2 v) { anchorMax_ = v; }
     /// Sets both anchors.
     void SetAnchors(Vec2 min, Vec2 max) {
         anchorMin_ = min;
         anchorMax_ = max;
     }
+    /// Pivot, fractions of the own rectangle (0.5, 0.5: its middle).
     Vec2 pivot() const { return pivot_; }
+    /// Sets the pivot, fractions of the own rectangle.
     void SetPivot(Vec2 v) { pivot_ = v; }
+    /// Pivot's offset from the anchor point, canvas units.
     Vec2 anchoredPosition() const { return anchoredPosition_; }
+    /// Sets the pivot's offset from the anchor point, canvas units.
     void SetAnchoredPosition(Vec2 v) { anchoredPosition_ = v; }
+    /// Size beyond the anchors' span, canvas units (with equal anchors: the size).
     Vec2 sizeDelta() const { return sizeDelta_; }
+    /// Sets the size beyond the anchors' span, canvas units.
     void SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
     /// Stretches the rectangle over the whole parent (anchors 0..1, no size delta, centred).
     void StretchToParent();
 
     /// Extra offset written by an Animator on top of the anchored position, canvas units.
     Vec2 animatedOffset() const { return animatedOffset_; }
+    /// Sets the animated offset, canvas units (the Animator does this).
     void SetAnimatedOffset(Vec2 v) { animatedOffset_ = v; }
 
     /// The rectangle relative to the pivot, unscaled.

@@ -9,6 +9,7 @@ namespace engine::ui {
 
 class Button;
 
+/// Class-wide entry to the pointer pass (main thread).
 class UiEvents {
   public:
     /// Runs the pointer pass unless it already ran in this frame.

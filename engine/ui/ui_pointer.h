@@ -4,6 +4,7 @@
 
 namespace engine::ui {
 
+/// The primary pointer's state this frame.
 struct UiPointer {
     bool began = false;  ///< Went down this frame.
     bool held = false;   ///< Down now (also in the frame it went down).

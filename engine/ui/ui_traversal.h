@@ -9,8 +9,11 @@
 
 namespace engine::ui {
 
+/// One widget met by VisitGraphics, with what its enclosing groups say.
 struct VisitedGraphic {
+    /// The widget.
     Graphic* graphic = nullptr;
+    /// Its canvas.
     Canvas* canvas = nullptr;
     float groupAlpha = 1.f;      ///< Product of the enclosing alpha groups.
     bool blocksRaycasts = true;  ///< False when an enclosing group lets the pointer through.

@@ -185,7 +185,9 @@ void LevelManager::OverTheGame(bool won) {
     if (won) {
         GameManager::SetCurrentLevel(level_ + 1);
         const ::LevelStartData next{_score, ::GameType::ContinuesLevel};
-        LateCall::Create(&gameObject()).CallAfter(kReloadDelaySeconds, [next] { GameManager::LoadGame(next); });
+        LateCall::Create(&gameObject()).CallAfter(kReloadDelaySeconds, [next] {
+            GameManager::LoadGame(next);
+        });
     }
     LevelOver.Raise(won);
 }

@@ -59,12 +59,13 @@ std::shared_ptr<engine::Sprite> SkinModelIcon(const std::string& model, engine::
     return engine::Sprite::Painted("Icon " + model, size, size, [outline, color, size] {
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size * size * 4), 0);
         auto to8 = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+        const float side = static_cast<float>(size);
         for (int py = 0; py < size; ++py) {
             for (int px = 0; px < size; ++px) {
-                const float x = (px + 0.5f) / size * 2.f - 1.f;
-                const float y = (py + 0.5f) / size * 2.f - 1.f;
+                const float x = (static_cast<float>(px) + 0.5f) / side * 2.f - 1.f;
+                const float y = (static_cast<float>(py) + 0.5f) / side * 2.f - 1.f;
                 const float d = Silhouette(outline, x, y);
-                const float aa = 2.f / size;
+                const float aa = 2.f / side;
                 const float fill = std::clamp(0.5f - d / aa, 0.f, 1.f);
                 if (fill <= 0.f) continue;
                 // A light from the upper left gives the flat icon some volume.

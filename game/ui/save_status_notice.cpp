@@ -8,7 +8,7 @@
 void SaveStatusNotice::LateUpdate() {
     const engine::KeyValueStore* store = engine::Engine::Get().TryService<engine::KeyValueStore>();
     if (!store) return;
-    const bool saving = store->persistent() && store->saved();
+    const bool saving = store->progressSaved();
     if (saving != wasSaving_) {
         wasSaving_ = saving;
         if (saving) {

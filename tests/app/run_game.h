@@ -34,16 +34,19 @@ inline std::string ReadAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-/// Runs the executable with `args` (and a fresh data folder unless `args` names one), its output going to
-/// files unless `stdoutPath` is given; a run that does not end within two minutes is killed.
+/// Runs the executable with `args` (and a fresh data folder unless `args` names one or replays), its
+/// output going to files unless `stdoutPath` is given; a run that does not end within two minutes
+/// is killed, and so is one still running after `killAfterMs` when that is given (as a player's
+/// killed game: SIGKILL).
 inline Outcome RunGame(const std::vector<std::string>& args, const std::vector<EnvChange>& env = {},
-                       const std::string& stdoutPath = "") {
+                       const std::string& stdoutPath = "", int killAfterMs = 0) {
     const testing_support::TempDir dir("ringfall-run");
     const fs::path out = stdoutPath.empty() ? dir.path() / "out.txt" : fs::path(stdoutPath);
     const fs::path err = dir.path() / "err.txt";
     std::vector<std::string> argv = {RINGFALL_EXECUTABLE};
     // A fresh data folder unless the caller keeps one across runs.
-    if (std::find(args.begin(), args.end(), "--data-dir") == args.end())
+    if (std::find(args.begin(), args.end(), "--data-dir") == args.end() &&
+        std::find(args.begin(), args.end(), "--replay") == args.end())
         argv.insert(argv.end(), {"--data-dir", (dir.path() / "data").string()});
     argv.insert(argv.end(), args.begin(), args.end());
     const pid_t child = fork();
@@ -67,6 +70,11 @@ inline Outcome RunGame(const std::vector<std::string>& args, const std::vector<E
         _exit(127);
     }
     int status = 0;
+    if (killAfterMs > 0) {
+        for (int waited = 0; waited < killAfterMs && waitpid(child, &status, WNOHANG) == 0; waited += 10)
+            usleep(10000);
+        kill(child, SIGKILL);
+    }
     waitpid(child, &status, 0);
     Outcome outcome;
     outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -11,28 +11,13 @@
 #include "app/content/trace.h"
 #include "engine/sdk/ad_networks.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/trace_file.h"
 
 namespace {
 
-std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::vector<nlohmann::json> events;
-    for (std::string line; std::getline(in, line);)
-        events.push_back(nlohmann::json::parse(line));
-    return events;
-}
-
 class AdvertPacingTest : public GameTest {
   protected:
-    void InstallServices(engine::Engine& e) override {
-        testing_support::HeadlessTest::InstallServices(e);
-        engine::InstallPhysics(e);
-        engine::InstallInput(e);
-        engine::InstallAudio(e);
-        engine::sdk::InstallAdNetworks(e, {"fill=0.6"});
-        RegisterGameScenes(e);
-        ResetStartData();
-    }
+    void InstallAdNetworks(engine::Engine& e) override { engine::sdk::InstallAdNetworks(e, {"fill=0.6"}); }
     /// Plays levels with the autopilot until `overs` have ended; the trace goes to `file`.
     void Play(const std::filesystem::path& file, int overs) {
         engine().AddService<Trace>(file);

@@ -6,6 +6,7 @@
 
 #include "app/content/trace.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/trace_file.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ TEST_F(AutoplayTest, TheAutopilotPlaysALevelAndTheTraceFollowsTheScoringRules) {
     ASSERT_TRUE(RunUntil([&] { return overs > 0; }, 60 * 240)) << "the level ends within four minutes";
     const int levelNumber = level.Level();
 
-    std::ifstream in(tracePath);
-    std::string line;
-    std::vector<nlohmann::json> events;
-    while (std::getline(in, line))
-        events.push_back(nlohmann::json::parse(line));
+    const std::vector<nlohmann::json> events = ReadTrace(tracePath);
     ASSERT_FALSE(events.empty());
 
     // Replays the rules: a take adds one to the run since the last bounce and scores level x run;

@@ -24,6 +24,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tap.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/trace_file.h"
+#include "tests/support/colour_contrast.h"
 
 namespace {
 
@@ -34,26 +36,7 @@ using InitState = engine::sdk::AdNetwork::InitState;
 
 constexpr const char* kConsentKey = AdsManager::CONSENT_ACTIVE_KEY;
 
-std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::vector<nlohmann::json> events;
-    for (std::string line; std::getline(in, line);)
-        events.push_back(nlohmann::json::parse(line));
-    return events;
-}
-
-// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
-double Luminance(const engine::Color& c) {
-    auto channel = [](float v) {
-        const double x = v;
-        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-}
-double Contrast(const engine::Color& a, const engine::Color& b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using testing_support::ContrastRatio;
 
 /// A first start of the game (nothing answered yet) on a copy of the shipped assets whose consent
 /// setting a test may change, with networks that always fill.
@@ -70,14 +53,8 @@ class ConsentTest : public GameTest {
         config.assetsDir = assets_.path();
         return config;
     }
-    void InstallServices(engine::Engine& e) override {
-        testing_support::HeadlessTest::InstallServices(e);
-        engine::InstallPhysics(e);
-        engine::InstallInput(e);
-        engine::InstallAudio(e);
+    void InstallAdNetworks(engine::Engine& e) override {
         engine::sdk::InstallAdNetworks(e, {"fill=1", "latency=0.1"});
-        RegisterGameScenes(e);
-        ResetStartData();
     }
 
     /// Changes the consent setting of "AdsSettings" and starts the app again (same data).
@@ -336,7 +313,7 @@ TEST_F(ConsentTest, EveryLabelOfTheQuestionReadsWellOnItsBackingAndEveryButtonIs
         for (float tint : {1.f, button ? button->pressedColor.r : 1.f}) {
             const engine::Color face{back->color().r * tint, back->color().g * tint, back->color().b * tint,
                                      1.f};
-            EXPECT_GE(Contrast(text->color(), face), 4.5) << text->text() << " tint " << tint;
+            EXPECT_GE(ContrastRatio(text->color(), face), 4.5) << text->text() << " tint " << tint;
         }
     }
     for (const auto* button : root.GetComponentsInChildren<engine::ui::Button>()) {

@@ -47,9 +47,13 @@ class GameTest : public testing_support::HeadlessTest {
         engine::InstallPhysics(e);
         engine::InstallInput(e);
         engine::InstallAudio(e);
+        InstallAdNetworks(e);
         RegisterGameScenes(e);
         ResetStartData();
     }
+    /// The simulated ad networks, between the engine's services and the scenes; none unless a
+    /// fixture installs them (engine::sdk::InstallAdNetworks with its settings).
+    virtual void InstallAdNetworks(engine::Engine& /*e*/) {}
 
     /// LevelStartData lives for the whole process; a LoadGame refused for want of the first scene
     /// still stores it, which puts every test (and every restarted engine) on the default start.

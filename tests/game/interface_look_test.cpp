@@ -3,7 +3,6 @@
 // contrast of every label against what is drawn behind it measured on the screenshots.
 // RINGFALL_KEEP_SCREENSHOTS=<folder> keeps the pictures.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,63 +30,21 @@
 #include "game/ui/settings_panel.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/colour_contrast.h"
+#include "tests/support/window_test.h"
 
 namespace {
 
 using engine::Color;
 
-float Linear(float c) {
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-float Luminance(Color c) {
-    return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b);
-}
+/// The contrast ratio (1 to 21) as these measures keep it.
 float ContrastRatio(Color a, Color b) {
-    const float la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+    return static_cast<float>(testing_support::ContrastRatio(a, b));
 }
 
-class InterfaceWindowTest : public GameTest {
+class InterfaceWindowTest : public testing_support::WindowTest<GameTest> {
   protected:
-    engine::EngineConfig MakeConfig() override {
-        auto config = GameTest::MakeConfig();
-        config.headless = false;
-        return config;
-    }
-    void InstallServices(engine::Engine& e) override {
-        try {
-            renderer_ = &engine::InstallWindowAndRenderer(e);
-        } catch (const std::exception& error) {
-            windowError_ = error.what();
-        }
-        GameTest::InstallServices(e);
-    }
-    void SetUp() override {
-        GameTest::SetUp();
-        ASSERT_NE(renderer_, nullptr) << "no window: " << windowError_;
-    }
-
-    struct Image {
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> px;
-        Color At(int x, int y) const {
-            const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
-            return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1.f};
-        }
-    };
-    Image Screenshot(const std::string& name) {
-        const auto file = dataDir() / "shot.png";
-        EXPECT_TRUE(renderer_->SaveScreenshot(file));
-        if (const char* keep = std::getenv("RINGFALL_KEEP_SCREENSHOTS"); keep && *keep)
-            renderer_->SaveScreenshot(std::filesystem::path(keep) / (name + ".png"));
-        Image img;
-        int channels = 0;
-        stbi_uc* data = stbi_load(file.string().c_str(), &img.w, &img.h, &channels, 4);
-        if (!data) return img;
-        img.px.assign(data, data + static_cast<std::size_t>(img.w) * img.h * 4);
-        stbi_image_free(data);
-        return img;
-    }
+    using Image = testing_support::Screenshot;
 
     /// The contrast of one label as drawn: what lies behind its glyphs is the colour most of its
     /// rectangle shows, its ink the pixel that stands furthest from that.
@@ -126,7 +83,8 @@ class InterfaceWindowTest : public GameTest {
                 ++n;
             }
         }
-        ground = {ground.r / n, ground.g / n, ground.b / n, 1.f};
+        const float count = static_cast<float>(n);
+        ground = {ground.r / count, ground.g / count, ground.b / count, 1.f};
         float best = 1.f;
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x)
@@ -161,9 +119,6 @@ class InterfaceWindowTest : public GameTest {
     bool RunUntilHidden(const ShowHidable& panel) {
         return RunUntil([&] { return !panel.Showing(); }, 120);
     }
-
-    engine::RenderSystem* renderer_ = nullptr;
-    std::string windowError_;
 };
 
 TEST_F(InterfaceWindowTest, EveryLabelOfEveryScreenKeepsFourAndAHalfToOneOnEveryTheme) {
@@ -186,7 +141,7 @@ TEST_F(InterfaceWindowTest, EveryLabelOfEveryScreenKeepsFourAndAHalfToOneOnEvery
         std::map<std::string, float> low;
 
         RunFrames(3);
-        Image img = Screenshot(name + " 1 menu");
+        Image img = TakeScreenshot(name + " 1 menu");
         engine::GameObject& hud = *engine().world().Find("UI");
         low["menu"] = MeasureLabels(img, hud, "menu", name);
 
@@ -196,24 +151,24 @@ TEST_F(InterfaceWindowTest, EveryLabelOfEveryScreenKeepsFourAndAHalfToOneOnEvery
         PassCurrentStage(level);
         PassCurrentStage(level);
         RunFrames(4);
-        img = Screenshot(name + " 2 hud");
+        img = TakeScreenshot(name + " 2 hud");
         low["hud"] = MeasureLabels(img, hud, "hud", name);
 
         ui.SkinSelectionPanel().Show(true);
         ASSERT_TRUE(RunUntilShown(ui.SkinSelectionPanel()));
-        img = Screenshot(name + " 5 skins");
+        img = TakeScreenshot(name + " 5 skins");
         low["skins"] = MeasureLabels(img, ui.SkinSelectionPanel().gameObject(), "skins", name);
         ui.SkinSelectionPanel().Hide(false);
 
         ui.Settings().Show(true);
         ASSERT_TRUE(RunUntilShown(ui.Settings()));
-        img = Screenshot(name + " 6 settings");
+        img = TakeScreenshot(name + " 6 settings");
         low["settings"] = MeasureLabels(img, ui.Settings().gameObject(), "settings", name);
         ui.Settings().Hide(false);
 
         ui.OnClickPause();
         ASSERT_TRUE(RunUntilShown(ui.PauseOverlay()));
-        img = Screenshot(name + " 7 pause");
+        img = TakeScreenshot(name + " 7 pause");
         low["pause"] = MeasureLabels(img, ui.PauseOverlay().gameObject(), "pause", name);
         ui.PauseOverlay().OnClickResume();
         ASSERT_TRUE(RunUntilHidden(ui.PauseOverlay()));
@@ -223,14 +178,14 @@ TEST_F(InterfaceWindowTest, EveryLabelOfEveryScreenKeepsFourAndAHalfToOneOnEvery
         ball.SetActiveFlag(true);
         ball.SetIsDied(true);
         ASSERT_TRUE(RunUntilShown(*ui._levelFailedPanel));
-        img = Screenshot(name + " 4 failed");
+        img = TakeScreenshot(name + " 4 failed");
         low["failed"] = MeasureLabels(img, ui._levelFailedPanel->gameObject(), "failed", name);
 
         // The pass panel, shown over the same level.
         ui._levelFailedPanel->Hide(false);
         ui._levelPassPanel->Show(true);
         ASSERT_TRUE(RunUntilShown(*ui._levelPassPanel));
-        img = Screenshot(name + " 3 pass");
+        img = TakeScreenshot(name + " 3 pass");
         low["pass"] = MeasureLabels(img, ui._levelPassPanel->gameObject(), "pass", name);
 
         std::printf("%-15s %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f\n", name.c_str(), low["menu"],

@@ -23,6 +23,7 @@
 #include "game/ui/time_out_progress_bar.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/colour_contrast.h"
 
 namespace {
 
@@ -176,15 +177,7 @@ TEST_F(LevelPanelsTest, ContinueIsOfferedOnlyForTheFirstLossOfALevelWhileAReward
 
 class NoAdvertsTest : public LevelPanelsTest {
   protected:
-    void InstallServices(engine::Engine& e) override {
-        testing_support::HeadlessTest::InstallServices(e);
-        engine::InstallPhysics(e);
-        engine::InstallInput(e);
-        engine::InstallAudio(e);
-        engine::sdk::InstallAdNetworks(e, {"fill=0"});
-        RegisterGameScenes(e);
-        ResetStartData();
-    }
+    void InstallAdNetworks(engine::Engine& e) override { engine::sdk::InstallAdNetworks(e, {"fill=0"}); }
 };
 
 TEST_F(NoAdvertsTest, WithoutARewardedAdvertReadyTheFirstLossOffersRestartOnlyAndContinueDoesNothing) {
@@ -241,22 +234,8 @@ TEST_F(LevelPanelsTest, ASecondLevelEndWhileTheFailedPanelShowsIsRefusedAfterIts
     EXPECT_EQ(GameManager::BestScore(), level.Score());
 }
 
-// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
-double Luminance(const engine::Color& c) {
-    auto channel = [](float v) {
-        const double x = v;
-        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-}
-double Contrast(const engine::Color& a, const engine::Color& b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-engine::Color Over(const engine::Color& top, const engine::Color& under) {
-    const float a = top.a;
-    return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a), top.b * a + under.b * (1 - a), 1.f};
-}
+using testing_support::ContrastRatio;
+using testing_support::Over;
 
 TEST_F(LevelPanelsTest, EveryThemedLabelKeepsItsContrastWhateverTheLevelDrawsBehindIt) {
     // The HUD's labels sit on plates of the theme: its text colour on its panel colour (the level
@@ -283,7 +262,7 @@ TEST_F(LevelPanelsTest, EveryThemedLabelKeepsItsContrastWhateverTheLevelDrawsBeh
                     engine::Color plate = theme.colors.GetColorForKey(p.plate);
                     plate = {plate.r * tint, plate.g * tint, plate.b * tint, plate.a};
                     const engine::Color back = Over(plate, under);
-                    EXPECT_GE(Contrast(Over(text, back), back), 4.5)
+                    EXPECT_GE(ContrastRatio(Over(text, back), back), 4.5)
                         << theme.name << ": " << p.text << " on " << p.plate;
                 }
             }

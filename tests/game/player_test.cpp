@@ -262,7 +262,7 @@ class SteeringTest : public PlayerTest {
         input.PointerDown(x, y);
         RunFrames(1);
         for (int i = 1; i <= 6; ++i) {
-            input.PointerMove(x + 10.f * i, y);
+            input.PointerMove(x + 10.f * static_cast<float>(i), y);
             RunFrames(1);
         }
         input.PointerUp();

@@ -24,6 +24,7 @@
 #include "storeessentials/rating_button.h"
 #include "storeessentials/rating_pop_up.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/colour_contrast.h"
 
 namespace {
 
@@ -31,18 +32,7 @@ using engine::Color;
 using quillo::store::RatingButton;
 using quillo::store::helpers::RatingPopUp;
 
-double Luminance(const Color& c) {
-    auto channel = [](float v) {
-        const double x = v;
-        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-}
-/// The contrast ratio of the web's accessibility guidelines.
-double Contrast(const Color& a, const Color& b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using testing_support::ContrastRatio;
 
 class RatingPromptTest : public GameTest {
   protected:
@@ -219,11 +209,11 @@ TEST_F(RatingPromptTest, ThePopUpReadsWellAndItsButtonsAreLargeTouchTargets) {
             back = t->gameObject().GetComponent<engine::ui::Image>();
         ASSERT_NE(back, nullptr) << text->text();
         EXPECT_EQ(back->color().a, 1.f) << text->text();
-        EXPECT_GE(Contrast(text->color(), back->color()), 4.5) << text->text();
+        EXPECT_GE(ContrastRatio(text->color(), back->color()), 4.5) << text->text();
         if (auto* button = back->GetComponent<engine::ui::Button>()) {
             const Color face = back->color(), tint = button->pressedColor;
             const Color pressed{face.r * tint.r, face.g * tint.g, face.b * tint.b, 1.f};
-            EXPECT_GE(Contrast(text->color(), pressed), 4.5) << text->text() << " pressed";
+            EXPECT_GE(ContrastRatio(text->color(), pressed), 4.5) << text->text() << " pressed";
         }
     }
     EXPECT_THAT(texts, testing::IsSupersetOf({rating_ui::kTitle, rating_ui::kMessage, "Later", "Rate"}));

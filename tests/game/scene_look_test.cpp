@@ -3,7 +3,6 @@
 // disc in every theme, measured on screenshots.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +23,8 @@
 #include "game/gameplay/layers.h"
 #include "game/skins/theme.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/colour_contrast.h"
+#include "tests/support/window_test.h"
 
 namespace {
 
@@ -115,25 +116,13 @@ TEST_F(SceneLookTest, NarrowWindowsKeepTheRingsInViewAndTheFirstSceneHasACameraA
 
 // --- In a real window --------------------------------------------------------------------------
 
-/// sRGB channel to linear light.
-float Linear(float c) {
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
-float Luminance(Color c) {
-    return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b);
-}
-
-/// Contrast ratio of two colours, 1 (none) to 21 (black on white).
-float ContrastRatio(Color a, Color b) {
-    const float la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
+using testing_support::ContrastRatio;
 
 /// CIE76 colour difference (Euclidean distance in CIELAB, D65 white).
 float DeltaE(Color a, Color b) {
     auto lab = [](Color c) {
-        const float r = Linear(c.r), g = Linear(c.g), bl = Linear(c.b);
+        auto linear = [](float v) { return static_cast<float>(testing_support::LinearChannel(v)); };
+        const float r = linear(c.r), g = linear(c.g), bl = linear(c.b);
         const float x = (0.4124f * r + 0.3576f * g + 0.1805f * bl) / 0.95047f;
         const float y = 0.2126f * r + 0.7152f * g + 0.0722f * bl;
         const float z = (0.0193f * r + 0.1192f * g + 0.9505f * bl) / 1.08883f;
@@ -143,63 +132,9 @@ float DeltaE(Color a, Color b) {
     return glm::distance(lab(a), lab(b));
 }
 
-class GameWindowTest : public SceneLookTest {
+class GameWindowTest : public testing_support::WindowTest<SceneLookTest> {
   protected:
-    engine::EngineConfig MakeConfig() override {
-        auto config = SceneLookTest::MakeConfig();
-        config.headless = false;
-        return config;
-    }
-    void InstallServices(engine::Engine& e) override {
-        try {
-            renderer_ = &engine::InstallWindowAndRenderer(e);
-        } catch (const std::exception& error) {
-            windowError_ = error.what();
-        }
-        SceneLookTest::InstallServices(e);
-    }
-    void SetUp() override {
-        SceneLookTest::SetUp();
-        ASSERT_NE(renderer_, nullptr) << "no window: " << windowError_;
-    }
-
-    struct Image {
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> px;
-        Color At(int x, int y) const {
-            x = std::clamp(x, 0, w - 1);
-            y = std::clamp(y, 0, h - 1);
-            const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
-            return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1.f};
-        }
-        /// The mean of the (2r+1)² pixels around (x, y).
-        Color Mean(int x, int y, int r = 2) const {
-            Color sum{0.f, 0.f, 0.f, 0.f};
-            for (int dy = -r; dy <= r; ++dy) {
-                for (int dx = -r; dx <= r; ++dx) {
-                    const Color c = At(x + dx, y + dy);
-                    sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b, 1.f};
-                }
-            }
-            const float n = static_cast<float>((2 * r + 1) * (2 * r + 1));
-            return {sum.r / n, sum.g / n, sum.b / n, 1.f};
-        }
-    };
-    /// The last drawn frame. For looking at it: RINGFALL_KEEP_SCREENSHOTS=<folder> keeps a copy
-    /// named `name`.
-    Image Screenshot(const std::string& name = "shot") {
-        const auto file = dataDir() / "shot.png";
-        EXPECT_TRUE(renderer_->SaveScreenshot(file));
-        if (const char* keep = std::getenv("RINGFALL_KEEP_SCREENSHOTS"); keep && *keep)
-            renderer_->SaveScreenshot(std::filesystem::path(keep) / (name + ".png"));
-        Image img;
-        int channels = 0;
-        stbi_uc* data = stbi_load(file.string().c_str(), &img.w, &img.h, &channels, 4);
-        if (!data) return img;
-        img.px.assign(data, data + static_cast<std::size_t>(img.w) * img.h * 4);
-        stbi_image_free(data);
-        return img;
-    }
+    using Image = testing_support::Screenshot;
 
     /// The ball on screen: centre and radius in drawable pixels.
     struct Disc {
@@ -233,9 +168,6 @@ class GameWindowTest : public SceneLookTest {
         if (!keepTrail) ball.gameObject().GetComponentInChildren<engine::TrailRenderer>()->Clear();
         RunFrames(1);
     }
-
-    engine::RenderSystem* renderer_ = nullptr;
-    std::string windowError_;
 };
 
 TEST_F(GameWindowTest, TheBallStandsOutFromTheRodAndTheEndDiscInEveryTheme) {
@@ -259,7 +191,7 @@ TEST_F(GameWindowTest, TheBallStandsOutFromTheRodAndTheEndDiscInEveryTheme) {
         // In front of the rod, above the start stage.
         const float startY = level.Player()->transform().position().y;
         ShowBallAt(startY);
-        Image img = Screenshot(theme.name + " rod");
+        Image img = TakeScreenshot(theme.name + " rod");
         ASSERT_GT(img.w, 0);
         Disc d = BallOnScreen(img);
         const float rimPx = d.r * outlineWidth / level.Player()->settings().size;
@@ -277,7 +209,7 @@ TEST_F(GameWindowTest, TheBallStandsOutFromTheRodAndTheEndDiscInEveryTheme) {
             engine::kDown, 4.f, 1 << Layer::EndPoint);
         ASSERT_TRUE(hit.has_value());
         ShowBallAt(hit->point.y + level.Player()->settings().size);
-        img = Screenshot(theme.name + " disc");
+        img = TakeScreenshot(theme.name + " disc");
         d = BallOnScreen(img);
         const Color onDiscBall = img.Mean(static_cast<int>(d.x), static_cast<int>(d.y));
         const Color discRim = img.Mean(static_cast<int>(d.x - d.r - rimPx * 0.5f), static_cast<int>(d.y), 0);
@@ -300,7 +232,7 @@ TEST_F(GameWindowTest, TheBallStandsOutFromTheRodAndTheEndDiscInEveryTheme) {
 TEST_F(GameWindowTest, TheFirstFrameShowsTheBackgroundAndABoostedBallItsFlame) {
     engine().scenes().LoadScene("Start");
     RunFrames(1);
-    Image img = Screenshot("first frame");
+    Image img = TakeScreenshot("first frame");
     ASSERT_GT(img.w, 0);
     const Theme& first = engine().Service<GameContent>().themes().Themes().front();
     ASSERT_NE(first.background, nullptr);
@@ -317,7 +249,7 @@ TEST_F(GameWindowTest, TheFirstFrameShowsTheBackgroundAndABoostedBallItsFlame) {
     // Drawn frames with the ball falling, as it burns in play: the flame trails above it.
     for (int i = 0; i < 12; ++i)
         ShowBallAt(ball.transform().position().y - 0.15f, true);
-    img = Screenshot("boosted");
+    img = TakeScreenshot("boosted");
     const Disc d = BallOnScreen(img);
     int flame = 0;
     for (int y = static_cast<int>(d.y - 6.f * d.r); y < static_cast<int>(d.y - d.r); ++y) {

@@ -23,29 +23,16 @@
 #include "game/ui/skin_unlock_toast.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/colour_contrast.h"
+#include "tests/support/on_android.h"
 
 namespace {
 
 using engine::Color;
 using testing::ElementsAre;
 
-// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
-double Luminance(const Color& c) {
-    auto channel = [](float v) {
-        const double x = v;
-        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-}
-double Contrast(const Color& a, const Color& b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-/// `top` drawn with its alpha over the opaque `under`.
-Color Over(const Color& top, const Color& under) {
-    const float a = top.a;
-    return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a), top.b * a + under.b * (1 - a), 1.f};
-}
+using testing_support::ContrastRatio;
+using testing_support::Over;
 Color Times(const Color& c, float f) {
     return {c.r * f, c.g * f, c.b * f, c.a};
 }
@@ -146,7 +133,7 @@ TEST_F(SharedUiTest, EveryLabelKeepsAContrastOfAtLeastFourAndAHalfToOneOnEveryTh
         {"secondary label pressed", s.secondaryLabelColor, Times(s.secondaryColor, pressed)},
     };
     for (const Pair& p : pairs)
-        EXPECT_GE(Contrast(p.text, Over(p.back, Color::White())), 4.5) << p.label;
+        EXPECT_GE(ContrastRatio(p.text, Over(p.back, Color::White())), 4.5) << p.label;
 
     // The level's plate and help button take the theme's panel colour, their text its default
     // colour; whatever the level draws behind the plate (background, rod, tiles, ball) the text
@@ -163,7 +150,7 @@ TEST_F(SharedUiTest, EveryLabelKeepsAContrastOfAtLeastFourAndAHalfToOneOnEveryTh
         for (const Color& b : behind) {
             for (float tint : {1.f, helpPressed}) {
                 const Color back = Over(Times(plate, tint), b);
-                EXPECT_GE(Contrast(Over(text, back), back), 4.5) << theme.name;
+                EXPECT_GE(ContrastRatio(Over(text, back), back), 4.5) << theme.name;
             }
         }
     }
@@ -171,7 +158,7 @@ TEST_F(SharedUiTest, EveryLabelKeepsAContrastOfAtLeastFourAndAHalfToOneOnEveryTh
     // The toast: white on its dark plate over black or white.
     for (const Color& under : {Color::Black(), Color::White()}) {
         const Color back = Over({0.196f, 0.196f, 0.196f, 0.94f}, under);
-        EXPECT_GE(Contrast(Color::White(), back), 4.5);
+        EXPECT_GE(ContrastRatio(Color::White(), back), 4.5);
     }
 }
 
@@ -213,14 +200,7 @@ TEST_F(SharedUiTest, ALostLevelRestartsBehindTheFadeToo) {
     EXPECT_EQ(LevelManager::Instance()->GameType(), GameType::New);
 }
 
-class AndroidGameTest : public SharedUiTest {
-  protected:
-    engine::EngineConfig MakeConfig() override {
-        engine::EngineConfig config = SharedUiTest::MakeConfig();
-        config.platform = "android";
-        return config;
-    }
-};
+using AndroidGameTest = testing_support::OnAndroid<SharedUiTest>;
 
 TEST_F(AndroidGameTest, AWinThatUnlocksASkinSaysSoInAToast) {
     EXPECT_EQ(SkinUnlockToast::MessageFor("gem"), "New ball unlocked: Gem");

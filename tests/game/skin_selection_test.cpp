@@ -53,9 +53,9 @@ class SkinSelectionTest : public GameTest {
         ball_->_modelContentTransform = &model.transform();
         selections_ = ResourceManager::PlayerSkinSelectionChanged.Subscribe([this](const PlayerSkin& skin) {
             // Heard after the ball, which subscribed first: its model has changed already.
-            const engine::MeshRenderer* model = ball_->MeshRenderer();
+            const engine::MeshRenderer* renderer = ball_->MeshRenderer();
             events_.push_back(skin.id + " with the ball as " +
-                              (model ? model->gameObject().name() : "nothing"));
+                              (renderer ? renderer->gameObject().name() : "nothing"));
         });
     }
     void TearDown() override {

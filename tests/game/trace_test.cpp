@@ -16,17 +16,10 @@
 #include "game/ui/toast_message.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/trace_file.h"
+#include "tests/support/on_android.h"
 
 namespace {
-
-std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::vector<nlohmann::json> events;
-    std::string line;
-    while (std::getline(in, line))
-        events.push_back(nlohmann::json::parse(line));
-    return events;
-}
 
 std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -111,11 +104,11 @@ TEST_F(TraceTest, TheFirstLoadAndAWinsReloadShowTheFadeAroundTheSceneRequest) {
     for (std::size_t i = 0; i < 6; ++i)
         EXPECT_EQ(fromWin[i].second, order[i]);
     const auto frame = [&](std::size_t i) { return static_cast<long>(fromWin[i].first); };
-    EXPECT_NEAR(frame(0) - static_cast<long>(won), 90, 1);
+    EXPECT_NEAR(static_cast<double>(frame(0) - static_cast<long>(won)), 90, 1);
     EXPECT_EQ(frame(1) - frame(0), 15);
     EXPECT_EQ(frame(2), frame(1));
     EXPECT_EQ(frame(3), frame(2) + 1);
-    EXPECT_NEAR(frame(4) - frame(2), 12.5, 0.5);
+    EXPECT_NEAR(static_cast<double>(frame(4) - frame(2)), 12.5, 0.5);
     EXPECT_EQ(frame(5) - frame(4), 15);
 }
 
@@ -135,14 +128,7 @@ TEST_F(TraceTest, ThePopUpsStatesAreTracedUnderItsObjectsName) {
                                             "panel PopUpPanel HideAnimation", "panel PopUpPanel Hide"));
 }
 
-class AndroidTraceTest : public TraceTest {
-  protected:
-    engine::EngineConfig MakeConfig() override {
-        engine::EngineConfig config = TraceTest::MakeConfig();
-        config.platform = "android";
-        return config;
-    }
-};
+using AndroidTraceTest = testing_support::OnAndroid<TraceTest>;
 
 TEST_F(AndroidTraceTest, AToastIsTracedWhenItAppearsWithItsTextEscaped) {
     const auto path = dataDir() / "trace.jsonl";

@@ -145,4 +145,45 @@ TEST_F(AdNetworkTest, TheSameSeedGivesTheSameResultsAtTheSameFramesHoweverTheThr
     EXPECT_THAT(instant, testing::Contains(testing::HasSubstr("load_failed")));
 }
 
+TEST_F(AdNetworkTest, ADeliveryPlanTakesThePlaceOfTheDuePointsAndDeliversWhatItNamesInItsOrder) {
+    // As a replay drives the networks: a delivery is raised in the frame the plan names it, whatever
+    // its due point, through the network's thread as ever; one the plan names that is not waiting
+    // is passed over.
+    Install({"fill=1", "latency=0.1"});
+    AdNetwork& network = networks().admob();
+    std::vector<std::uint64_t> pumped;
+    const engine::Subscription noted = networks().deliveryPumped.Subscribe(
+        [&](const engine::sdk::PumpedDelivery& d) { pumped.push_back(d.sequence); });
+    Initialize(network);
+    ASSERT_EQ(pumped.size(), 1u);
+    const std::uint64_t started = pumped[0];
+    pumped.clear();
+    reports.clear();
+
+    std::vector<engine::sdk::PlannedDelivery> plan;
+    networks().SetDeliveryPlan([&] { return plan; });
+    auto first = std::make_shared<admob::InterstitialAd>("unit-1");
+    auto second = std::make_shared<admob::InterstitialAd>("unit-2");
+    first->LoadAd(admob::AdRequest{});
+    second->LoadAd(admob::AdRequest{});
+    RunFrames(60);  // ten times their latency
+    EXPECT_TRUE(pumped.empty());
+    EXPECT_EQ(network.pendingCount(), 2u);
+
+    plan = {{"admob", started + 2}, {"nexa", started + 40}, {"admob", started + 1}};
+    RunFrames(1);
+    plan.clear();
+    RunFrames(5);
+    EXPECT_THAT(pumped, testing::ElementsAre(started + 2, started + 1));
+    EXPECT_TRUE(first->IsLoaded());
+    EXPECT_TRUE(second->IsLoaded());
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].frame, reports[1].frame);
+
+    networks().SetDeliveryPlan({});
+    auto third = std::make_shared<admob::InterstitialAd>("unit-3");
+    third->LoadAd(admob::AdRequest{});
+    EXPECT_TRUE(RunUntil([&] { return third->IsLoaded(); }, 60)) << "the due points again";
+}
+
 }  // namespace

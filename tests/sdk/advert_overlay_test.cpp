@@ -163,7 +163,8 @@ TEST_F(AdvertOverlayTest, TheOverlayIsAboveEveryCanvasOfTheGame) {
     buttonGo.AddComponent<engine::ui::Image>();
     int clicks = 0;
     buttonGo.AddComponent<engine::ui::Button>().AddListener([&] { ++clicks; });
-    const engine::Vec2 middle(engine::Screen::width() / 2.f, engine::Screen::height() / 2.f);
+    const engine::Vec2 middle(static_cast<float>(engine::Screen::width()) / 2.f,
+                              static_cast<float>(engine::Screen::height()) / 2.f);
     Tap(middle);
     EXPECT_EQ(clicks, 1);
     ad->Show();

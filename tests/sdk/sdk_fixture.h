@@ -71,7 +71,8 @@ class SdkTest : public testing_support::HeadlessTest {
         const engine::ui::Canvas* canvas = rect.canvas();
         const float scale = canvas->ScaleFactor(engine::Screen::width(), engine::Screen::height());
         const engine::Vec2 centre = rect.worldRect().center();
-        return engine::Vec2(centre.x * scale, engine::Screen::height() - centre.y * scale);
+        return engine::Vec2(centre.x * scale,
+                            static_cast<float>(engine::Screen::height()) - centre.y * scale);
     }
 
     /// Presses and releases the synthetic pointer at a window point, one frame each.

@@ -12,7 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/android_java_bridge.h"
 #include "game/ui/platform_utils.h"
-#include "tests/support/headless_fixture.h"
+#include "tests/support/toast_watch_test.h"
 
 namespace {
 
@@ -21,37 +21,14 @@ using engine::android::AndroidJavaBridge;
 using engine::android::AndroidJavaException;
 using testing::ElementsAre;
 
-class ToastTest : public testing_support::HeadlessTest {
+class ToastTest : public testing_support::ToastWatchTest {
   protected:
-    engine::EngineConfig MakeConfig() override {
-        engine::EngineConfig config = HeadlessTest::MakeConfig();
-        config.platform = platform;
-        return config;
-    }
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        Watch();
-    }
-    /// Records the toasts that appear on screen.
-    void Watch() {
-        shown.clear();
-        if (auto* bridge = engine().TryService<AndroidJavaBridge>())
-            sub = bridge->toastShown.Subscribe([this](const std::string& t) { shown.push_back(t); });
-    }
-    /// Runs until `count` toasts have been on screen (each stays two seconds).
-    void RunUntilShown(std::size_t count) {
-        ASSERT_TRUE(RunUntil([&] { return shown.size() >= count; }, static_cast<int>(count) * 130 + 10));
-    }
     std::size_t ToastObjects() {
         std::size_t n = 0;
         for (engine::GameObject* root : engine().world().roots())
             n += root->name() == "T" ? 1 : 0;
         return n;
     }
-
-    std::string platform = "android";
-    std::vector<std::string> shown;
-    engine::Subscription sub;
 };
 
 TEST_F(ToastTest, TheFirstRequestCreatesTheToastSingletonWhichLooksTheActivityUpOnce) {
@@ -140,9 +117,7 @@ TEST_F(ToastOffAndroidTest, RequestsDoNothingAndTheBridgeIsClosed) {
     EXPECT_EQ(log().Count(LogLevel::Info), 0);
     EXPECT_THROW(PlatformUtils::ShowToast("nothing"), AndroidJavaException);
     for (const char* other : {"ios", "windows", "webgl"}) {
-        platform = other;
-        RestartEngine();
-        Watch();
+        RestartOn(other);
         ToastMessage::ShowToastOnUiThread("nothing");
         RunFrames(2);
         EXPECT_EQ(ToastObjects(), 0u) << other;

@@ -9,10 +9,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/lifetime.h"
 #include "engine/core/world.h"
-#include "engine/platform/android_java_bridge.h"
 #include "game/debug/android_debugger.h"
 #include "game/debug/u_debug.h"
-#include "tests/support/headless_fixture.h"
+#include "tests/support/toast_watch_test.h"
 #include "udebug/android_debugger.h"
 #include "udebug/toast_message.h"
 #include "udebug/u_debug.h"
@@ -20,40 +19,15 @@
 namespace {
 
 using engine::LogLevel;
-using engine::android::AndroidJavaBridge;
 using testing::ElementsAre;
 using PackageToast = quillo::qudebug::ToastMessage;
 
 /// The shipped logging settings on a chosen platform, with the toasts that reach the screen.
-class AndroidOutputTest : public testing_support::HeadlessTest {
+class AndroidOutputTest : public testing_support::ToastWatchTest {
   protected:
-    engine::EngineConfig MakeConfig() override {
-        engine::EngineConfig config = HeadlessTest::MakeConfig();
-        config.platform = platform_;
-        return config;
-    }
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        Watch();
-    }
-    void Restart(const char* platform) {
-        platform_ = platform;
-        RestartEngine();
-        Watch();
-    }
-    void Watch() {
-        shown.clear();
-        auto& bridge = engine().Service<AndroidJavaBridge>();
-        sub = bridge.toastShown.Subscribe([this](const std::string& text) { shown.push_back(text); });
-    }
     /// The package's toast object, as the first scene holds it.
     PackageToast& AddPackageToast() {
         return engine::GameObject::Create("ToastMessage").AddComponent<PackageToast>();
-    }
-    /// Runs until `count` toasts have been on screen (each stays two seconds).
-    void RunUntilShown(std::size_t count) {
-        ASSERT_TRUE(RunUntil([&] { return shown.size() >= count; }, static_cast<int>(count) * 130 + 10))
-            << shown.size() << " shown";
     }
     int Lines(const std::string& text) {
         int n = 0;
@@ -61,10 +35,6 @@ class AndroidOutputTest : public testing_support::HeadlessTest {
             n += e.message == text ? 1 : 0;
         return n;
     }
-
-    std::string platform_ = "android";
-    std::vector<std::string> shown;
-    engine::Subscription sub;
 };
 
 TEST_F(AndroidOutputTest, OnAndroidTheProvidersLinesAreToastsAndLogLines) {
@@ -130,8 +100,8 @@ TEST_F(AndroidOutputTest, TheGamesCopyToastsTheMessageAndItsLiveContextsName) {
 }
 
 TEST_F(AndroidOutputTest, OffAndroidNoToastOutputShowsOrMakesAnything) {
-    for (const char* platform : {"linux", "ios", "windows"}) {
-        Restart(platform);
+    for (const char* other : {"linux", "ios", "windows"}) {
+        RestartOn(other);
         PackageToast& toast = AddPackageToast();
         RunFrames(1);
         PackageToast::ShowToastOnUiThread("nothing");
@@ -139,10 +109,10 @@ TEST_F(AndroidOutputTest, OffAndroidNoToastOutputShowsOrMakesAnything) {
         ::AndroidDebugger().Debug("nothing", DebugContext());
         quillo::qudebug::UDebug::Debug("desktop line");
         RunFrames(10);
-        EXPECT_TRUE(shown.empty()) << platform;
-        EXPECT_TRUE(toast.ToastString().empty()) << platform;
-        EXPECT_EQ(engine().world().Find("T"), nullptr) << platform << ": no game toast singleton either";
-        EXPECT_EQ(log().Count(LogLevel::Warning) + log().Count(LogLevel::Error), 0) << platform;
+        EXPECT_TRUE(shown.empty()) << other;
+        EXPECT_TRUE(toast.ToastString().empty()) << other;
+        EXPECT_EQ(engine().world().Find("T"), nullptr) << other << ": no game toast singleton either";
+        EXPECT_EQ(log().Count(LogLevel::Warning) + log().Count(LogLevel::Error), 0) << other;
     }
 }
 

@@ -98,9 +98,9 @@ TEST_F(LifecycleTest, ObjectsMadeInsideAnActivatingObjectByItsAwakeAreActiveAndA
     GameObject& panel = GameObject::Create("Panel");
     panel.SetActive(false);
     GameObject& content = GameObject::Create("Content", &panel.transform());
-    std::vector<std::string>* journal = &this->journal;
-    engine::Prefab<Probe> item("Item", [journal](GameObject& root) { root.AddComponent<Probe>(journal); });
-    panel.AddComponent<ContentBuilder>(item, &content.transform(), journal);
+    std::vector<std::string>* entries = &journal;
+    engine::Prefab<Probe> item("Item", [entries](GameObject& root) { root.AddComponent<Probe>(entries); });
+    panel.AddComponent<ContentBuilder>(item, &content.transform(), entries);
     panel.SetActive(true);
     EXPECT_THAT(Take(), ElementsAre("Item:Awake", "Item:OnEnable", "Made:Awake", "Made:OnEnable"));
     for (engine::Transform* child : content.transform().children())

@@ -19,12 +19,12 @@ class BodySyncTest : public testing_support::PhysicsTest {
         for (int r = 0; r < rings; ++r) {
             engine::GameObject& stage =
                 engine::GameObject::Create("Stage" + std::to_string(r), &root.transform());
-            stage.transform().SetLocalPosition(Vec3(0, -2.f * r, 0));
+            stage.transform().SetLocalPosition(Vec3(0, -2.f * static_cast<float>(r), 0));
             for (int t = 0; t < perRing; ++t) {
                 engine::GameObject& tile = engine::GameObject::Create(
                     "Tile" + std::to_string(r) + "_" + std::to_string(t), &stage.transform());
                 tile.SetLayer(t == 0 ? 9 : 8);
-                tile.transform().SetLocalEulerAngles(Vec3(0, angle * t, 0));
+                tile.transform().SetLocalEulerAngles(Vec3(0, angle * static_cast<float>(t), 0));
                 engine::AddRingSegmentCollider(tile, engine::RingSegmentShape{1.f, 2.f, 0.3f, angle * 0.8f});
             }
         }

@@ -28,7 +28,7 @@ TEST_F(DynamicsTest, AThrownBodyFollowsItsBallisticPath) {
     const Vec3 g = Physics::gravity();
     for (int n = 1; n <= 50; ++n) {
         Step();
-        const float t = dt * n;
+        const float t = dt * static_cast<float>(n);
         const Vec3 expected = v0 * t + g * (t * t * 0.5f);
         // Semi-implicit Euler runs ahead of the exact parabola by |g| dt t / 2.
         const float tolerance = glm::length(g) * dt * t * 0.5f + 1e-3f;

@@ -166,13 +166,13 @@ TEST_F(RaycastTest, AFanOfRaysAroundATurnedColumnHitsWhatSeparateRaysHit) {
     root.AddComponent<engine::Rigidbody>().SetKinematic(true);
     for (int r = 0; r < 12; ++r) {
         engine::GameObject& stage = engine::GameObject::Create("Stage", &root.transform());
-        stage.transform().SetLocalPosition(Vec3(0, -3.f * r, 0));
-        stage.transform().SetLocalEulerAngles(Vec3(0, 37.f * r, 0));
+        stage.transform().SetLocalPosition(Vec3(0, -3.f * static_cast<float>(r), 0));
+        stage.transform().SetLocalEulerAngles(Vec3(0, 37.f * static_cast<float>(r), 0));
         for (int t = 0; t < 16; ++t) {
             if ((t + r) % 5 == 0) continue;
             engine::GameObject& tile = engine::GameObject::Create("Tile", &stage.transform());
             tile.SetLayer(t % 4 == 0 ? 9 : 8);
-            tile.transform().SetLocalEulerAngles(Vec3(0, 22.5f * (t + 0.5f), 0));
+            tile.transform().SetLocalEulerAngles(Vec3(0, 22.5f * (static_cast<float>(t) + 0.5f), 0));
             engine::AddRingSegmentCollider(tile, engine::RingSegmentShape{0.95f, 2.25f, 0.38f, 22.5f});
         }
     }
@@ -181,7 +181,7 @@ TEST_F(RaycastTest, AFanOfRaysAroundATurnedColumnHitsWhatSeparateRaysHit) {
         for (float y : {1.f, -4.2f, -20.f}) {
             std::vector<engine::Ray> rays;
             for (int i = 0; i < 48; ++i) {
-                const float a = glm::radians(7.5f * i);
+                const float a = glm::radians(7.5f * static_cast<float>(i));
                 rays.push_back(
                     engine::Ray{Vec3(1.6f * std::sin(a), y, 1.6f * std::cos(a)), Vec3(0, -1, 0), 7.5f});
             }
@@ -222,7 +222,8 @@ TEST_F(RaycastTest, RingSegmentHitsStayInsideTheSegment) {
     int hits = 0;
     for (int a = -40; a <= 40; a += 2) {
         for (float r = 0.2f; r < 3.f; r += 0.1f) {
-            const Vec3 o(r * std::sin(glm::radians(a * 1.f)), 3, r * std::cos(glm::radians(a * 1.f)));
+            const float degrees = static_cast<float>(a);
+            const Vec3 o(r * std::sin(glm::radians(degrees)), 3, r * std::cos(glm::radians(degrees)));
             const auto hit = Physics::Raycast(o, Vec3(0, -1, 0), 10);
             const bool inside =
                 std::abs(a) <= 22 && r >= 1.2f && r <= 2.5f * std::cos(glm::radians(22.5f / 3.f));

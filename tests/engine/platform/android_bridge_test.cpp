@@ -14,6 +14,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/android_java_object.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/on_android.h"
 
 namespace {
 
@@ -47,13 +48,8 @@ TEST_F(ClosedBridgeTest, OffAndroidEveryLookupFailsAsAPhoneOnlyCallDoes) {
     RunFrames(2);  // the closed bridge's frame hook does nothing
 }
 
-class AndroidBridgeTest : public testing_support::HeadlessTest {
+class AndroidBridgeTest : public testing_support::OnAndroid<testing_support::HeadlessTest> {
   protected:
-    engine::EngineConfig MakeConfig() override {
-        engine::EngineConfig config = HeadlessTest::MakeConfig();
-        config.platform = "android";
-        return config;
-    }
     AndroidJavaBridge& bridge() { return engine().Service<AndroidJavaBridge>(); }
     static AndroidJavaObject Activity() {
         return AndroidJavaClass(AndroidJavaBridge::kPlayerClass)

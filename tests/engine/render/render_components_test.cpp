@@ -116,7 +116,8 @@ TEST_F(RenderComponentsTest, AThousandTilesInThreeMaterialsAreOneInstancedDrawPe
                                                     Material::Create("Enemy", Color::Red()),
                                                     Material::Create("Rod", Color::Black())};
     for (int i = 0; i < 1000; ++i)
-        Tile(tileMesh, materials[i % 3], {(i % 10) * 0.5f, (i / 10) * 0.2f - 10.f, 0.f});
+        Tile(tileMesh, materials[i % 3],
+             {static_cast<float>(i % 10) * 0.5f, static_cast<float>(i / 10) * 0.2f - 10.f, 0.f});
     Tile(Mesh::Box(), materials[0], {0.f, 0.f, 0.f}).material().SetColor({1.f, 1.f, 1.f, 0.5f});
 
     const auto frame = Build();
@@ -335,10 +336,10 @@ TEST_F(RenderComponentsTest, ATrailTurningBackStartsAfreshAndItsStripNeverCrosse
     };
     // A fall and a bounce, as the ball does: the ribbon restarts at the lowest point.
     for (int i = 0; i <= 10; ++i)
-        moveTo({0.f, 2.f - 0.2f * i, 0.f});
+        moveTo({0.f, 2.f - 0.2f * static_cast<float>(i), 0.f});
     EXPECT_EQ(trail.pointCount(), 11u);
     for (int i = 1; i <= 5; ++i)
-        moveTo({0.f, 0.2f * i, 0.f});
+        moveTo({0.f, 0.2f * static_cast<float>(i), 0.f});
     ASSERT_GE(trail.pointCount(), 2u);
     EXPECT_NEAR(trail.points().front().position.y, 0.f, 1e-5f) << "the turning point";
     for (const auto& point : trail.points())

@@ -2,7 +2,6 @@
 // blank and the palette's colours appear where the scene puts them. Also the window's pause rules.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +22,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/window_test.h"
 
 namespace {
 
@@ -31,51 +31,13 @@ using engine::ShowcasePalette;
 using engine::Vec2;
 using engine::Vec3;
 
-class ShowcaseRenderTest : public testing_support::HeadlessTest {
+class ShowcaseRenderTest : public testing_support::WindowTest<testing_support::HeadlessTest> {
   protected:
-    engine::EngineConfig MakeConfig() override {
-        auto config = HeadlessTest::MakeConfig();
-        config.headless = false;
-        return config;
-    }
     void InstallServices(engine::Engine& e) override {
-        HeadlessTest::InstallServices(e);
-        try {
-            renderer_ = &engine::InstallWindowAndRenderer(e);
-        } catch (const std::exception& error) {
-            windowError_ = error.what();
-        }
+        WindowTest::InstallServices(e);
         engine::RegisterShowcaseScene(e);
     }
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        ASSERT_NE(renderer_, nullptr) << "no window: " << windowError_;
-    }
 
-    struct Image {
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> px;
-        Color At(int x, int y) const {
-            x = std::clamp(x, 0, w - 1);
-            y = std::clamp(y, 0, h - 1);
-            const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
-            return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1.f};
-        }
-    };
-    Image Screenshot() {
-        const auto file = dataDir() / "shot.png";
-        EXPECT_TRUE(renderer_->SaveScreenshot(file));
-        // For looking at the result: RINGFALL_KEEP_SCREENSHOT=out.png keeps a copy.
-        if (const char* keep = std::getenv("RINGFALL_KEEP_SCREENSHOT"); keep && *keep)
-            renderer_->SaveScreenshot(keep);
-        Image img;
-        int channels = 0;
-        stbi_uc* data = stbi_load(file.string().c_str(), &img.w, &img.h, &channels, 4);
-        if (!data) return img;
-        img.px.assign(data, data + static_cast<std::size_t>(img.w) * img.h * 4);
-        stbi_image_free(data);
-        return img;
-    }
     /// Centre of a widget's rectangle in drawable pixels.
     Vec2 WidgetCentre(const std::string& name, Vec2 at = {0.5f, 0.5f}) {
         engine::GameObject* go = engine().world().Find(name);
@@ -87,7 +49,7 @@ class ShowcaseRenderTest : public testing_support::HeadlessTest {
         const engine::Rect r = rt->worldRect();
         const float px = engine::Screen::pixelScale();
         return {(r.x + r.width * at.x) * scale * px,
-                (engine::Screen::height() - (r.y + r.height * at.y) * scale) * px};
+                (static_cast<float>(engine::Screen::height()) - (r.y + r.height * at.y) * scale) * px};
     }
     static float Distance(Color a, Color b) {
         return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
@@ -117,17 +79,15 @@ class ShowcaseRenderTest : public testing_support::HeadlessTest {
             << what << ": seen " << seen.r << "," << seen.g << "," << seen.b;
         EXPECT_GT(Saturation(seen), 0.45f) << what;
     }
-
-    engine::RenderSystem* renderer_ = nullptr;
-    std::string windowError_;
 };
 
 TEST_F(ShowcaseRenderTest, ShowcaseDrawsItsColoursWhereItPutsThem) {
     engine().scenes().LoadScene("showcase");
     RunFrames(30);
-    const Image img = Screenshot();
+    const testing_support::Screenshot img = TakeScreenshot("showcase");
     ASSERT_GT(img.w, 0);
-    EXPECT_EQ(img.w, static_cast<int>(std::lround(engine::Screen::width() * engine::Screen::pixelScale())));
+    EXPECT_EQ(img.w, static_cast<int>(std::lround(static_cast<float>(engine::Screen::width()) *
+                                                  engine::Screen::pixelScale())));
 
     // Not blank: plenty of distinct colours.
     std::vector<std::uint32_t> colours;

@@ -17,6 +17,7 @@
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_tap.h"
 #include "tests/engine/ui/ui_fixture.h"
+#include "tests/support/on_android.h"
 
 namespace {
 
@@ -234,14 +235,7 @@ TEST_F(ToolkitTest, ARowLayoutSharesItsWidthAmongTheActiveChildrenAndCentresThem
     }
 }
 
-class ToastOverlayTest : public ToolkitTest {
-  protected:
-    engine::EngineConfig MakeConfig() override {
-        engine::EngineConfig config = ToolkitTest::MakeConfig();
-        config.platform = "android";
-        return config;
-    }
-};
+using ToastOverlayTest = testing_support::OnAndroid<ToolkitTest>;
 
 TEST_F(ToastOverlayTest, TheToastOnScreenIsDrawnOverEveryCanvasOnADarkPlateNearTheBottom) {
     auto& cover = Widget("Cover", {0, 0}, {0, 0});
