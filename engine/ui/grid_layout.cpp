@@ -9,11 +9,7 @@ namespace engine::ui {
 void GridLayout::ApplyLayout() {
     RectTransform* own = GetComponent<RectTransform>();
     if (!own) return;
-    std::vector<RectTransform*> cells;
-    for (Transform* child : transform().children()) {
-        if (!child->gameObject().activeSelf()) continue;
-        if (auto* rt = child->gameObject().GetComponent<RectTransform>()) cells.push_back(rt);
-    }
+    const std::vector<RectTransform*> cells = LayoutCells(transform());
     const int count = static_cast<int>(cells.size());
     const int cols = std::max(1, std::min(columns_, std::max(count, 1)));
     const float blockWidth =

@@ -10,11 +10,7 @@ namespace engine::ui {
 void HorizontalLayout::ApplyLayout() {
     RectTransform* own = GetComponent<RectTransform>();
     if (!own) return;
-    std::vector<RectTransform*> cells;
-    for (Transform* child : transform().children()) {
-        if (!child->gameObject().activeSelf()) continue;
-        if (auto* rt = child->gameObject().GetComponent<RectTransform>()) cells.push_back(rt);
-    }
+    const std::vector<RectTransform*> cells = LayoutCells(transform());
     if (cells.empty()) return;
     const float n = static_cast<float>(cells.size());
     const float width = own->rect().width;

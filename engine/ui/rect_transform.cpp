@@ -74,4 +74,13 @@ RectTransform& EnsureRectTransform(GameObject& go) {
     return go.AddComponent<RectTransform>();
 }
 
+std::vector<RectTransform*> LayoutCells(const Transform& parent) {
+    std::vector<RectTransform*> cells;
+    for (Transform* child : parent.children()) {
+        if (!child->gameObject().activeSelf()) continue;
+        if (auto* rt = child->gameObject().GetComponent<RectTransform>()) cells.push_back(rt);
+    }
+    return cells;
+}
+
 }  // namespace engine::ui

@@ -4,6 +4,8 @@
 // anchored position (pivot's offset from the anchor point) and the size delta (size beyond the
 // anchors' span). The Transform's local x/y scale scales the rectangle about its pivot, children
 // included. Units are canvas units, y up.
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/ui_draw_item.h"
@@ -83,5 +85,9 @@ class RectTransform final : public Component {
 
 /// The RectTransform of `go`, added when missing.
 RectTransform& EnsureRectTransform(GameObject& go);
+
+/// The RectTransforms of `parent`'s children whose own active flag is on, in sibling order: the
+/// cells a layout places.
+std::vector<RectTransform*> LayoutCells(const Transform& parent);
 
 }  // namespace engine::ui
