@@ -12,6 +12,13 @@ namespace engine::sdk {
 
 namespace {
 
+int RoundTripMilliseconds(const AdNetworkBehaviour& behaviour) {
+    if (behaviour.workOnVirtualClock) return behaviour.workMilliseconds;
+    const Engine* engine = Engine::Current();
+    const bool virtualClock = engine && (engine->config().headless || engine->config().virtualClock);
+    return virtualClock ? 0 : behaviour.workMilliseconds;
+}
+
 bool Earlier(double aTime, std::uint64_t aSeq, double bTime, std::uint64_t bSeq) {
     return aTime < bTime || (aTime == bTime && aSeq < bSeq);
 }
@@ -25,6 +32,7 @@ AdNetwork::AdNetwork(AdNetworks& owner, std::string id, std::string displayName,
       displayName_(std::move(displayName)),
       behaviour_(behaviour),
       mainThread_(std::this_thread::get_id()),
+      roundTripMilliseconds_(RoundTripMilliseconds(behaviour)),
       random_(seed) {
     worker_ = std::thread([this] { Run(); });
 }
@@ -69,8 +77,7 @@ void AdNetwork::Initialize(std::function<void(const std::optional<AdFailure>&)> 
         fails = initFails_;
     }
     Delivery delivery;
-    const int workMs = behaviour_.workMilliseconds;
-    delivery.work = [workMs] { std::this_thread::sleep_for(std::chrono::milliseconds(workMs)); };
+    delivery.work = [workMs = roundTripMilliseconds_] { SimulateRoundTrip(workMs); };
     delivery.raise = [this, fails, done = std::move(done)] {
         {
             std::lock_guard lock(mutex_);
@@ -82,6 +89,10 @@ void AdNetwork::Initialize(std::function<void(const std::optional<AdFailure>&)> 
         if (done) done(failure);
     };
     Schedule(delay, std::move(delivery));
+}
+
+void AdNetwork::SimulateRoundTrip(int milliseconds) {
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 AdNetwork::LoadOutcome AdNetwork::DrawLoad() {

@@ -11,7 +11,10 @@
 // thread is posted in the same order on every run, however the threads are timed.
 //
 // The game clock here is the unscaled engine time: a network answers while the game is paused
-// under an advert, as a phone's would.
+// under an advert, as a phone's would. The round trip of the work step costs wall time only when
+// the engine runs on the wall clock; on a virtual clock it costs none, so a headless run does not
+// wait on the network's thread for time that models nothing. Either way the work runs on the
+// network's thread in the same order, so what is delivered, and when, is the same.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -64,6 +67,12 @@ class AdNetwork {
     const std::string& id() const { return id_; }
     const std::string& displayName() const { return displayName_; }
     const AdNetworkBehaviour& behaviour() const { return behaviour_; }
+    /// Wall-clock milliseconds the work step of one request spends: the behaviour's
+    /// `workMilliseconds` when the engine that made this network runs on the wall clock, else none
+    /// (see AdNetworkBehaviour).
+    int roundTripMilliseconds() const { return roundTripMilliseconds_; }
+    /// Spends one round trip of `milliseconds` on the calling (network's) thread.
+    static void SimulateRoundTrip(int milliseconds);
     AdNetworks& owner() const { return owner_; }
 
     /// Whether the adverts fetched from now on are personalised (true until told otherwise).
@@ -125,6 +134,7 @@ class AdNetwork {
     const std::string displayName_;
     const AdNetworkBehaviour behaviour_;
     const std::thread::id mainThread_;
+    const int roundTripMilliseconds_;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

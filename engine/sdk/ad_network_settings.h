@@ -22,8 +22,14 @@ struct AdNetworkBehaviour {
     float initFailRate = 0.f;     ///< Chance that initialising fails, 0 to 1.
     float showFailRate = 0.f;     ///< Chance that showing a loaded advert fails, 0 to 1.
     /// Wall-clock work of the network's thread per request, milliseconds (a network round trip;
-    /// the game clock does not wait for it unless a result is due before it is ready).
+    /// the game clock does not wait for it unless a result is due before it is ready). Only an
+    /// engine on the wall clock spends it: on a virtual clock (headless, or a window with
+    /// `virtualClock`) game time runs far ahead of the wall, so a wall-clock wait models nothing
+    /// there and the work step runs at once, on the network's thread and in the same order.
     int workMilliseconds = 2;
+    /// Spends `workMilliseconds` on a virtual clock too, for tests of a network thread slower than
+    /// the game. Not an asset field.
+    bool workOnVirtualClock = false;
 };
 
 class AdNetworkSettings : public SettingsAsset {

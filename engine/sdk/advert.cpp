@@ -1,7 +1,5 @@
 #include "engine/sdk/advert.h"
 
-#include <chrono>
-#include <thread>
 #include <utility>
 
 #include "engine/sdk/ad_network.h"
@@ -36,9 +34,9 @@ void Advert::RequestLoad() {
     // Filled on the network's thread by the work step, read there by the raise step.
     auto fetched = std::make_shared<Creative>();
     AdNetwork::Delivery delivery;
-    const int workMs = network_.behaviour().workMilliseconds;
+    const int workMs = network_.roundTripMilliseconds();
     delivery.work = [self, fetched, outcome, workMs] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(workMs));
+        AdNetwork::SimulateRoundTrip(workMs);
         if (outcome.failure) return;
         fetched->network = self->network_.displayName();
         fetched->type = self->type_;

@@ -115,6 +115,7 @@ TEST_F(AdNetworkTest, TheSameSeedGivesTheSameResultsAtTheSameFramesHoweverTheThr
         behaviour.maxLoadLatency = 0.3f;
         behaviour.initLatency = 0.f;
         behaviour.workMilliseconds = workMilliseconds;
+        behaviour.workOnVirtualClock = true;  // a slow thread even though this engine is headless
         InstallWith(behaviour);
         Initialize(networks().admob());
         Initialize(networks().nexa());
