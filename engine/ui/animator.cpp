@@ -84,6 +84,7 @@ void Animator::AddState(AnimationState state) {
             stored.length = std::max(stored.length, TrackEnd(t));
     }
     stored.state = std::move(state);
+    GroupTracks(stored);
     for (auto& existing : states_) {
         if (existing.hash == stored.hash) {
             existing = std::move(stored);
@@ -91,6 +92,31 @@ void Animator::AddState(AnimationState state) {
         }
     }
     states_.push_back(std::move(stored));
+}
+
+void Animator::GroupTracks(Stored& stored) {
+    const std::vector<AnimationTrack>& tracks = stored.state.tracks;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const AnimationTrack& first = tracks[i];
+        bool seen = false;
+        for (std::size_t j = 0; j < i && !seen; ++j) {
+            const AnimationTrack& other = tracks[j];
+            seen = other.property == first.property && other.target == first.target;
+        }
+        if (seen) continue;
+        TrackGroup group;
+        group.first = i;
+        group.earliest = i;
+        group.begin = stored.members.size();
+        for (std::size_t j = i; j < tracks.size(); ++j) {
+            const AnimationTrack& track = tracks[j];
+            if (track.property != first.property || track.target != first.target) continue;
+            if (track.start < tracks[group.earliest].start) group.earliest = j;
+            stored.members.push_back(j);
+        }
+        group.end = stored.members.size();
+        stored.groups.push_back(group);
+    }
 }
 
 const Animator::Stored* Animator::Find(int hash) const {
@@ -233,20 +259,13 @@ void Animator::Apply() {
     const float t = s.state.loop && s.length > 0.f ? std::fmod(time_, s.length) : time_;
     // Each (target, property) pair is owned by the track on it that started last (list order
     // breaks ties); before any has started, the earliest one's start value holds.
-    for (std::size_t i = 0; i < s.state.tracks.size(); ++i) {
-        const AnimationTrack& first = s.state.tracks[i];
-        bool seen = false;
-        for (std::size_t j = 0; j < i && !seen; ++j) {
-            const AnimationTrack& other = s.state.tracks[j];
-            seen = other.property == first.property && other.target == first.target;
-        }
-        if (seen) continue;
+    const std::vector<AnimationTrack>& tracks = s.state.tracks;
+    for (const TrackGroup& pair : s.groups) {
+        const AnimationTrack& first = tracks[pair.first];
+        const AnimationTrack* earliest = &tracks[pair.earliest];
         const AnimationTrack* active = nullptr;
-        const AnimationTrack* earliest = nullptr;
-        for (std::size_t j = i; j < s.state.tracks.size(); ++j) {
-            const AnimationTrack& track = s.state.tracks[j];
-            if (track.property != first.property || track.target != first.target) continue;
-            if (!earliest || track.start < earliest->start) earliest = &track;
+        for (std::size_t m = pair.begin; m < pair.end; ++m) {
+            const AnimationTrack& track = tracks[s.members[m]];
             if (track.start <= t && (!active || track.start >= active->start)) active = &track;
         }
         Target* target = TargetFor(first.target);

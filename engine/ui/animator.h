@@ -9,6 +9,7 @@
 // Tracks move the animator's own object or a child named by a path. Disabling the animator puts
 // the animated properties back to their rest values and forgets the current state; enabling it
 // plays the default state, if one is set.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,11 +77,25 @@ class Animator final : public Component {
     void Update() override;
 
   private:
+    /// The tracks on one (target, property) pair: `first` (the earliest in the list) names the
+    /// pair, `members[begin, end)` are all of them in list order, `earliest` the one whose start
+    /// value holds before any has started.
+    struct TrackGroup {
+        std::size_t first = 0;
+        std::size_t earliest = 0;
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
     struct Stored {
         AnimationState state;
         int hash = 0;
         float length = 0.f;
+        std::vector<TrackGroup> groups;    ///< In the order of their first tracks.
+        std::vector<std::size_t> members;  ///< Track indices, group by group.
     };
+    /// Fills `stored.groups` and `stored.members` from its tracks (they do not change afterwards,
+    /// so Apply does not pair tracks up every frame).
+    static void GroupTracks(Stored& stored);
     /// One animated object and the values it had before the animator first moved it.
     struct Target {
         std::string path;
