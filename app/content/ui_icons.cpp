@@ -13,28 +13,6 @@
 
 namespace {
 
-// One picture from a shader-like function of the pixel centre in picture pixels: the colour and
-// the signed distance to the shape's edge (negative inside), antialiased over one pixel.
-// Painted the first time the picture is read (so never in a headless run).
-std::shared_ptr<engine::Sprite> Draw(const std::string& name, int w, int h,
-                                     std::function<engine::Color(float x, float y)> shade) {
-    return engine::Sprite::Painted(name, w, h, [w, h, shade = std::move(shade)] {
-        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 0);
-        auto to8 = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const engine::Color c = shade(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-                std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
-                p[0] = to8(c.r);
-                p[1] = to8(c.g);
-                p[2] = to8(c.b);
-                p[3] = to8(c.a);
-            }
-        }
-        return px;
-    });
-}
-
 float Coverage(float distance) {
     return std::clamp(0.5f - distance, 0.f, 1.f);
 }
@@ -60,7 +38,7 @@ std::shared_ptr<engine::Sprite> DrawSwitch(bool on) {
     const engine::Color track = on ? engine::Color(0.122f, 0.616f, 0.333f, 1.f)   // #1F9D55
                                    : engine::Color(0.525f, 0.565f, 0.643f, 1.f);  // #8690A4
     const float knobX = on ? w - h * 0.5f : h * 0.5f;
-    return Draw(on ? "SwitchOn" : "SwitchOff", w, h, [=](float x, float y) {
+    return engine::Sprite::Shaded(on ? "SwitchOn" : "SwitchOff", w, h, [=](float x, float y) {
         const float body =
             RoundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f - 2.f, h * 0.5f - 2.f, h * 0.5f - 2.f);
         engine::Color c = track;
@@ -75,7 +53,7 @@ std::shared_ptr<engine::Sprite> DrawSwitch(bool on) {
 
 std::shared_ptr<engine::Sprite> DrawPadlock() {
     constexpr int s = 96;
-    return Draw("Padlock", s, s, [](float x, float y) {
+    return engine::Sprite::Shaded("Padlock", s, s, [](float x, float y) {
         // The body, and the shackle: a ring cut off below the body's top.
         const float body = RoundedBox(x, y, 48.f, 62.f, 30.f, 24.f, 7.f);
         float shackle = std::abs(std::hypot(x - 48.f, y - 38.f) - 17.f) - 6.f;
@@ -90,7 +68,7 @@ std::shared_ptr<engine::Sprite> DrawPadlock() {
 std::shared_ptr<engine::Sprite> DrawRing() {
     constexpr int s = 128;
     constexpr float thickness = 10.f;
-    return Draw("Ring", s, s, [](float x, float y) {
+    return engine::Sprite::Shaded("Ring", s, s, [](float x, float y) {
         const float outer = RoundedBox(x, y, s * 0.5f, s * 0.5f, s * 0.5f, s * 0.5f, UiIcons::kRingBorder);
         const float ring = std::max(outer, -(outer + thickness));
         return engine::Color(1.f, 1.f, 1.f, Coverage(ring));

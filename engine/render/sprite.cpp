@@ -84,14 +84,13 @@ std::shared_ptr<Sprite> Sprite::Painted(std::string name, int w, int h, Painter 
     return std::make_shared<Sprite>(PaintTag{}, std::move(name), w, h, std::move(paint));
 }
 
-std::shared_ptr<Sprite> Sprite::VerticalGradient(std::string name, Color top, Color bottom, int w, int h) {
-    w = std::max(w, 1);
-    h = std::max(h, 2);
-    return Painted(std::move(name), w, h, [top, bottom, w, h] {
+std::shared_ptr<Sprite> Sprite::Shaded(std::string name, int w, int h,
+                                       std::function<Color(float x, float y)> colourAt) {
+    return Painted(std::move(name), w, h, [w, h, colourAt = std::move(colourAt)] {
         std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
         for (int y = 0; y < h; ++y) {
-            const Color c = Color::Lerp(top, bottom, static_cast<float>(y) / static_cast<float>(h - 1));
             for (int x = 0; x < w; ++x) {
+                const Color c = colourAt(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
                 std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
                 p[0] = ToByte(c.r);
                 p[1] = ToByte(c.g);
@@ -100,6 +99,15 @@ std::shared_ptr<Sprite> Sprite::VerticalGradient(std::string name, Color top, Co
             }
         }
         return px;
+    });
+}
+
+std::shared_ptr<Sprite> Sprite::VerticalGradient(std::string name, Color top, Color bottom, int w, int h) {
+    w = std::max(w, 1);
+    h = std::max(h, 2);
+    const float lastRow = static_cast<float>(h - 1);
+    return Shaded(std::move(name), w, h, [top, bottom, lastRow](float, float y) {
+        return Color::Lerp(top, bottom, (y - 0.5f) / lastRow);
     });
 }
 

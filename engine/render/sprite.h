@@ -44,6 +44,10 @@ class Sprite : public Object {
     /// or GetPixel), so a picture a run never shows (every picture, headless) costs nothing; the
     /// painted bytes are size-checked then (std::invalid_argument).
     static std::shared_ptr<Sprite> Painted(std::string name, int w, int h, Painter paint);
+    /// A Painted sprite whose every pixel is `colourAt` the pixel's centre, in picture pixels from
+    /// the first row's left edge (x + 0.5, y + 0.5), each channel clamped to 0..1.
+    static std::shared_ptr<Sprite> Shaded(std::string name, int w, int h,
+                                          std::function<Color(float x, float y)> colourAt);
     /// A top-to-bottom colour gradient (backgrounds).
     static std::shared_ptr<Sprite> VerticalGradient(std::string name, Color top, Color bottom, int w = 4,
                                                     int h = 256);
