@@ -18,8 +18,8 @@
 namespace engine {
 
 namespace {
-constexpr int kMixRate = 44100;   // Hz
-constexpr int kMixBuffer = 1024;  // sample frames: ~23 ms of latency
+constexpr int kMixRate = 44100;  // Hz
+constexpr int kMixBuffer = 512;  // sample frames: ~12 ms of latency
 
 int MixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));

@@ -72,18 +72,29 @@ constexpr std::uint64_t kFramesBetweenCollections = 120;
 }  // namespace
 
 GlDevice::GlDevice(int msaaSamples) {
-    GLint maxSamples = 0;
+    // The colour target is a multisample texture (read by the resolve program), the depth a
+    // multisample renderbuffer: both counts bound the samples.
+    GLint maxSamples = 0, maxTextureSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples_ = std::clamp(msaaSamples, 0, static_cast<int>(maxSamples));
+    glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &maxTextureSamples);
+    samples_ = std::clamp(msaaSamples, 0, static_cast<int>(std::min(maxSamples, maxTextureSamples)));
 
     namespace src = shader_sources;
     lit_.program = Link(src::kLitVert, src::kLitFrag);
     unlit_.program = Link(src::kUnlitVert, src::kUnlitFrag);
     ui_.program = Link(src::kUiVert, src::kUiFrag);
+    copy_.program = Link(src::kPresentVert, src::kPresentFrag);
+    resolve_.program = Link(src::kPresentVert, src::kResolveFrag);
     for (GLuint p : {lit_.program, unlit_.program, ui_.program}) {
         glUseProgram(p);
         glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
     }
+    for (GLuint p : {copy_.program, resolve_.program}) {
+        glUseProgram(p);
+        glUniform1i(glGetUniformLocation(p, "uFrame"), 0);
+    }
+    resolve_.samples = glGetUniformLocation(resolve_.program, "uSamples");
+    glGenVertexArrays(1, &emptyVao_);
     lit_.viewProjection = glGetUniformLocation(lit_.program, "uViewProjection");
     lit_.eye = glGetUniformLocation(lit_.program, "uEye");
     lit_.toLight = glGetUniformLocation(lit_.program, "uToLight");
@@ -141,14 +152,17 @@ GlDevice::~GlDevice() {
     glDeleteProgram(lit_.program);
     glDeleteProgram(unlit_.program);
     glDeleteProgram(ui_.program);
+    glDeleteProgram(copy_.program);
+    glDeleteProgram(resolve_.program);
+    glDeleteVertexArrays(1, &emptyVao_);
 }
 
 void GlDevice::ReleaseTargets() {
     glDeleteFramebuffers(1, &msaaFbo_);
     glDeleteFramebuffers(1, &resolveFbo_);
-    glDeleteRenderbuffers(1, &msaaColor_);
+    glDeleteTextures(1, &msaaColor_);
     glDeleteRenderbuffers(1, &msaaDepth_);
-    glDeleteRenderbuffers(1, &resolveColor_);
+    glDeleteTextures(1, &resolveColor_);
     glDeleteRenderbuffers(1, &resolveDepth_);
     msaaFbo_ = resolveFbo_ = msaaColor_ = msaaDepth_ = resolveColor_ = resolveDepth_ = 0;
     width_ = height_ = 0;
@@ -170,8 +184,13 @@ void GlDevice::EnsureTargets(int width, int height) {
     };
     glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    renderbuffer(resolveColor_, 0, GL_RGBA8);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+    glGenTextures(1, &resolveColor_);
+    glBindTexture(GL_TEXTURE_2D, resolveColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
     if (samples_ == 0) {
         renderbuffer(resolveDepth_, 0, GL_DEPTH_COMPONENT24);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth_);
@@ -182,9 +201,13 @@ void GlDevice::EnsureTargets(int width, int height) {
     if (samples_ > 0) {
         glGenFramebuffers(1, &msaaFbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
-        renderbuffer(msaaColor_, samples_, GL_RGBA8);
+        glGenTextures(1, &msaaColor_);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor_);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples_, GL_RGBA8, width, height, GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
         renderbuffer(msaaDepth_, samples_, GL_DEPTH_COMPONENT24);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msaaColor_,
+                               0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Log::Warning("Multisampling is not available; drawing without it.");
@@ -433,24 +456,52 @@ void GlDevice::DrawInterface(const RenderFrame& frame) {
 }
 
 void GlDevice::ResolveToWindow(int w, int h) {
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    if (samples_ > 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    DrawResolved(w, h);
+    resolved_ = samples_ == 0;
 }
 
-bool GlDevice::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const {
+void GlDevice::DrawResolved(int w, int h) {
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glActiveTexture(GL_TEXTURE0);
+    if (samples_ > 0) {
+        glUseProgram(resolve_.program);
+        glUniform1i(resolve_.samples, samples_);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor_);
+    } else {
+        glUseProgram(copy_.program);
+        glBindTexture(GL_TEXTURE_2D, resolveColor_);
+    }
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    if (samples_ > 0) glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+}
+
+std::string GlDevice::description() const {
+    auto text = [](GLenum name) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(s ? s : "unknown");
+    };
+    return "OpenGL " + text(GL_VERSION) + " on " + text(GL_RENDERER) + ", " +
+           (samples_ > 0 ? std::to_string(samples_) + "x multisampling" : "no multisampling");
+}
+
+bool GlDevice::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {
     if (!drawn_ || !resolveFbo_) return false;
     width = width_;
     height = height_;
+    if (!resolved_) {
+        // The multisampled frame is still whole (the next frame clears it): resolved the way the
+        // window got it.
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+        DrawResolved(width, height);
+        resolved_ = true;
+    }
     std::vector<std::uint8_t> flipped(static_cast<std::size_t>(width) * height * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -1,10 +1,12 @@
 #pragma once
 // The OpenGL 3.3 core side of the renderer: shaders, GPU copies of meshes and sprites (made on
 // first use, refreshed when their version moves on, released once the CPU object is gone), the
-// off-screen multisampled frame the scene is drawn into, and its read-back for screenshots.
+// off-screen multisampled frame the scene is drawn into, its resolve onto the window, and its
+// read-back for screenshots.
 // Needs a current GL context for its whole life.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -41,7 +43,10 @@ class GlDevice {
     /// the interface) and copies it to the window's framebuffer.
     void Submit(const RenderFrame& frame);
     /// RGBA8 pixels of the last submitted frame, top row first; false when none was drawn yet.
-    bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const;
+    bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba);
+
+    /// What draws: the GL renderer and version, and the multisampling in use.
+    std::string description() const;
 
     /// Lighting of lit meshes; read at every Submit.
     LightingSettings lighting;
@@ -73,13 +78,24 @@ class GlDevice {
         unsigned program = 0;
         int screen = -1;
     };
+    /// Draws one window-sized triangle with no vertex data (present.vert) through `fragment`.
+    struct FullScreenProgram {
+        unsigned program = 0;
+        int samples = -1;  ///< Location of uSamples (the resolve program only).
+    };
 
     // The passes of Submit, in order.
     void BeginTarget(const RenderFrame& frame);
     void DrawMeshes(const RenderFrame& frame, const Mat4& viewProjection);
     void DrawWorldVertices(const RenderFrame& frame, const Mat4& viewProjection);
     void DrawInterface(const RenderFrame& frame);
+    /// Draws the finished frame over the window: the multisampled target resolved on the way,
+    /// or the single-sampled one copied. A draw rather than a framebuffer blit: a software GL
+    /// driver builds its blit programs afresh in every process (a tenth of a second before the
+    /// first frame under llvmpipe), while programs of our own come from the driver's shader cache.
     void ResolveToWindow(int width, int height);
+    /// Draws the frame's pixels, resolved, into the framebuffer bound for drawing.
+    void DrawResolved(int width, int height);
 
     void EnsureTargets(int width, int height);
     void ReleaseTargets();
@@ -89,11 +105,17 @@ class GlDevice {
 
     int samples_;
     int width_ = 0, height_ = 0;
+    /// The scene's targets with multisampling: msaaColor_ is a multisample texture.
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    /// The single-sampled frame: the scene's target without multisampling, and where a screenshot
+    /// resolves the multisampled one; resolveColor_ is a texture.
     unsigned resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
+    bool resolved_ = false;  ///< Whether resolveColor_ holds the latest frame.
     LitProgram lit_;
     UnlitProgram unlit_;
     UiProgram ui_;
+    FullScreenProgram copy_, resolve_;
+    unsigned emptyVao_ = 0;  ///< Bound for the full-screen draws, which read no attributes.
     unsigned instanceVbo_ = 0;
     unsigned worldVao_ = 0, worldVbo_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0;

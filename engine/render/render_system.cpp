@@ -129,7 +129,8 @@ void RenderSystem::Render() {
     device_->Submit(frame_);
     window_->Present();
     stats_ = frame_.stats;
-    ++framesDrawn_;
+    // Said once, when it is true: how long a start takes to show something is measured from here.
+    if (framesDrawn_++ == 0) Log::Info("First frame shown (" + device_->description() + ").");
 }
 
 void RenderSystem::EndFrame() {
