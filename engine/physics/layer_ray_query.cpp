@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
@@ -67,9 +72,14 @@ void RaySearch::TestWorld(const btCollisionShape* shape, const btTransform& plac
 void RaySearch::TestLocal(const btCollisionShape* shape, const btTransform& child, const btVector3& a,
                           const btVector3& b, const btMatrix3x3& basis, Collider* owner, int layerMask) {
     if (!InMask(owner, layerMask)) return;
+    TestChild(shape, child, child.invXform(a), child.invXform(b), basis, owner);
+}
+
+void RaySearch::TestChild(const btCollisionShape* shape, const btTransform& child, const btVector3& a,
+                          const btVector3& b, const btMatrix3x3& basis, Collider* owner) {
     btScalar t = 0;
     btVector3 n;
-    if (!RayShape(shape, child.invXform(a), child.invXform(b), fraction, t, n)) return;
+    if (!RayShape(shape, a, b, fraction, t, n)) return;
     if (!Nearer(t, owner)) return;
     fraction = t;
     normal = basis * (child.getBasis() * n);
@@ -112,25 +122,96 @@ void SearchCompoundTree(RaySearch& search, const btCollisionObject* object, cons
 
 // World units of room around the rays that a gathering of pieces covers.
 constexpr btScalar kGatherMargin = 2;
+// Cells of the candidates' grid along x and along z.
+constexpr int kGridCells = 4;
 
 void RayBatch::Forget() {
     cached_ = nullptr;
+    removed_.clear();
+}
+
+void RayBatch::Forget(const Collider& collider, const btCollisionObject& object, int revision) {
+    if (cached_ != &object) return;
+    // A stage taken off the level: the rest of the pieces gathered around the ball stay good.
+    removed_.push_back(&collider);
+    cachedRevision_ = revision;
+}
+
+void RayBatch::Prune() {
+    // Pointers in a total order; most candidates fall outside the span of those removed.
+    const std::less<const Collider*> before;
+    std::sort(removed_.begin(), removed_.end(), before);
+    const Collider* const low = removed_.front();
+    const Collider* const high = removed_.back();
+    auto gone = [&](const Collider* owner) {
+        return !before(owner, low) && !before(high, owner) &&
+               std::binary_search(removed_.begin(), removed_.end(), owner, before);
+    };
+    const std::size_t n = candidates_.size();
+    std::size_t first = 0;
+    while (first < n && !gone(candidates_[first].owner))
+        ++first;
+    if (first == n) {
+        removed_.clear();
+        return;
+    }
+    constexpr std::uint32_t kGone = ~std::uint32_t(0);
+    renumber_.resize(n);
+    for (std::size_t i = 0; i < first; ++i)
+        renumber_[i] = static_cast<std::uint32_t>(i);
+    std::size_t kept = first;
+    for (std::size_t i = first; i < n; ++i) {
+        if (gone(candidates_[i].owner)) {
+            renumber_[i] = kGone;
+            continue;
+        }
+        renumber_[i] = static_cast<std::uint32_t>(kept);
+        candidates_[kept] = candidates_[i];
+        boxes_[kept] = boxes_[i];
+        nearest_[kept] = nearest_[i];
+        ++kept;
+    }
+    removed_.clear();
+    candidates_.resize(kept);
+    boxes_.resize(kept);
+    nearest_.resize(kept);
+    // The lists keep their order, less the candidates gone: all of them first, then each cell's.
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < kept; ++i)
+        lists_[out++] = static_cast<std::uint32_t>(i);
+    std::uint32_t from = cellStart_[0];
+    for (std::size_t c = 0; c + 1 < cellStart_.size(); ++c) {
+        const std::uint32_t to = cellStart_[c + 1];
+        cellStart_[c] = static_cast<std::uint32_t>(out);
+        for (std::uint32_t k = from; k < to; ++k) {
+            if (renumber_[lists_[k]] != kGone) lists_[out++] = renumber_[lists_[k]];
+        }
+        from = to;
+    }
+    cellStart_.back() = static_cast<std::uint32_t>(out);
+    lists_.resize(out);
 }
 
 void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* compound,
                       const btDbvtVolume& bounds, const btVector3& u) {
-    candidates_.clear();
+    gathered_.clear();
+    removed_.clear();
     struct Children : btDbvt::ICollide {
-        std::vector<Candidate>* out;
+        std::vector<Gathered>* out;
         const btCollisionObject* object;
         const btCompoundShape* compound;
         void Process(const btDbvtNode* leaf) override {
             const int i = leaf->dataAsInt;
-            out->push_back(Candidate{compound->getChildShape(i), &compound->getChildTransform(i),
-                                     leaf->volume, ColliderOfShape(object, i), 0});
+            const btCollisionShape* shape = compound->getChildShape(i);
+            const HullShape* hull = shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE
+                                        ? static_cast<const HullShape*>(shape)
+                                        : nullptr;
+            out->push_back(Gathered{
+                Candidate{compound->getChildTransform(i), shape, hull, ColliderOfShape(object, i)},
+                leaf->volume});
         }
     } children;
-    children.out = &candidates_;
+    children.out = &gathered_;
     children.object = object;
     children.compound = compound;
     const btDbvt* tree = compound->getDynamicAabbTree();
@@ -139,14 +220,152 @@ void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* co
     // c = d.u > 0, a point of it nearer than distance s lies below a.u + s c along u, so once a
     // piece's bounds start beyond that, neither it nor any later piece can hold a nearer hit.
     cachedDirection_ = u;
-    for (Candidate& c : candidates_) {
-        const btVector3& lo = c.bounds.Mins();
-        const btVector3& hi = c.bounds.Maxs();
-        c.nearest = (u.x() >= 0 ? lo.x() : hi.x()) * u.x() + (u.y() >= 0 ? lo.y() : hi.y()) * u.y() +
-                    (u.z() >= 0 ? lo.z() : hi.z()) * u.z();
+    order_.clear();
+    for (std::size_t k = 0; k < gathered_.size(); ++k) {
+        const btVector3& lo = gathered_[k].bounds.Mins();
+        const btVector3& hi = gathered_[k].bounds.Maxs();
+        order_.push_back(Key{(u.x() >= 0 ? lo.x() : hi.x()) * u.x() + (u.y() >= 0 ? lo.y() : hi.y()) * u.y() +
+                                 (u.z() >= 0 ? lo.z() : hi.z()) * u.z(),
+                             static_cast<std::uint32_t>(k)});
     }
-    std::sort(candidates_.begin(), candidates_.end(),
-              [](const Candidate& a, const Candidate& b) { return a.nearest < b.nearest; });
+    std::sort(order_.begin(), order_.end(), [](const Key& a, const Key& b) { return a.nearest < b.nearest; });
+    candidates_.clear();
+    boxes_.clear();
+    nearest_.clear();
+    for (const Key& key : order_) {
+        const Gathered& g = gathered_[key.index];
+        candidates_.push_back(g.candidate);
+        const btVector3& lo = g.bounds.Mins();
+        const btVector3& hi = g.bounds.Maxs();
+        boxes_.push_back(Box{{lo.x(), lo.y(), lo.z(), 0}, {hi.x(), hi.y(), hi.z(), 0}});
+        nearest_.push_back(key.nearest);
+    }
+    BuildGrid();
+}
+
+int RayBatch::CellOf(btScalar v, btScalar origin, btScalar perCell, int cells) {
+    // Monotonic in v, so that bounds which meet a segment reach the cells the segment lies in;
+    // NaN goes to the first cell (its bounds meet nothing).
+    const btScalar f = (v - origin) * perCell;
+    if (!(f >= 0)) return 0;
+    if (f >= static_cast<btScalar>(cells)) return cells - 1;
+    return static_cast<int>(f);
+}
+
+void RayBatch::BuildGrid() {
+    const std::size_t n = candidates_.size();
+    lists_.resize(n);
+    btScalar x0 = BT_LARGE_FLOAT, z0 = BT_LARGE_FLOAT, x1 = -BT_LARGE_FLOAT, z1 = -BT_LARGE_FLOAT;
+    for (std::size_t i = 0; i < n; ++i) {
+        lists_[i] = static_cast<std::uint32_t>(i);
+        const Box& box = boxes_[i];
+        x0 = std::min(x0, box.lo[0]);
+        z0 = std::min(z0, box.lo[2]);
+        x1 = std::max(x1, box.hi[0]);
+        z1 = std::max(z1, box.hi[2]);
+    }
+    auto axis = [](btScalar lo, btScalar hi, int& cells, btScalar& perCell) {
+        cells = 1;
+        perCell = 0;
+        if (hi - lo > 0 && hi - lo < BT_LARGE_FLOAT) {
+            cells = kGridCells;
+            perCell = static_cast<btScalar>(cells) / (hi - lo);
+        }
+    };
+    axis(x0, x1, cellsX_, perCellX_);
+    axis(z0, z1, cellsZ_, perCellZ_);
+    gridX_ = x0;
+    gridZ_ = z0;
+    const auto cells = static_cast<std::size_t>(cellsX_ * cellsZ_);
+    cellStart_.assign(cells + 1, 0);
+    // Each candidate's span of cells, counted per cell, then the lists filled in the candidates'
+    // order.
+    spans_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Box& box = boxes_[i];
+        Span& span = spans_[i];
+        span.x0 = static_cast<std::uint8_t>(CellOf(box.lo[0], gridX_, perCellX_, cellsX_));
+        span.x1 = static_cast<std::uint8_t>(CellOf(box.hi[0], gridX_, perCellX_, cellsX_));
+        span.z0 = static_cast<std::uint8_t>(CellOf(box.lo[2], gridZ_, perCellZ_, cellsZ_));
+        span.z1 = static_cast<std::uint8_t>(CellOf(box.hi[2], gridZ_, perCellZ_, cellsZ_));
+        for (int iz = span.z0; iz <= span.z1; ++iz) {
+            std::uint32_t* row = &cellStart_[static_cast<std::size_t>(iz * cellsX_) + 1];
+            for (int ix = span.x0; ix <= span.x1; ++ix)
+                ++row[ix];
+        }
+    }
+    cellStart_[0] = static_cast<std::uint32_t>(n);
+    for (std::size_t c = 0; c < cells; ++c)
+        cellStart_[c + 1] += cellStart_[c];
+    lists_.resize(cellStart_[cells]);
+    fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Span& span = spans_[i];
+        for (int iz = span.z0; iz <= span.z1; ++iz) {
+            std::uint32_t* row = &fill_[static_cast<std::size_t>(iz * cellsX_)];
+            for (int ix = span.x0; ix <= span.x1; ++ix)
+                lists_[row[ix]++] = static_cast<std::uint32_t>(i);
+        }
+    }
+}
+
+void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVector3& b, const btMatrix3x3& basis,
+                                int layerMask) const {
+    const btVector3& u = cachedDirection_;
+    const btScalar length = (b - a).length();
+    const btScalar along = length > 0 ? (b - a).dot(u) / length : 0;
+    const btScalar start = a.dot(u);
+    btVector3 segLo = a, segHi = a;
+    segLo.setMin(b);
+    segHi.setMax(b);
+    // How far along u a piece may start and still hold a nearer hit; it moves only when the ray
+    // finds one. The candidates are in order of where they start, so those past it are cut off
+    // at once.
+    auto limitOf = [&] {
+        if (!(along > 0)) return BT_LARGE_FLOAT;
+        const btScalar reach = start + ray.fraction * length * along;
+        return reach + btScalar(1e-5) * (btScalar(1) + std::abs(reach));
+    };
+    // The candidates of the one cell the segment lies in, else all of them.
+    std::uint32_t first = 0, last = static_cast<std::uint32_t>(candidates_.size());
+    const int ix = CellOf(segLo.x(), gridX_, perCellX_, cellsX_);
+    const int iz = CellOf(segLo.z(), gridZ_, perCellZ_, cellsZ_);
+    if (ix == CellOf(segHi.x(), gridX_, perCellX_, cellsX_) && iz == CellOf(segHi.z(), gridZ_, perCellZ_, cellsZ_)) {
+        const auto cell = static_cast<std::size_t>(iz * cellsX_ + ix);
+        first = cellStart_[cell];
+        last = cellStart_[cell + 1];
+    }
+    const btScalar* nearest = nearest_.data();
+    btScalar limit = limitOf();
+    const Box* boxes = boxes_.data();
+#if defined(__SSE__)
+    const __m128 lo = _mm_setr_ps(segLo.x(), segLo.y(), segLo.z(), 0);
+    const __m128 hi = _mm_setr_ps(segHi.x(), segHi.y(), segHi.z(), 0);
+#endif
+    for (std::uint32_t k = first; k < last; ++k) {
+        const std::uint32_t i = lists_[k];
+        if (nearest[i] > limit) break;
+        const Box& box = boxes[i];
+#if defined(__SSE__)
+        // Both bounds tested at once, lane by lane as Intersect does (a NaN meets nothing).
+        const __m128 meets =
+            _mm_and_ps(_mm_cmple_ps(_mm_load_ps(box.lo), hi), _mm_cmple_ps(lo, _mm_load_ps(box.hi)));
+        if ((_mm_movemask_ps(meets) & 7) != 7) continue;
+#else
+        if (!(box.lo[0] <= segHi.x() && box.hi[0] >= segLo.x() && box.lo[1] <= segHi.y() &&
+              box.hi[1] >= segLo.y() && box.lo[2] <= segHi.z() && box.hi[2] >= segLo.z()))
+            continue;
+#endif
+        // Most pieces whose bounds the ray meets in the compound's frame are turned away by their
+        // hull's own bounds; that test comes first, without a call.
+        const Candidate& c = candidates_[i];
+        const btVector3 localA = c.child.invXform(a);
+        const btVector3 localB = c.child.invXform(b);
+        if (c.hull && SegmentMissesHullBounds(*c.hull, localA, localB)) continue;
+        if (!InMask(c.owner, layerMask)) continue;
+        ray.TestChild(c.shape, c.child, localA, localB, basis, c.owner);
+        limit = limitOf();
+    }
 }
 
 void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int layerMask, bool hitTriggers,
@@ -217,44 +436,24 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
                 SearchCompoundTree(r, object, compound, layerMask, stack_);
             continue;
         }
+        if (kept && !removed_.empty()) Prune();
         if (!kept) {
             // Gathered with room to spare: the pieces are kept in the compound's own frame, so
             // the next batches (the ball a little lower, the level turned) find them here.
+            // The next batches come further along the rays (the ball falls the way it looks), so
+            // the gathering reaches a ray's length further that way.
             btDbvtVolume around = localAll;
             around.Expand(btVector3(1, 1, 1) * (kGatherMargin + btScalar(0.05) * around.Lengths().length()));
-            Gather(object, compound, around, (localTo_[0] - localFrom_[0]).normalized());
+            const btVector3 u = (localTo_[0] - localFrom_[0]).normalized();
+            around.SignedExpand(u * (localTo_[0] - localFrom_[0]).length());
+            Gather(object, compound, around, u);
             cached_ = object;
             cachedRevision_ = compound->getUpdateRevision();
             cachedBounds_ = around;
         }
         if (candidates_.empty()) continue;
-        const btVector3& u = cachedDirection_;
-        for (std::size_t k = 0; k < rays.size(); ++k) {
-            const btVector3& a = localFrom_[k];
-            const btVector3& b = localTo_[k];
-            const btScalar length = (b - a).length();
-            const btScalar along = length > 0 ? (b - a).dot(u) / length : 0;
-            const btScalar start = a.dot(u);
-            btVector3 segLo = a, segHi = a;
-            segLo.setMin(b);
-            segHi.setMax(b);
-            const btDbvtVolume segment = btDbvtVolume::FromMM(segLo, segHi);
-            RaySearch& ray = rays[k];
-            // How far along u a piece may start and still hold a nearer hit; it moves only when the
-            // ray finds one.
-            auto limitOf = [&] {
-                if (!(along > 0)) return BT_LARGE_FLOAT;
-                const btScalar reach = start + ray.fraction * length * along;
-                return reach + btScalar(1e-5) * (btScalar(1) + std::abs(reach));
-            };
-            btScalar limit = limitOf();
-            for (const Candidate& c : candidates_) {
-                if (c.nearest > limit) break;
-                if (!Intersect(c.bounds, segment)) continue;
-                ray.TestLocal(c.shape, *c.child, a, b, world.getBasis(), c.owner, layerMask);
-                limit = limitOf();
-            }
-        }
+        for (std::size_t k = 0; k < rays.size(); ++k)
+            SearchCandidates(rays[k], localFrom_[k], localTo_[k], world.getBasis(), layerMask);
     }
 }
 
