@@ -143,53 +143,26 @@ void RayBatch::Prune() {
     std::sort(removed_.begin(), removed_.end(), before);
     const Collider* const low = removed_.front();
     const Collider* const high = removed_.back();
-    auto gone = [&](const Collider* owner) {
-        return !before(owner, low) && !before(high, owner) &&
-               std::binary_search(removed_.begin(), removed_.end(), owner, before);
-    };
-    const std::size_t n = candidates_.size();
-    std::size_t first = 0;
-    while (first < n && !gone(candidates_[first].owner))
-        ++first;
-    if (first == n) {
-        removed_.clear();
-        return;
-    }
-    constexpr std::uint32_t kGone = ~std::uint32_t(0);
-    renumber_.resize(n);
-    for (std::size_t i = 0; i < first; ++i)
-        renumber_[i] = static_cast<std::uint32_t>(i);
-    std::size_t kept = first;
-    for (std::size_t i = first; i < n; ++i) {
-        if (gone(candidates_[i].owner)) {
-            renumber_[i] = kGone;
+    bool any = false;
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+        Candidate& c = candidates_[i];
+        if (!c.owner || before(c.owner, low) || before(high, c.owner) ||
+            !std::binary_search(removed_.begin(), removed_.end(), c.owner, before))
             continue;
-        }
-        renumber_[i] = static_cast<std::uint32_t>(kept);
-        candidates_[kept] = candidates_[i];
-        boxes_[kept] = boxes_[i];
-        nearest_[kept] = nearest_[i];
-        ++kept;
+        // Left in the lists with bounds that meet nothing.
+        const btScalar none = std::numeric_limits<btScalar>::quiet_NaN();
+        boxes_[i] = Box{{none, none, none, none}, {none, none, none, none}};
+        c.owner = nullptr;
+        any = true;
     }
     removed_.clear();
-    candidates_.resize(kept);
-    boxes_.resize(kept);
-    nearest_.resize(kept);
-    // The lists keep their order, less the candidates gone: all of them first, then each cell's.
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < kept; ++i)
-        lists_[out++] = static_cast<std::uint32_t>(i);
-    std::uint32_t from = cellStart_[0];
-    for (std::size_t c = 0; c + 1 < cellStart_.size(); ++c) {
-        const std::uint32_t to = cellStart_[c + 1];
-        cellStart_[c] = static_cast<std::uint32_t>(out);
-        for (std::uint32_t k = from; k < to; ++k) {
-            if (renumber_[lists_[k]] != kGone) lists_[out++] = renumber_[lists_[k]];
-        }
-        from = to;
+    if (!any) return;
+    // A stage taken is the top of what was gathered, so the gone candidates lead their lists;
+    // the lists start past them.
+    for (Range& range : ranges_) {
+        while (range.first < range.last && !candidates_[lists_[range.first]].owner)
+            ++range.first;
     }
-    cellStart_.back() = static_cast<std::uint32_t>(out);
-    lists_.resize(out);
 }
 
 void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* compound,
@@ -297,6 +270,10 @@ void RayBatch::BuildGrid() {
     cellStart_[0] = static_cast<std::uint32_t>(n);
     for (std::size_t c = 0; c < cells; ++c)
         cellStart_[c + 1] += cellStart_[c];
+    ranges_.resize(cells + 1);
+    for (std::size_t c = 0; c < cells; ++c)
+        ranges_[c] = Range{cellStart_[c], cellStart_[c + 1]};
+    ranges_[cells] = Range{0, static_cast<std::uint32_t>(n)};
     lists_.resize(cellStart_[cells]);
     fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (std::size_t i = 0; i < n; ++i) {
@@ -327,14 +304,11 @@ void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVect
         return reach + btScalar(1e-5) * (btScalar(1) + std::abs(reach));
     };
     // The candidates of the one cell the segment lies in, else all of them.
-    std::uint32_t first = 0, last = static_cast<std::uint32_t>(candidates_.size());
+    Range range = ranges_.back();
     const int ix = CellOf(segLo.x(), gridX_, perCellX_, cellsX_);
     const int iz = CellOf(segLo.z(), gridZ_, perCellZ_, cellsZ_);
-    if (ix == CellOf(segHi.x(), gridX_, perCellX_, cellsX_) && iz == CellOf(segHi.z(), gridZ_, perCellZ_, cellsZ_)) {
-        const auto cell = static_cast<std::size_t>(iz * cellsX_ + ix);
-        first = cellStart_[cell];
-        last = cellStart_[cell + 1];
-    }
+    if (ix == CellOf(segHi.x(), gridX_, perCellX_, cellsX_) && iz == CellOf(segHi.z(), gridZ_, perCellZ_, cellsZ_))
+        range = ranges_[static_cast<std::size_t>(iz * cellsX_ + ix)];
     const btScalar* nearest = nearest_.data();
     btScalar limit = limitOf();
     const Box* boxes = boxes_.data();
@@ -342,7 +316,7 @@ void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVect
     const __m128 lo = _mm_setr_ps(segLo.x(), segLo.y(), segLo.z(), 0);
     const __m128 hi = _mm_setr_ps(segHi.x(), segHi.y(), segHi.z(), 0);
 #endif
-    for (std::uint32_t k = first; k < last; ++k) {
+    for (std::uint32_t k = range.first; k < range.last; ++k) {
         const std::uint32_t i = lists_[k];
         if (nearest[i] > limit) break;
         const Box& box = boxes[i];

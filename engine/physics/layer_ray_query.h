@@ -93,7 +93,7 @@ class RayBatch {
     /// boxes_ and nearest_, and into the grid.
     void Gather(const btCollisionObject* object, const btCompoundShape* compound, const btDbvtVolume& bounds,
                 const btVector3& u);
-    /// Takes the candidates of the colliders in removed_ out of the lists.
+    /// Takes the candidates of the colliders in removed_ out of the search.
     void Prune();
     /// Sorts the candidates into the cells of the grid.
     void BuildGrid();
@@ -115,7 +115,12 @@ class RayBatch {
     // within one cell looks at that cell's list only.
     /// Lists of candidates: first all of them, then each cell's, one after the other.
     std::vector<std::uint32_t> lists_;
-    std::vector<std::uint32_t> cellStart_;  ///< Where each cell's list starts in lists_, and the end.
+    /// A list: lists_[first] to lists_[last - 1].
+    struct Range {
+        std::uint32_t first, last;
+    };
+    std::vector<Range> ranges_;             ///< Each cell's list, then the list of all.
+    std::vector<std::uint32_t> cellStart_;  ///< Scratch of BuildGrid: where each cell's list starts.
     int cellsX_ = 1, cellsZ_ = 1;           ///< Cells along x and z.
     btScalar gridX_ = 0, gridZ_ = 0;        ///< Low corner of the grid.
     btScalar perCellX_ = 0, perCellZ_ = 0;  ///< Cells per world unit along x and z.
@@ -123,7 +128,6 @@ class RayBatch {
     std::vector<Span> spans_;               ///< Scratch of BuildGrid.
     /// Colliders whose pieces left the kept compound since the candidates were last pruned.
     std::vector<const Collider*> removed_;
-    std::vector<std::uint32_t> renumber_;  ///< Scratch of Prune: old candidate index to new.
     std::vector<btVector3> localFrom_, localTo_;
     const btCollisionObject* cached_ = nullptr;  ///< Whose children candidates_ holds, or none.
     int cachedRevision_ = 0;                     ///< Its compound's revision then.
