@@ -52,6 +52,16 @@ class PairFilter final : public btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
+/// Bullet's world, leaving the bounds of what the sync places to the sync. Before each step Bullet
+/// re-bounds every awake object; a static collider, trigger or kinematic body moves only when the
+/// sync places it, which re-bounds it there and then, so only the simulated bodies need it here.
+class SyncedWorld final : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    /// Re-bounds the awake simulated bodies (all of them when forced to).
+    void updateAabbs() override;
+};
+
 }  // namespace physics_detail
 
 struct PhysicsWorld::Impl {
@@ -155,7 +165,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    physics_detail::SyncedWorld world;
     /// Keeps a body's own pieces from pairing with each other.
     physics_detail::PairFilter filter;
     /// Gravity of the current scene, world units per second squared.

@@ -11,6 +11,14 @@ namespace engine {
 
 using namespace physics_detail;
 
+void SyncedWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        if (object->isStaticOrKinematicObject() && !m_forceUpdateAllAabbs) continue;
+        if (m_forceUpdateAllAabbs || object->isActive()) updateSingleAabb(object);
+    }
+}
+
 void PhysicsWorld::Impl::Sync() {
     // Queries come several to a frame; with nothing added and nothing moved there is no work.
     const std::uint64_t stamp = Transform::LatestChangeStamp();
