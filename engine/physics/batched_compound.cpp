@@ -11,6 +11,10 @@ namespace engine::physics_detail {
 namespace {
 /// A batch smaller than this share of the children is inserted into the tree one by one.
 constexpr int kRebuildShare = 8;
+/// Once this share of the tree has been taken out since the last Refresh, the rest of it goes
+/// too and is rebuilt: a stage taken off a level is a small share, refitted leaf by leaf for a
+/// tiny part of what a rebuild costs.
+constexpr int kDropShare = 2;
 }  // namespace
 
 TreeNodeCache::~TreeNodeCache() {
@@ -64,7 +68,7 @@ int BatchedCompound::AddChild(const btTransform& placement, btCollisionShape* sh
 
 void BatchedCompound::RemoveChild(int index) {
     ++m_updateRevision;
-    if (m_children[index].m_node && ++removedFromTree_ * kRebuildShare >= treedAtRefresh_) DropTree();
+    if (m_children[index].m_node && ++removedFromTree_ * kDropShare >= treedAtRefresh_) DropTree();
     if (btDbvtNode* node = m_children[index].m_node)
         RemoveLeaf(node);
     else
@@ -158,11 +162,15 @@ void BatchedCompound::RebuildTree() {
     const int n = m_children.size();
     leaves_.clear();
     leaves_.reserve(static_cast<std::size_t>(n));
+    volumes_.clear();
+    volumes_.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         btCompoundShapeChild& child = m_children[i];
         btVector3 lo, hi;
         child.m_childShape->getAabb(child.m_transform, lo, hi);
-        leaves_.push_back(Leaf{btDbvtVolume::FromMM(lo, hi), (lo + hi) * btScalar(0.5), i});
+        volumes_.push_back(btDbvtVolume::FromMM(lo, hi));
+        const btVector3 centre = (lo + hi) * btScalar(0.5);
+        leaves_.push_back(Leaf{{centre.x(), centre.y(), centre.z()}, i});
     }
     if (n == 0) return;
     m_dynamicAabbTree->m_root = Build(leaves_.data(), leaves_.data() + n, nullptr);
@@ -174,20 +182,26 @@ btDbvtNode* BatchedCompound::Build(Leaf* first, Leaf* last, btDbvtNode* parent) 
     btDbvtNode* node = nodes_.Take();
     node->parent = parent;
     if (last - first == 1) {
-        node->volume = first->volume;
+        node->volume = volumes_[static_cast<std::size_t>(first->child)];
         node->childs[0] = nullptr;
         node->childs[1] = nullptr;
         node->dataAsInt = first->child;
         m_children[first->child].m_node = node;
         return node;
     }
-    // Split at the median of the children's centres along the widest spread of the centres.
-    btVector3 lo = first->centre, hi = first->centre;
-    for (Leaf* l = first; l != last; ++l) {
-        lo.setMin(l->centre);
-        hi.setMax(l->centre);
+    // Split at the median of the children's centres along the widest spread of the centres
+    // (the child's index breaks ties, so the halves do not hang on the order of the leaves).
+    btScalar x0 = first->centre[0], y0 = first->centre[1], z0 = first->centre[2];
+    btScalar x1 = x0, y1 = y0, z1 = z0;
+    for (const Leaf* l = first + 1; l != last; ++l) {
+        x0 = std::min(x0, l->centre[0]);
+        x1 = std::max(x1, l->centre[0]);
+        y0 = std::min(y0, l->centre[1]);
+        y1 = std::max(y1, l->centre[1]);
+        z0 = std::min(z0, l->centre[2]);
+        z1 = std::max(z1, l->centre[2]);
     }
-    const int axis = (hi - lo).maxAxis();
+    const int axis = btVector3(x1 - x0, y1 - y0, z1 - z0).maxAxis();
     Leaf* middle = first + (last - first) / 2;
     std::nth_element(first, middle, last, [axis](const Leaf& a, const Leaf& b) {
         return a.centre[axis] < b.centre[axis] || (a.centre[axis] == b.centre[axis] && a.child < b.child);

@@ -43,9 +43,9 @@ class BatchedCompound final : public btCompoundShape {
 
     /// Appends a child and returns its index; in the tree and the bounds after the next Refresh.
     int AddChild(const btTransform& placement, btCollisionShape* shape);
-    /// Removes child `index`; the last child moves into its place. Once a large share of the
-    /// tree has gone since the last Refresh (a level's column being replaced), the tree is let go
-    /// of and rebuilt by Refresh rather than refitted at every removal.
+    /// Removes child `index`; the last child moves into its place. Once half of the tree has
+    /// gone since the last Refresh (a level's column being replaced), the tree is let go of and
+    /// rebuilt by Refresh rather than refitted at every removal; a stage taken is refitted.
     void RemoveChild(int index);
     /// Marks the bounds stale instead of rescanning every child at each removal.
     void recalculateLocalAabb() override { boundsStale_ = true; }
@@ -53,9 +53,9 @@ class BatchedCompound final : public btCompoundShape {
     bool Refresh();
 
   private:
+    /// A child as the rebuild sorts it: the centre of its bounds (kept in volumes_) and its index.
     struct Leaf {
-        btDbvtVolume volume;
-        btVector3 centre;
+        btScalar centre[3];
         int child;
     };
     void RebuildTree();
@@ -67,7 +67,8 @@ class BatchedCompound final : public btCompoundShape {
     btDbvtNode* Build(Leaf* first, Leaf* last, btDbvtNode* parent);
 
     TreeNodeCache& nodes_;
-    std::vector<Leaf> leaves_;  ///< Scratch of RebuildTree.
+    std::vector<Leaf> leaves_;             ///< Scratch of RebuildTree.
+    std::vector<btDbvtVolume> volumes_;    ///< Scratch of RebuildTree: bounds of child i.
     int untreed_ = 0;           ///< Children appended since the tree was last brought up to date.
     int treedAtRefresh_ = 0;    ///< Children in the tree when it was last brought up to date.
     int removedFromTree_ = 0;   ///< Of those, taken out since.
