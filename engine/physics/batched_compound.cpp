@@ -17,12 +17,29 @@ constexpr int kRebuildShare = 8;
 constexpr int kDropShare = 2;
 }  // namespace
 
-TreeNodeCache::~TreeNodeCache() {
+CompoundCache::~CompoundCache() {
     for (btDbvtNode* node : nodes_)
         btAlignedFree(node);
+    btAlignedFree(children_);
 }
 
-btDbvtNode* TreeNodeCache::Take() {
+void* CompoundCache::TakeChildren(int& capacity) {
+    capacity = 0;
+    if (childrenLent_ || !children_) return nullptr;
+    childrenLent_ = true;
+    capacity = childCapacity_;
+    return children_;
+}
+
+void CompoundCache::KeepChildren(void* storage, int wanted) {
+    if (storage == children_) childrenLent_ = false;
+    if (childrenLent_ || wanted <= childCapacity_) return;
+    btAlignedFree(children_);
+    children_ = btAlignedAlloc(sizeof(btCompoundShapeChild) * static_cast<std::size_t>(wanted), 16);
+    childCapacity_ = wanted;
+}
+
+btDbvtNode* CompoundCache::Take() {
     // Nodes as btDbvt makes them, so that its own removal, update and teardown work on them.
     if (nodes_.empty()) return new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
     btDbvtNode* node = nodes_.back();
@@ -30,7 +47,7 @@ btDbvtNode* TreeNodeCache::Take() {
     return new (node) btDbvtNode();
 }
 
-void TreeNodeCache::KeepTree(btDbvtNode* root) {
+void CompoundCache::KeepTree(btDbvtNode* root) {
     if (!root) return;
     const std::size_t first = nodes_.size();
     nodes_.push_back(root);
@@ -43,13 +60,21 @@ void TreeNodeCache::KeepTree(btDbvtNode* root) {
     }
 }
 
-BatchedCompound::BatchedCompound(TreeNodeCache& nodes) : btCompoundShape(true, 0), nodes_(nodes) {}
+BatchedCompound::BatchedCompound(CompoundCache& nodes) : btCompoundShape(true, 0), nodes_(nodes) {
+    int capacity = 0;
+    childStorage_ = nodes_.TakeChildren(capacity);
+    // The array does not own the storage: once outgrown it moves to storage of its own.
+    if (childStorage_) m_children.initializeFromBuffer(childStorage_, 0, capacity);
+}
 
 BatchedCompound::~BatchedCompound() {
     // The tree's nodes go to the cache; Bullet's teardown then finds an empty tree.
     nodes_.KeepTree(m_dynamicAabbTree->m_root);
     m_dynamicAabbTree->m_root = nullptr;
     m_dynamicAabbTree->m_leaves = 0;
+    const int wanted = m_children.capacity();
+    m_children.clear();  // frees the array's storage only if it is its own
+    nodes_.KeepChildren(childStorage_, wanted);
 }
 
 int BatchedCompound::AddChild(const btTransform& placement, btCollisionShape* shape) {

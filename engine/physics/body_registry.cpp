@@ -39,7 +39,7 @@ PhysicsWorld::Impl::BodyRecord& PhysicsWorld::Impl::CreateBody(Rigidbody& rb) {
     rec.rb = &rb;
     rec.self = handle;
     rb.handle_ = handle;
-    rec.compound = std::make_unique<BatchedCompound>(treeNodes);
+    rec.compound = std::make_unique<BatchedCompound>(compoundCache);
     btRigidBody::btRigidBodyConstructionInfo info(rb.isKinematic() ? 0.f : rb.mass(), nullptr,
                                                   rec.compound.get());
     rec.body = std::make_unique<btRigidBody>(info);

@@ -171,7 +171,7 @@ struct PhysicsWorld::Impl {
     /// Gravity of the current scene, world units per second squared.
     Vec3 gravity = kDefaultGravity;
 
-    physics_detail::TreeNodeCache treeNodes;  ///< Outlives the compounds, which give it their nodes.
+    physics_detail::CompoundCache compoundCache;  ///< Outlives the compounds, which give it their nodes.
     /// Records of the bodies.
     physics_detail::RecordPool<BodyRecord, physics_detail::BodyTag> bodyPool;
     /// Records of the colliders.
