@@ -1,5 +1,7 @@
 // The sync with transforms: what was added or moved since the last sync goes to Bullet before a
 // step or a query; simulated bodies are written back to their transforms after a step.
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/bullet_convert.h"
@@ -120,11 +122,28 @@ void PhysicsWorld::Impl::SyncAll() {
 void PhysicsWorld::Impl::CheckAttached(BodyRecord& body) {
     const Transform* stop = &body.rb->transform();
     changed.clear();
+    // Colliders listed one after another mostly share their parent (the tiles of one stage), so
+    // the chain above the parent is walked once for all of them.
+    const Transform* lastParent = nullptr;
+    std::uint64_t parentStamp = 0;
+    bool parentReached = false;
     for (auto* list : {&body.solids, &body.triggers}) {
         for (ColliderHandle handle : *list) {
             const ColliderRecord& rec = *ColliderOf(handle);
-            bool reached = false;
-            const std::uint64_t stamp = ChainStamp(rec.collider->transform(), stop, reached);
+            const Transform& t = rec.collider->transform();
+            bool reached = true;
+            std::uint64_t stamp = 0;
+            if (&t != stop) {
+                const Transform* parent = t.parent();
+                if (parent != lastParent || !lastParent) {
+                    lastParent = parent;
+                    parentStamp = 0;
+                    parentReached = false;
+                    if (parent) parentStamp = ChainStamp(*parent, stop, parentReached);
+                }
+                stamp = std::max(t.localChangeStamp(), parentStamp);
+                reached = parentReached;
+            }
             if (!reached || stamp != rec.placedStamp) changed.push_back(rec.collider);
         }
     }
