@@ -32,6 +32,19 @@ void SetRay(const btVector3& a, const btVector3& b, btBroadphaseRayCallback& cb)
     cb.m_lambda_max = dir.dot(b - a);
 }
 
+#if defined(__SSE__)
+/// x, y and z of `v` in the first three lanes (the fourth is its unused fourth float).
+inline __m128 Load(const btVector3& v) {
+    return _mm_loadu_ps(static_cast<const btScalar*>(v));
+}
+
+/// Lane `k` of `v` in every lane.
+template <int k>
+inline __m128 Lane(__m128 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(k, k, k, k));
+}
+#endif
+
 bool Searchable(const btBroadphaseProxy* proxy, bool hitTriggers) {
     const int group = proxy->m_collisionFilterGroup;
     return group != 0 && (hitTriggers || !(group & kGroupTrigger));
@@ -307,7 +320,10 @@ void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVect
     Range range = ranges_.back();
     const int ix = CellOf(segLo.x(), gridX_, perCellX_, cellsX_);
     const int iz = CellOf(segLo.z(), gridZ_, perCellZ_, cellsZ_);
-    if (ix == CellOf(segHi.x(), gridX_, perCellX_, cellsX_) && iz == CellOf(segHi.z(), gridZ_, perCellZ_, cellsZ_))
+    // (A ray straight down the compound's axis has its ends in one cell by x and by z alike.)
+    const bool oneX = segHi.x() == segLo.x() || ix == CellOf(segHi.x(), gridX_, perCellX_, cellsX_);
+    const bool oneZ = segHi.z() == segLo.z() || iz == CellOf(segHi.z(), gridZ_, perCellZ_, cellsZ_);
+    if (oneX && oneZ)
         range = ranges_[static_cast<std::size_t>(iz * cellsX_ + ix)];
     const btScalar* nearest = nearest_.data();
     btScalar limit = limitOf();
@@ -315,6 +331,7 @@ void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVect
 #if defined(__SSE__)
     const __m128 lo = _mm_setr_ps(segLo.x(), segLo.y(), segLo.z(), 0);
     const __m128 hi = _mm_setr_ps(segHi.x(), segHi.y(), segHi.z(), 0);
+    const __m128 pa = Load(a), pb = Load(b);
 #endif
     for (std::uint32_t k = range.first; k < range.last; ++k) {
         const std::uint32_t i = lists_[k];
@@ -333,9 +350,33 @@ void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVect
         // Most pieces whose bounds the ray meets in the compound's frame are turned away by their
         // hull's own bounds; that test comes first, without a call.
         const Candidate& c = candidates_[i];
+#if defined(__SSE__)
+        // The segment in the child's space as invXform puts it, lane by lane the same products
+        // and sums in the same order, and the hull's bounds test on all three axes at once
+        // (max and min as std::max and std::min take them, NaN included).
+        const btMatrix3x3& r = c.child.getBasis();
+        const __m128 o = Load(c.child.getOrigin());
+        const __m128 r0 = Load(r[0]), r1 = Load(r[1]), r2 = Load(r[2]);
+        const __m128 va = _mm_sub_ps(pa, o), vb = _mm_sub_ps(pb, o);
+        const __m128 la = _mm_add_ps(_mm_add_ps(_mm_mul_ps(r0, Lane<0>(va)), _mm_mul_ps(r1, Lane<1>(va))),
+                                     _mm_mul_ps(r2, Lane<2>(va)));
+        const __m128 lb = _mm_add_ps(_mm_add_ps(_mm_mul_ps(r0, Lane<0>(vb)), _mm_mul_ps(r1, Lane<1>(vb))),
+                                     _mm_mul_ps(r2, Lane<2>(vb)));
+        if (c.hull) {
+            const __m128 outside = _mm_or_ps(_mm_cmplt_ps(_mm_max_ps(lb, la), Load(c.hull->boundsMin())),
+                                             _mm_cmpgt_ps(_mm_min_ps(lb, la), Load(c.hull->boundsMax())));
+            if (_mm_movemask_ps(outside) & 7) continue;
+        }
+        alignas(16) btScalar fa[4], fb[4];
+        _mm_store_ps(fa, la);
+        _mm_store_ps(fb, lb);
+        const btVector3 localA(fa[0], fa[1], fa[2]);
+        const btVector3 localB(fb[0], fb[1], fb[2]);
+#else
         const btVector3 localA = c.child.invXform(a);
         const btVector3 localB = c.child.invXform(b);
         if (c.hull && SegmentMissesHullBounds(*c.hull, localA, localB)) continue;
+#endif
         if (!InMask(c.owner, layerMask)) continue;
         ray.TestChild(c.shape, c.child, localA, localB, basis, c.owner);
         limit = limitOf();
@@ -394,6 +435,31 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
         localFrom_.resize(rays.size());
         localTo_.resize(rays.size());
         btVector3 localLo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), localHi = -localLo;
+#if defined(__SSE__)
+        // inv * p lane by lane: the same products and sums, in the same order, as its dot products.
+        const btMatrix3x3& m = inv.getBasis();
+        const __m128 c0 = _mm_setr_ps(m[0][0], m[1][0], m[2][0], 0);
+        const __m128 c1 = _mm_setr_ps(m[0][1], m[1][1], m[2][1], 0);
+        const __m128 c2 = _mm_setr_ps(m[0][2], m[1][2], m[2][2], 0);
+        const __m128 shift = _mm_setr_ps(inv.getOrigin().x(), inv.getOrigin().y(), inv.getOrigin().z(), 0);
+        auto place = [&](const btVector3& p) {
+            const __m128 v = Load(p);
+            const __m128 r = _mm_add_ps(
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(Lane<0>(v), c0), _mm_mul_ps(Lane<1>(v), c1)), _mm_mul_ps(Lane<2>(v), c2)),
+                shift);
+            alignas(16) btScalar f[4];
+            _mm_store_ps(f, r);
+            return btVector3(f[0], f[1], f[2]);
+        };
+        for (std::size_t k = 0; k < rays.size(); ++k) {
+            localFrom_[k] = place(rays[k].from);
+            localTo_[k] = place(rays[k].to);
+            localLo.setMin(localFrom_[k]);
+            localLo.setMin(localTo_[k]);
+            localHi.setMax(localFrom_[k]);
+            localHi.setMax(localTo_[k]);
+        }
+#else
         for (std::size_t k = 0; k < rays.size(); ++k) {
             localFrom_[k] = inv * rays[k].from;
             localTo_[k] = inv * rays[k].to;
@@ -402,6 +468,7 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
             localHi.setMax(localFrom_[k]);
             localHi.setMax(localTo_[k]);
         }
+#endif
         const btDbvtVolume localAll = btDbvtVolume::FromMM(localLo, localHi);
         const bool kept = cached_ == object && cachedRevision_ == compound->getUpdateRevision() &&
                           cachedBounds_.Contain(localAll);
