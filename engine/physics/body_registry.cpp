@@ -275,6 +275,7 @@ void PhysicsWorld::Impl::Register(Collider& c) {
     }
 
     // Own object: a static collider, or a trigger placed relative to its body.
+    rec.identityOffset = rec.shapes.size() == 1 && IsExactIdentity(rec.shapes.front().offset);
     rec.object = std::make_unique<btCollisionObject>();
     rec.object->setUserPointer(&rec);
     rec.object->setUserIndex(kColliderObject);
@@ -302,7 +303,7 @@ void PhysicsWorld::Impl::Register(Collider& c) {
         body->triggers.push_back(handle);
         rec.placedStamp = ChainStampOf(rec);
     } else {
-        PlaceOwnObject(rec, btTransform::getIdentity());
+        PlaceOwnObject(rec);
         rec.listIndex = statics.size();
         statics.push_back(handle);
         rec.placedStamp = t.worldChangeStamp();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,18 @@ constexpr int kMaskTrigger = kGroupDynamic | kGroupSolid | kGroupTrigger;
 /// body's own pieces apart.
 enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
 
+/// Whether `t` is the identity bit for bit (no negative zeros).
+inline bool IsExactIdentity(const btTransform& t) {
+    const btTransform& one = btTransform::getIdentity();
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::memcmp(&t.getBasis()[r][c], &one.getBasis()[r][c], sizeof(btScalar)) != 0) return false;
+        }
+        if (std::memcmp(&t.getOrigin()[r], &one.getOrigin()[r], sizeof(btScalar)) != 0) return false;
+    }
+    return true;
+}
+
 /// One Bullet shape of a collider, placed in the collider's frame.
 struct PlacedShape {
     btCollisionShape* shape = nullptr;  ///< Shared, from the shape library.
@@ -61,6 +74,8 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionObject> object;
     /// Compound of a static collider or trigger with several shapes.
     std::unique_ptr<btCompoundShape> ownCompound;
+    /// Its single shape's offset is exactly the identity (a product with it can be left out).
+    bool identityOffset = false;
     Vec3 bakedScale{1.f};           ///< Scale the shapes were taken with.
     std::uint64_t placedStamp = 0;  ///< Transform stamp the Bullet placement was taken from.
     std::size_t listIndex = 0;      ///< Index in the statics, or in its body's solids or triggers.
@@ -75,6 +90,7 @@ struct ColliderRecord {
         frame = btTransform::getIdentity();
         object.reset();
         ownCompound.reset();
+        identityOffset = false;
         bakedScale = Vec3(1.f);
         placedStamp = 0;
         listIndex = 0;

@@ -143,6 +143,11 @@ struct PhysicsWorld::Impl {
     void PlaceBody(BodyRecord& rec);
     /// Puts a collider's own object at `base` times its frame (and its single shape's offset).
     void PlaceOwnObject(ColliderRecord& rec, const btTransform& base);
+    /// Puts a static collider's own object at its frame, a world placement (times its single
+    /// shape's offset).
+    void PlaceOwnObject(ColliderRecord& rec);
+    /// Puts a collider's own object at `t` times its single shape's offset.
+    void SetOwnPlacement(ColliderRecord& rec, btTransform t);
     /// Refreshes the object's broadphase bounds, when it is in the broadphase.
     void UpdateAabb(btCollisionObject& object);
     /// Writes simulated bodies back to their transforms after a step.

@@ -1,6 +1,11 @@
 // The sync with transforms: what was added or moved since the last sync goes to Bullet before a
 // step or a query; simulated bodies are written back to their transforms after a step.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -104,7 +109,7 @@ void PhysicsWorld::Impl::SyncAll() {
             continue;
         }
         rec.frame = frame;
-        PlaceOwnObject(rec, btTransform::getIdentity());
+        PlaceOwnObject(rec);
         rec.placedStamp = t.worldChangeStamp();
         ++i;
     }
@@ -170,9 +175,46 @@ void PhysicsWorld::Impl::PlaceBody(BodyRecord& rec) {
         PlaceOwnObject(*ColliderOf(trigger), t);
 }
 
+namespace {
+
+/// Whether a product with an exact identity gives `t` back bit for bit: every entry finite and
+/// none a negative zero (the product's sums add zeros, which turn -0 into +0; 0 * inf is NaN).
+bool Plain(const btTransform& t) {
+    // The basis rows and the origin, four floats each with the fourth unused.
+    static_assert(sizeof(btTransform) == 16 * sizeof(std::uint32_t));
+    std::uint32_t w[16];
+    std::memcpy(w, &t, sizeof w);
+#if defined(__SSE2__)
+    const __m128i negativeZero = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    __m128i bad = _mm_setzero_si128();
+    for (int row = 0; row < 4; ++row) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 4 * row));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(v, negativeZero));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent));
+    }
+    return (_mm_movemask_ps(_mm_castsi128_ps(bad)) & 7) == 0;
+#else
+    for (int i = 0; i < 16; ++i) {
+        if ((i & 3) != 3 && (w[i] == 0x80000000u || (w[i] & 0x7f800000u) == 0x7f800000u)) return false;
+    }
+    return true;
+#endif
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec, const btTransform& base) {
-    btTransform t = base * rec.frame;
-    if (rec.shapes.size() == 1) t = t * rec.shapes.front().offset;
+    SetOwnPlacement(rec, base * rec.frame);
+}
+
+void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec) {
+    // The world's identity times the frame, which is the frame itself when it is plain.
+    SetOwnPlacement(rec, Plain(rec.frame) ? rec.frame : btTransform::getIdentity() * rec.frame);
+}
+
+void PhysicsWorld::Impl::SetOwnPlacement(ColliderRecord& rec, btTransform t) {
+    if (rec.shapes.size() == 1 && !(rec.identityOffset && Plain(t))) t = t * rec.shapes.front().offset;
     rec.object->setWorldTransform(t);
     if (rec.object->getBroadphaseHandle()) world.updateSingleAabb(rec.object.get());
 }
