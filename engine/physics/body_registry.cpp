@@ -243,7 +243,18 @@ void PhysicsWorld::Impl::Register(Collider& c) {
     c.AppendParts(parts);
     const Transform& t = c.transform();
     Mat4 placement = t.localToWorldMatrix();
-    if (body) placement = glm::inverse(RigidMatrix(body->rb->transform())) * placement;
+    if (body) {
+        // A level's thousands of tiles register under one unmoved body: its inverse placement
+        // is worked out once for them.
+        const Transform& bt = body->rb->transform();
+        const std::uint64_t stamp = bt.worldChangeStamp();
+        if (!body->hasInverse || body->inverseStamp != stamp) {
+            body->inversePlacement = glm::inverse(RigidMatrix(bt));
+            body->inverseStamp = stamp;
+            body->hasInverse = true;
+        }
+        placement = body->inversePlacement * placement;
+    }
     Vec3 scale;
     Decompose(placement, rec.frame, scale);
     // Turning leaves a scale of 1 a few units of rounding off; taken as exactly 1, every turned

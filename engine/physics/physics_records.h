@@ -124,6 +124,11 @@ struct BodyRecord {
     std::uint64_t placedStamp = 0;
     /// Descendant stamp of the body's transform when its colliders were last looked at.
     std::uint64_t descendantSeen = 0;
+    /// The inverse of the body's world placement (scale left out), for its colliders' frames;
+    /// good while the transform's world stamp is still inverseStamp.
+    Mat4 inversePlacement{1.f};
+    std::uint64_t inverseStamp = 0;
+    bool hasInverse = false;
     /// Broadphase group in use (a kGroup value, 0: touches nothing).
     int group = 0;
     /// Broadphase mask in use (kMask value).
@@ -148,6 +153,9 @@ struct BodyRecord {
         solids.clear();
         triggers.clear();
         placedStamp = descendantSeen = 0;
+        inversePlacement = Mat4(1.f);
+        inverseStamp = 0;
+        hasInverse = false;
         group = mask = 0;
         massDirty = true;
         free = false;
