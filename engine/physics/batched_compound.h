@@ -78,12 +78,12 @@ class BatchedCompound final : public btCompoundShape {
     btDbvtNode* Build(Leaf* first, Leaf* last, btDbvtNode* parent);
 
     CompoundCache& nodes_;
-    void* childStorage_ = nullptr;  ///< The cache's storage the children were put in, if any.
-    std::vector<Leaf> leaves_;             ///< Scratch of RebuildTree.
-    std::vector<btDbvtVolume> volumes_;    ///< Scratch of RebuildTree: bounds of child i.
-    int untreed_ = 0;           ///< Children appended since the tree was last brought up to date.
-    int treedAtRefresh_ = 0;    ///< Children in the tree when it was last brought up to date.
-    int removedFromTree_ = 0;   ///< Of those, taken out since.
+    void* childStorage_ = nullptr;       ///< The cache's storage the children were put in, if any.
+    std::vector<Leaf> leaves_;           ///< Scratch of RebuildTree.
+    std::vector<btDbvtVolume> volumes_;  ///< Scratch of RebuildTree: bounds of child i.
+    int untreed_ = 0;                    ///< Children appended since the tree was last brought up to date.
+    int treedAtRefresh_ = 0;             ///< Children in the tree when it was last brought up to date.
+    int removedFromTree_ = 0;            ///< Of those, taken out since.
     bool boundsStale_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #if defined(__SSE__)
@@ -151,15 +152,20 @@ void RayBatch::Forget(const Collider& collider, const btCollisionObject& object,
 }
 
 void RayBatch::Prune() {
-    // Pointers in a total order; most candidates fall outside the span of those removed.
+    // Pointers in a total order, and one bit of 64 for each removed collider: most candidates
+    // have a bit no removed one has.
     const std::less<const Collider*> before;
     std::sort(removed_.begin(), removed_.end(), before);
-    const Collider* const low = removed_.front();
-    const Collider* const high = removed_.back();
+    auto bitOf = [](const Collider* c) {
+        return std::uint64_t(1) << ((reinterpret_cast<std::uintptr_t>(c) >> 4) * 0x9E3779B97F4A7C15ull >> 58);
+    };
+    std::uint64_t bits = 0;
+    for (const Collider* c : removed_)
+        bits |= bitOf(c);
     bool any = false;
     for (std::size_t i = 0; i < candidates_.size(); ++i) {
         Candidate& c = candidates_[i];
-        if (!c.owner || before(c.owner, low) || before(high, c.owner) ||
+        if (!c.owner || !(bits & bitOf(c.owner)) ||
             !std::binary_search(removed_.begin(), removed_.end(), c.owner, before))
             continue;
         // Left in the lists with bounds that meet nothing.
@@ -192,9 +198,7 @@ void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* co
             const HullShape* hull = shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE
                                         ? static_cast<const HullShape*>(shape)
                                         : nullptr;
-            out->push_back(Gathered{
-                Candidate{compound->getChildTransform(i), shape, hull, ColliderOfShape(object, i)},
-                leaf->volume});
+            out->push_back(Gathered{Candidate{shape, hull, ColliderOfShape(object, i)}, i, leaf->volume});
         }
     } children;
     children.out = &gathered_;
@@ -216,11 +220,13 @@ void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* co
     }
     std::sort(order_.begin(), order_.end(), [](const Key& a, const Key& b) { return a.nearest < b.nearest; });
     candidates_.clear();
+    placements_.clear();
     boxes_.clear();
     nearest_.clear();
     for (const Key& key : order_) {
         const Gathered& g = gathered_[key.index];
         candidates_.push_back(g.candidate);
+        placements_.push_back(compound->getChildTransform(g.child));
         const btVector3& lo = g.bounds.Mins();
         const btVector3& hi = g.bounds.Maxs();
         boxes_.push_back(Box{{lo.x(), lo.y(), lo.z(), 0}, {hi.x(), hi.y(), hi.z(), 0}});
@@ -299,8 +305,8 @@ void RayBatch::BuildGrid() {
     }
 }
 
-void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVector3& b, const btMatrix3x3& basis,
-                                int layerMask) const {
+void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVector3& b,
+                                const btMatrix3x3& basis, int layerMask) const {
     const btVector3& u = cachedDirection_;
     const btScalar length = (b - a).length();
     const btScalar along = length > 0 ? (b - a).dot(u) / length : 0;
@@ -323,8 +329,7 @@ void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVect
     // (A ray straight down the compound's axis has its ends in one cell by x and by z alike.)
     const bool oneX = segHi.x() == segLo.x() || ix == CellOf(segHi.x(), gridX_, perCellX_, cellsX_);
     const bool oneZ = segHi.z() == segLo.z() || iz == CellOf(segHi.z(), gridZ_, perCellZ_, cellsZ_);
-    if (oneX && oneZ)
-        range = ranges_[static_cast<std::size_t>(iz * cellsX_ + ix)];
+    if (oneX && oneZ) range = ranges_[static_cast<std::size_t>(iz * cellsX_ + ix)];
     const btScalar* nearest = nearest_.data();
     btScalar limit = limitOf();
     const Box* boxes = boxes_.data();
@@ -354,8 +359,9 @@ void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVect
         // The segment in the child's space as invXform puts it, lane by lane the same products
         // and sums in the same order, and the hull's bounds test on all three axes at once
         // (max and min as std::max and std::min take them, NaN included).
-        const btMatrix3x3& r = c.child.getBasis();
-        const __m128 o = Load(c.child.getOrigin());
+        const btTransform& child = placements_[i];
+        const btMatrix3x3& r = child.getBasis();
+        const __m128 o = Load(child.getOrigin());
         const __m128 r0 = Load(r[0]), r1 = Load(r[1]), r2 = Load(r[2]);
         const __m128 va = _mm_sub_ps(pa, o), vb = _mm_sub_ps(pb, o);
         const __m128 la = _mm_add_ps(_mm_add_ps(_mm_mul_ps(r0, Lane<0>(va)), _mm_mul_ps(r1, Lane<1>(va))),
@@ -373,12 +379,13 @@ void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVect
         const btVector3 localA(fa[0], fa[1], fa[2]);
         const btVector3 localB(fb[0], fb[1], fb[2]);
 #else
-        const btVector3 localA = c.child.invXform(a);
-        const btVector3 localB = c.child.invXform(b);
+        const btTransform& child = placements_[i];
+        const btVector3 localA = child.invXform(a);
+        const btVector3 localB = child.invXform(b);
         if (c.hull && SegmentMissesHullBounds(*c.hull, localA, localB)) continue;
 #endif
         if (!InMask(c.owner, layerMask)) continue;
-        ray.TestChild(c.shape, c.child, localA, localB, basis, c.owner);
+        ray.TestChild(c.shape, child, localA, localB, basis, c.owner);
         limit = limitOf();
     }
 }
@@ -444,9 +451,10 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
         const __m128 shift = _mm_setr_ps(inv.getOrigin().x(), inv.getOrigin().y(), inv.getOrigin().z(), 0);
         auto place = [&](const btVector3& p) {
             const __m128 v = Load(p);
-            const __m128 r = _mm_add_ps(
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(Lane<0>(v), c0), _mm_mul_ps(Lane<1>(v), c1)), _mm_mul_ps(Lane<2>(v), c2)),
-                shift);
+            const __m128 r =
+                _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(Lane<0>(v), c0), _mm_mul_ps(Lane<1>(v), c1)),
+                                      _mm_mul_ps(Lane<2>(v), c2)),
+                           shift);
             alignas(16) btScalar f[4];
             _mm_store_ps(f, r);
             return btVector3(f[0], f[1], f[2]);

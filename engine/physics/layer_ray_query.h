@@ -62,9 +62,6 @@ class RayBatch {
   private:
     /// A compound's child near the rays.
     struct Candidate {
-        /// Placement in the compound's frame, copied: the compound's children move in their
-        /// array as others are removed, while the kept candidates stay.
-        btTransform child;
         const btCollisionShape* shape;
         const HullShape* hull;  ///< The shape when it is a hull, else nullptr.
         Collider* owner;
@@ -78,6 +75,7 @@ class RayBatch {
     /// A child as gathered, before the candidates are put in order.
     struct Gathered {
         Candidate candidate;
+        int child;  ///< Its index in the compound.
         btDbvtVolume bounds;
     };
     /// Where a gathered child goes in the order: its least projection on u and its place.
@@ -108,8 +106,11 @@ class RayBatch {
     std::vector<Gathered> gathered_;     ///< Scratch of Gather, in the tree's order.
     std::vector<Key> order_;             ///< Scratch of Gather: gathered_ nearest first.
     std::vector<Candidate> candidates_;  ///< Nearest first.
-    std::vector<Box> boxes_;             ///< Bounds of candidates_[i].
-    std::vector<btScalar> nearest_;      ///< Least projection of boxes_[i] on the direction u.
+    /// Placement of candidates_[i] in the compound's frame, copied: the compound's children
+    /// move in their array as others are removed, while the kept candidates stay.
+    std::vector<btTransform> placements_;
+    std::vector<Box> boxes_;         ///< Bounds of candidates_[i].
+    std::vector<btScalar> nearest_;  ///< Least projection of boxes_[i] on the direction u.
     // The candidates by where they lie across the compound's x and z: a grid of cells over their
     // bounds, each listing (nearest first) the candidates whose bounds reach into it. A ray
     // within one cell looks at that cell's list only.
