@@ -218,7 +218,7 @@ std::uint64_t PhysicsWorld::Impl::ChainStamp(const Transform& from, const Transf
 std::uint64_t PhysicsWorld::Impl::ChainStampOf(const ColliderRecord& rec) {
     bool reached = false;
     const BodyRecord* body = Body(rec.body);
-    return ChainStamp(rec.collider->transform(), body ? &body->rb->transform() : nullptr, reached);
+    return ChainStamp(*rec.transform, body ? &body->rb->transform() : nullptr, reached);
 }
 
 void PhysicsWorld::Impl::RemoveFromList(std::vector<ColliderHandle>& list, std::size_t index) {
@@ -234,6 +234,7 @@ void PhysicsWorld::Impl::Register(Collider& c) {
     const ColliderHandle handle = colliderPool.Create();
     ColliderRecord& rec = *colliderPool.Get(handle);
     rec.collider = &c;
+    rec.transform = &c.transform();
     rec.trigger = c.isTrigger();
     c.handle_ = handle;
     BodyRecord* body = ResolveBody(c);

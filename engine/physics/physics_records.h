@@ -17,6 +17,7 @@
 namespace engine {
 class Collider;
 class Rigidbody;
+class Transform;
 }  // namespace engine
 
 namespace engine::physics_detail {
@@ -62,6 +63,7 @@ struct PlacedShape {
 /// The physics world's record of one registered collider.
 struct ColliderRecord {
     Collider* collider = nullptr;  ///< The registered collider; its handle leads back here.
+    const Transform* transform = nullptr;  ///< The collider's transform.
     BodyHandle body;               ///< The body it is attached to, or none (a static collider).
     /// Whether the collider was a trigger when registered (a change re-registers it).
     bool trigger = false;
@@ -83,6 +85,7 @@ struct ColliderRecord {
     /// Back to the state of a fresh record (buffers keep their capacity).
     void Reset() {
         collider = nullptr;
+        transform = nullptr;
         body = {};
         trigger = false;
         shapes.clear();

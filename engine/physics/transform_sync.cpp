@@ -49,7 +49,7 @@ void PhysicsWorld::Impl::SyncAll() {
             const Transform& top = rb->transform();
             auto look = [&](ColliderHandle handle) {
                 const ColliderRecord& rec = *ColliderOf(handle);
-                if (rec.collider->transform().IsChildOf(top)) changed.push_back(rec.collider);
+                if (rec.transform->IsChildOf(top)) changed.push_back(rec.collider);
             };
             for (ColliderHandle h : statics)
                 look(h);
@@ -85,7 +85,7 @@ void PhysicsWorld::Impl::SyncAll() {
     }
     for (std::size_t i = 0; i < statics.size();) {
         ColliderRecord& rec = *ColliderOf(statics[i]);
-        const Transform& t = rec.collider->transform();
+        const Transform& t = *rec.transform;
         if (t.worldChangeStamp() == rec.placedStamp) {
             ++i;
             continue;
@@ -135,7 +135,7 @@ void PhysicsWorld::Impl::CheckAttached(BodyRecord& body) {
     for (auto* list : {&body.solids, &body.triggers}) {
         for (ColliderHandle handle : *list) {
             const ColliderRecord& rec = *ColliderOf(handle);
-            const Transform& t = rec.collider->transform();
+            const Transform& t = *rec.transform;
             bool reached = true;
             std::uint64_t stamp = 0;
             if (&t != stop) {
