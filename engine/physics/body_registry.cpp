@@ -338,10 +338,11 @@ void PhysicsWorld::Impl::RemoveChild(BodyRecord& body, int index) {
 void PhysicsWorld::Impl::Unregister(ColliderRecord& rec) {
     BodyRecord* body = Body(rec.body);
     if (body && !rec.trigger) {
+        const int revision = body->compound->getUpdateRevision();
         for (std::size_t i = 0; i < rec.children.size(); ++i)
             RemoveChild(*body, rec.children[i]);
         // A stage taken off the level: the pieces gathered around the ball stay, less its own.
-        rayBatch.Forget(*rec.collider, *body->body, body->compound->getUpdateRevision());
+        rayBatch.Forget(*rec.collider, *body->body, revision, body->compound->getUpdateRevision());
         RemoveFromList(body->solids, rec.listIndex);
         body->massDirty = true;
         MarkBoundsDirty(*body);

@@ -144,11 +144,15 @@ void RayBatch::Forget() {
     removed_.clear();
 }
 
-void RayBatch::Forget(const Collider& collider, const btCollisionObject& object, int revision) {
+void RayBatch::Forget(const Collider& collider, const btCollisionObject& object, int before, int after) {
     if (cached_ != &object) return;
+    if (cachedRevision_ != before) {
+        Forget();  // kept from before some other change
+        return;
+    }
     // A stage taken off the level: the rest of the pieces gathered around the ball stay good.
     removed_.push_back(&collider);
-    cachedRevision_ = revision;
+    cachedRevision_ = after;
 }
 
 void RayBatch::Prune() {

@@ -56,8 +56,8 @@ class RayBatch {
     /// kept in their compound's own frame, so turning or moving the body leaves them good.
     void Forget();
     /// The pieces of `collider` have been taken out of the compound of `object`, whose revision
-    /// is now `revision`: the kept pieces of that compound stay good without them.
-    void Forget(const Collider& collider, const btCollisionObject& object, int revision);
+    /// went from `before` to `after`: the kept pieces of that compound stay good without them.
+    void Forget(const Collider& collider, const btCollisionObject& object, int before, int after);
 
   private:
     /// A compound's child near the rays.

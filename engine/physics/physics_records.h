@@ -62,9 +62,9 @@ struct PlacedShape {
 
 /// The physics world's record of one registered collider.
 struct ColliderRecord {
-    Collider* collider = nullptr;  ///< The registered collider; its handle leads back here.
+    Collider* collider = nullptr;          ///< The registered collider; its handle leads back here.
     const Transform* transform = nullptr;  ///< The collider's transform.
-    BodyHandle body;               ///< The body it is attached to, or none (a static collider).
+    BodyHandle body;                       ///< The body it is attached to, or none (a static collider).
     /// Whether the collider was a trigger when registered (a change re-registers it).
     bool trigger = false;
     /// Its parts' Bullet shapes.
