@@ -42,8 +42,11 @@ struct RaySearch {
 /// Many rays answered together: the objects near any of them are gathered once (one pass over the
 /// broadphase and over each compound's tree for the bounds of all the rays), then each ray is
 /// tested against the gathered pieces whose bounds its own bounds touch, nearest first along the
-/// rays' common direction and no further than its nearest hit so far. The hits are those each
-/// ray finds going down the trees on its own.
+/// rays' common direction and no further than its nearest hit so far. A ray that stays within one
+/// cell of a grid over the pieces' x and z looks only at the pieces that reach into that cell.
+/// The pieces stay gathered for later batches within their bounds; pieces taken out of the
+/// compound are passed over from then on. The hits are those each ray finds going down the trees
+/// on its own.
 class RayBatch {
   public:
     /// With `gather` false, a compound whose pieces are not kept from an earlier batch is searched
