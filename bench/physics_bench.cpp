@@ -4,10 +4,15 @@
 //   their times is our query overhead.
 //   BM_FixedStep_TurnedRoot: turn the root, one fixed step (sync + Bullet step + triggers), one
 //   downward ray, as every fixed step of play does.
+//   BM_RaycastMany_AroundTheRod: the autopilot's look: 24 downward rays around the rod from a
+//   height that falls a little at each look, the root turned in between (the pieces gathered
+//   for one look serve the next ones).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +131,31 @@ void BM_FixedStep_TurnedRoot(benchmark::State& state) {
     state.counters["bullet_objects"] = static_cast<double>(level.physics->bulletObjectCount());
 }
 BENCHMARK(BM_FixedStep_TurnedRoot);
+
+void BM_RaycastMany_AroundTheRod(benchmark::State& state) {
+    Level& level = TheLevel();
+    engine::Transform& root = level.root->transform();
+    std::vector<engine::Ray> rays(24);
+    std::vector<std::optional<engine::RaycastHit>> hits(rays.size());
+    float y = 0.5f;
+    std::size_t hitCount = 0;
+    for (auto _ : state) {
+        root.Rotate(Vec3(0, 1.5f, 0));
+        for (std::size_t i = 0; i < rays.size(); ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(rays.size());
+            rays[i] = engine::Ray{Vec3(1.5f * std::sin(a), y, 1.5f * std::cos(a)), Vec3(0, -1, 0), 6.f};
+        }
+        engine::Physics::RaycastMany(rays, hits, kBallMask);
+        for (const auto& hit : hits)
+            hitCount += hit.has_value();
+        y -= 0.05f;
+        if (y < -kSpacing * (kRings - 4)) y = 0.5f;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rays.size()));
+    state.counters["hit_share"] =
+        static_cast<double>(hitCount) / static_cast<double>(state.iterations() * rays.size());
+}
+BENCHMARK(BM_RaycastMany_AroundTheRod);
 
 }  // namespace
 

@@ -11,14 +11,35 @@ namespace engine::physics_detail {
 namespace {
 /// A batch smaller than this share of the children is inserted into the tree one by one.
 constexpr int kRebuildShare = 8;
+/// Once this share of the tree has been taken out since the last Refresh, the rest of it goes
+/// too and is rebuilt: a stage taken off a level is a small share, refitted leaf by leaf for a
+/// tiny part of what a rebuild costs.
+constexpr int kDropShare = 2;
 }  // namespace
 
-TreeNodeCache::~TreeNodeCache() {
+CompoundCache::~CompoundCache() {
     for (btDbvtNode* node : nodes_)
         btAlignedFree(node);
+    btAlignedFree(children_);
 }
 
-btDbvtNode* TreeNodeCache::Take() {
+void* CompoundCache::TakeChildren(int& capacity) {
+    capacity = 0;
+    if (childrenLent_ || !children_) return nullptr;
+    childrenLent_ = true;
+    capacity = childCapacity_;
+    return children_;
+}
+
+void CompoundCache::KeepChildren(void* storage, int wanted) {
+    if (storage == children_) childrenLent_ = false;
+    if (childrenLent_ || wanted <= childCapacity_) return;
+    btAlignedFree(children_);
+    children_ = btAlignedAlloc(sizeof(btCompoundShapeChild) * static_cast<std::size_t>(wanted), 16);
+    childCapacity_ = wanted;
+}
+
+btDbvtNode* CompoundCache::Take() {
     // Nodes as btDbvt makes them, so that its own removal, update and teardown work on them.
     if (nodes_.empty()) return new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
     btDbvtNode* node = nodes_.back();
@@ -26,7 +47,7 @@ btDbvtNode* TreeNodeCache::Take() {
     return new (node) btDbvtNode();
 }
 
-void TreeNodeCache::KeepTree(btDbvtNode* root) {
+void CompoundCache::KeepTree(btDbvtNode* root) {
     if (!root) return;
     const std::size_t first = nodes_.size();
     nodes_.push_back(root);
@@ -39,13 +60,21 @@ void TreeNodeCache::KeepTree(btDbvtNode* root) {
     }
 }
 
-BatchedCompound::BatchedCompound(TreeNodeCache& nodes) : btCompoundShape(true, 0), nodes_(nodes) {}
+BatchedCompound::BatchedCompound(CompoundCache& nodes) : btCompoundShape(true, 0), nodes_(nodes) {
+    int capacity = 0;
+    childStorage_ = nodes_.TakeChildren(capacity);
+    // The array does not own the storage: once outgrown it moves to storage of its own.
+    if (childStorage_) m_children.initializeFromBuffer(childStorage_, 0, capacity);
+}
 
 BatchedCompound::~BatchedCompound() {
     // The tree's nodes go to the cache; Bullet's teardown then finds an empty tree.
     nodes_.KeepTree(m_dynamicAabbTree->m_root);
     m_dynamicAabbTree->m_root = nullptr;
     m_dynamicAabbTree->m_leaves = 0;
+    const int wanted = m_children.capacity();
+    m_children.clear();  // frees the array's storage only if it is its own
+    nodes_.KeepChildren(childStorage_, wanted);
 }
 
 int BatchedCompound::AddChild(const btTransform& placement, btCollisionShape* shape) {
@@ -64,7 +93,7 @@ int BatchedCompound::AddChild(const btTransform& placement, btCollisionShape* sh
 
 void BatchedCompound::RemoveChild(int index) {
     ++m_updateRevision;
-    if (m_children[index].m_node && ++removedFromTree_ * kRebuildShare >= treedAtRefresh_) DropTree();
+    if (m_children[index].m_node && ++removedFromTree_ * kDropShare >= treedAtRefresh_) DropTree();
     if (btDbvtNode* node = m_children[index].m_node)
         RemoveLeaf(node);
     else
@@ -158,11 +187,15 @@ void BatchedCompound::RebuildTree() {
     const int n = m_children.size();
     leaves_.clear();
     leaves_.reserve(static_cast<std::size_t>(n));
+    volumes_.clear();
+    volumes_.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         btCompoundShapeChild& child = m_children[i];
         btVector3 lo, hi;
         child.m_childShape->getAabb(child.m_transform, lo, hi);
-        leaves_.push_back(Leaf{btDbvtVolume::FromMM(lo, hi), (lo + hi) * btScalar(0.5), i});
+        volumes_.push_back(btDbvtVolume::FromMM(lo, hi));
+        const btVector3 centre = (lo + hi) * btScalar(0.5);
+        leaves_.push_back(Leaf{{centre.x(), centre.y(), centre.z()}, i});
     }
     if (n == 0) return;
     m_dynamicAabbTree->m_root = Build(leaves_.data(), leaves_.data() + n, nullptr);
@@ -174,20 +207,26 @@ btDbvtNode* BatchedCompound::Build(Leaf* first, Leaf* last, btDbvtNode* parent) 
     btDbvtNode* node = nodes_.Take();
     node->parent = parent;
     if (last - first == 1) {
-        node->volume = first->volume;
+        node->volume = volumes_[static_cast<std::size_t>(first->child)];
         node->childs[0] = nullptr;
         node->childs[1] = nullptr;
         node->dataAsInt = first->child;
         m_children[first->child].m_node = node;
         return node;
     }
-    // Split at the median of the children's centres along the widest spread of the centres.
-    btVector3 lo = first->centre, hi = first->centre;
-    for (Leaf* l = first; l != last; ++l) {
-        lo.setMin(l->centre);
-        hi.setMax(l->centre);
+    // Split at the median of the children's centres along the widest spread of the centres
+    // (the child's index breaks ties, so the halves do not hang on the order of the leaves).
+    btScalar x0 = first->centre[0], y0 = first->centre[1], z0 = first->centre[2];
+    btScalar x1 = x0, y1 = y0, z1 = z0;
+    for (const Leaf* l = first + 1; l != last; ++l) {
+        x0 = std::min(x0, l->centre[0]);
+        x1 = std::max(x1, l->centre[0]);
+        y0 = std::min(y0, l->centre[1]);
+        y1 = std::max(y1, l->centre[1]);
+        z0 = std::min(z0, l->centre[2]);
+        z1 = std::max(z1, l->centre[2]);
     }
-    const int axis = (hi - lo).maxAxis();
+    const int axis = btVector3(x1 - x0, y1 - y0, z1 - z0).maxAxis();
     Leaf* middle = first + (last - first) / 2;
     std::nth_element(first, middle, last, [axis](const Leaf& a, const Leaf& b) {
         return a.centre[axis] < b.centre[axis] || (a.centre[axis] == b.centre[axis] && a.child < b.child);

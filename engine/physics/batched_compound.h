@@ -13,14 +13,15 @@
 
 namespace engine::physics_detail {
 
-/// Tree nodes kept between trees: a level's compound goes with the level, and the next level's
-/// takes its nodes instead of allocating thousands again. Frees them when it goes.
-class TreeNodeCache {
+/// Tree nodes and a children's array kept between compounds: a level's compound goes with the
+/// level, and the next level's takes its nodes instead of allocating thousands again, and fills
+/// the array instead of growing one of its own again. Frees them when it goes.
+class CompoundCache {
   public:
-    TreeNodeCache() = default;
-    TreeNodeCache(const TreeNodeCache&) = delete;
-    TreeNodeCache& operator=(const TreeNodeCache&) = delete;
-    ~TreeNodeCache();
+    CompoundCache() = default;
+    CompoundCache(const CompoundCache&) = delete;
+    CompoundCache& operator=(const CompoundCache&) = delete;
+    ~CompoundCache();
     /// A zeroed node, from the cache or freshly allocated the way btDbvt allocates.
     btDbvtNode* Take();
     /// Keeps every node of the tree under `root`.
@@ -29,23 +30,33 @@ class TreeNodeCache {
     void Keep(btDbvtNode* node) { nodes_.push_back(node); }
     /// Makes room for `count` nodes, so that taking a tree apart allocates nothing.
     void Reserve(std::size_t count) { nodes_.reserve(count); }
+    /// Storage for the children of one compound, aligned as Bullet aligns them, and how many it
+    /// holds; nullptr (and 0) when there is none yet or another compound has it.
+    void* TakeChildren(int& capacity);
+    /// Gives back what TakeChildren gave (or nullptr), with `wanted` the most children the
+    /// compound held: the storage is made that large for the next one.
+    void KeepChildren(void* storage, int wanted);
 
   private:
     std::vector<btDbvtNode*> nodes_;
+    void* children_ = nullptr;  ///< Storage of btCompoundShapeChild.
+    int childCapacity_ = 0;
+    bool childrenLent_ = false;
 };
 
 /// A level body's compound shape (see above); children are pieces from the ShapeLibrary.
 class BatchedCompound final : public btCompoundShape {
   public:
-    /// Takes tree nodes from `nodes` and gives them back when it goes (the cache must outlive it).
-    explicit BatchedCompound(TreeNodeCache& nodes);
+    /// Takes tree nodes and the children's storage from `nodes` and gives them back when it goes
+    /// (the cache must outlive it).
+    explicit BatchedCompound(CompoundCache& nodes);
     ~BatchedCompound() override;
 
     /// Appends a child and returns its index; in the tree and the bounds after the next Refresh.
     int AddChild(const btTransform& placement, btCollisionShape* shape);
-    /// Removes child `index`; the last child moves into its place. Once a large share of the
-    /// tree has gone since the last Refresh (a level's column being replaced), the tree is let go
-    /// of and rebuilt by Refresh rather than refitted at every removal.
+    /// Removes child `index`; the last child moves into its place. Once half of the tree has
+    /// gone since the last Refresh (a level's column being replaced), the tree is let go of and
+    /// rebuilt by Refresh rather than refitted at every removal; a stage taken is refitted.
     void RemoveChild(int index);
     /// Marks the bounds stale instead of rescanning every child at each removal.
     void recalculateLocalAabb() override { boundsStale_ = true; }
@@ -53,9 +64,9 @@ class BatchedCompound final : public btCompoundShape {
     bool Refresh();
 
   private:
+    /// A child as the rebuild sorts it: the centre of its bounds (kept in volumes_) and its index.
     struct Leaf {
-        btDbvtVolume volume;
-        btVector3 centre;
+        btScalar centre[3];
         int child;
     };
     void RebuildTree();
@@ -66,11 +77,13 @@ class BatchedCompound final : public btCompoundShape {
     void RemoveLeaf(btDbvtNode* leaf);
     btDbvtNode* Build(Leaf* first, Leaf* last, btDbvtNode* parent);
 
-    TreeNodeCache& nodes_;
-    std::vector<Leaf> leaves_;  ///< Scratch of RebuildTree.
-    int untreed_ = 0;           ///< Children appended since the tree was last brought up to date.
-    int treedAtRefresh_ = 0;    ///< Children in the tree when it was last brought up to date.
-    int removedFromTree_ = 0;   ///< Of those, taken out since.
+    CompoundCache& nodes_;
+    void* childStorage_ = nullptr;       ///< The cache's storage the children were put in, if any.
+    std::vector<Leaf> leaves_;           ///< Scratch of RebuildTree.
+    std::vector<btDbvtVolume> volumes_;  ///< Scratch of RebuildTree: bounds of child i.
+    int untreed_ = 0;                    ///< Children appended since the tree was last brought up to date.
+    int treedAtRefresh_ = 0;             ///< Children in the tree when it was last brought up to date.
+    int removedFromTree_ = 0;            ///< Of those, taken out since.
     bool boundsStale_ = false;
 };
 

@@ -39,7 +39,7 @@ PhysicsWorld::Impl::BodyRecord& PhysicsWorld::Impl::CreateBody(Rigidbody& rb) {
     rec.rb = &rb;
     rec.self = handle;
     rb.handle_ = handle;
-    rec.compound = std::make_unique<BatchedCompound>(treeNodes);
+    rec.compound = std::make_unique<BatchedCompound>(compoundCache);
     btRigidBody::btRigidBodyConstructionInfo info(rb.isKinematic() ? 0.f : rb.mass(), nullptr,
                                                   rec.compound.get());
     rec.body = std::make_unique<btRigidBody>(info);
@@ -218,7 +218,7 @@ std::uint64_t PhysicsWorld::Impl::ChainStamp(const Transform& from, const Transf
 std::uint64_t PhysicsWorld::Impl::ChainStampOf(const ColliderRecord& rec) {
     bool reached = false;
     const BodyRecord* body = Body(rec.body);
-    return ChainStamp(rec.collider->transform(), body ? &body->rb->transform() : nullptr, reached);
+    return ChainStamp(*rec.transform, body ? &body->rb->transform() : nullptr, reached);
 }
 
 void PhysicsWorld::Impl::RemoveFromList(std::vector<ColliderHandle>& list, std::size_t index) {
@@ -234,6 +234,7 @@ void PhysicsWorld::Impl::Register(Collider& c) {
     const ColliderHandle handle = colliderPool.Create();
     ColliderRecord& rec = *colliderPool.Get(handle);
     rec.collider = &c;
+    rec.transform = &c.transform();
     rec.trigger = c.isTrigger();
     c.handle_ = handle;
     BodyRecord* body = ResolveBody(c);
@@ -243,7 +244,18 @@ void PhysicsWorld::Impl::Register(Collider& c) {
     c.AppendParts(parts);
     const Transform& t = c.transform();
     Mat4 placement = t.localToWorldMatrix();
-    if (body) placement = glm::inverse(RigidMatrix(body->rb->transform())) * placement;
+    if (body) {
+        // A level's thousands of tiles register under one unmoved body: its inverse placement
+        // is worked out once for them.
+        const Transform& bt = body->rb->transform();
+        const std::uint64_t stamp = bt.worldChangeStamp();
+        if (!body->hasInverse || body->inverseStamp != stamp) {
+            body->inversePlacement = glm::inverse(RigidMatrix(bt));
+            body->inverseStamp = stamp;
+            body->hasInverse = true;
+        }
+        placement = body->inversePlacement * placement;
+    }
     Vec3 scale;
     Decompose(placement, rec.frame, scale);
     // Turning leaves a scale of 1 a few units of rounding off; taken as exactly 1, every turned
@@ -275,6 +287,7 @@ void PhysicsWorld::Impl::Register(Collider& c) {
     }
 
     // Own object: a static collider, or a trigger placed relative to its body.
+    rec.identityOffset = rec.shapes.size() == 1 && IsExactIdentity(rec.shapes.front().offset);
     rec.object = std::make_unique<btCollisionObject>();
     rec.object->setUserPointer(&rec);
     rec.object->setUserIndex(kColliderObject);
@@ -302,7 +315,7 @@ void PhysicsWorld::Impl::Register(Collider& c) {
         body->triggers.push_back(handle);
         rec.placedStamp = ChainStampOf(rec);
     } else {
-        PlaceOwnObject(rec, btTransform::getIdentity());
+        PlaceOwnObject(rec);
         rec.listIndex = statics.size();
         statics.push_back(handle);
         rec.placedStamp = t.worldChangeStamp();
@@ -323,11 +336,13 @@ void PhysicsWorld::Impl::RemoveChild(BodyRecord& body, int index) {
 }
 
 void PhysicsWorld::Impl::Unregister(ColliderRecord& rec) {
-    rayBatch.Forget();
     BodyRecord* body = Body(rec.body);
     if (body && !rec.trigger) {
+        const int revision = body->compound->getUpdateRevision();
         for (std::size_t i = 0; i < rec.children.size(); ++i)
             RemoveChild(*body, rec.children[i]);
+        // A stage taken off the level: the pieces gathered around the ball stay, less its own.
+        rayBatch.Forget(*rec.collider, *body->body, revision, body->compound->getUpdateRevision());
         RemoveFromList(body->solids, rec.listIndex);
         body->massDirty = true;
         MarkBoundsDirty(*body);

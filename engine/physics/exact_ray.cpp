@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/hull_shape.h"
-
 namespace engine::physics_detail {
 
 bool RayShape(const btCollisionShape* shape, const btVector3& a, const btVector3& b, btScalar maxFraction,
@@ -69,11 +67,7 @@ bool RayShape(const btCollisionShape* shape, const btVector3& a, const btVector3
             const auto* hull = static_cast<const HullShape*>(shape);
             const auto& planes = hull->planes();
             if (planes.empty()) return false;
-            const btVector3& lo = hull->boundsMin();
-            const btVector3& hi = hull->boundsMax();
-            for (int i = 0; i < 3; ++i) {
-                if (std::max(a[i], b[i]) < lo[i] || std::min(a[i], b[i]) > hi[i]) return false;
-            }
+            if (SegmentMissesHullBounds(*hull, a, b)) return false;
             btScalar tEnter = -1, tExit = maxFraction;
             btVector3 enterNormal(0, 1, 0);
             for (const btVector4& p : planes) {

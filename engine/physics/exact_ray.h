@@ -3,9 +3,24 @@
 // their face planes), in the shape's own space.
 #include <LinearMath/btVector3.h>
 
+#include <algorithm>
+
+#include "engine/physics/hull_shape.h"
+
 class btCollisionShape;
 
 namespace engine::physics_detail {
+
+/// Whether the bounds of the segment from `a` to `b` (hull space) miss the hull's bounds: such a
+/// segment cannot enter it. RayShape's first test of a hull, also asked before its call.
+inline bool SegmentMissesHullBounds(const HullShape& hull, const btVector3& a, const btVector3& b) {
+    const btVector3& lo = hull.boundsMin();
+    const btVector3& hi = hull.boundsMax();
+    for (int i = 0; i < 3; ++i) {
+        if (std::max(a[i], b[i]) < lo[i] || std::min(a[i], b[i]) > hi[i]) return true;
+    }
+    return false;
+}
 
 /// Exact entry of the segment from `a` to `b` (shape space) into `shape`, no further than
 /// `maxFraction` of it: the fraction along the segment and the outward normal. A segment starting

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
@@ -26,6 +32,19 @@ void SetRay(const btVector3& a, const btVector3& b, btBroadphaseRayCallback& cb)
     }
     cb.m_lambda_max = dir.dot(b - a);
 }
+
+#if defined(__SSE__)
+/// x, y and z of `v` in the first three lanes (the fourth is its unused fourth float).
+inline __m128 Load(const btVector3& v) {
+    return _mm_loadu_ps(static_cast<const btScalar*>(v));
+}
+
+/// Lane `k` of `v` in every lane.
+template <int k>
+inline __m128 Lane(__m128 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(k, k, k, k));
+}
+#endif
 
 bool Searchable(const btBroadphaseProxy* proxy, bool hitTriggers) {
     const int group = proxy->m_collisionFilterGroup;
@@ -67,9 +86,14 @@ void RaySearch::TestWorld(const btCollisionShape* shape, const btTransform& plac
 void RaySearch::TestLocal(const btCollisionShape* shape, const btTransform& child, const btVector3& a,
                           const btVector3& b, const btMatrix3x3& basis, Collider* owner, int layerMask) {
     if (!InMask(owner, layerMask)) return;
+    TestChild(shape, child, child.invXform(a), child.invXform(b), basis, owner);
+}
+
+void RaySearch::TestChild(const btCollisionShape* shape, const btTransform& child, const btVector3& a,
+                          const btVector3& b, const btMatrix3x3& basis, Collider* owner) {
     btScalar t = 0;
     btVector3 n;
-    if (!RayShape(shape, child.invXform(a), child.invXform(b), fraction, t, n)) return;
+    if (!RayShape(shape, a, b, fraction, t, n)) return;
     if (!Nearer(t, owner)) return;
     fraction = t;
     normal = basis * (child.getBasis() * n);
@@ -112,25 +136,76 @@ void SearchCompoundTree(RaySearch& search, const btCollisionObject* object, cons
 
 // World units of room around the rays that a gathering of pieces covers.
 constexpr btScalar kGatherMargin = 2;
+// Cells of the candidates' grid along x and along z.
+constexpr int kGridCells = 4;
 
 void RayBatch::Forget() {
     cached_ = nullptr;
+    removed_.clear();
+}
+
+void RayBatch::Forget(const Collider& collider, const btCollisionObject& object, int before, int after) {
+    if (cached_ != &object) return;
+    if (cachedRevision_ != before) {
+        Forget();  // kept from before some other change
+        return;
+    }
+    // A stage taken off the level: the rest of the pieces gathered around the ball stay good.
+    removed_.push_back(&collider);
+    cachedRevision_ = after;
+}
+
+void RayBatch::Prune() {
+    // Pointers in a total order, and one bit of 64 for each removed collider: most candidates
+    // have a bit no removed one has.
+    const std::less<const Collider*> before;
+    std::sort(removed_.begin(), removed_.end(), before);
+    auto bitOf = [](const Collider* c) {
+        return std::uint64_t(1) << ((reinterpret_cast<std::uintptr_t>(c) >> 4) * 0x9E3779B97F4A7C15ull >> 58);
+    };
+    std::uint64_t bits = 0;
+    for (const Collider* c : removed_)
+        bits |= bitOf(c);
+    bool any = false;
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+        Candidate& c = candidates_[i];
+        if (!c.owner || !(bits & bitOf(c.owner)) ||
+            !std::binary_search(removed_.begin(), removed_.end(), c.owner, before))
+            continue;
+        // Left in the lists with bounds that meet nothing.
+        const btScalar none = std::numeric_limits<btScalar>::quiet_NaN();
+        boxes_[i] = Box{{none, none, none, none}, {none, none, none, none}};
+        c.owner = nullptr;
+        any = true;
+    }
+    removed_.clear();
+    if (!any) return;
+    // A stage taken is the top of what was gathered, so the gone candidates lead their lists;
+    // the lists start past them.
+    for (Range& range : ranges_) {
+        while (range.first < range.last && !candidates_[lists_[range.first]].owner)
+            ++range.first;
+    }
 }
 
 void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* compound,
                       const btDbvtVolume& bounds, const btVector3& u) {
-    candidates_.clear();
+    gathered_.clear();
+    removed_.clear();
     struct Children : btDbvt::ICollide {
-        std::vector<Candidate>* out;
+        std::vector<Gathered>* out;
         const btCollisionObject* object;
         const btCompoundShape* compound;
         void Process(const btDbvtNode* leaf) override {
             const int i = leaf->dataAsInt;
-            out->push_back(Candidate{compound->getChildShape(i), &compound->getChildTransform(i),
-                                     leaf->volume, ColliderOfShape(object, i), 0});
+            const btCollisionShape* shape = compound->getChildShape(i);
+            const HullShape* hull = shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE
+                                        ? static_cast<const HullShape*>(shape)
+                                        : nullptr;
+            out->push_back(Gathered{Candidate{shape, hull, ColliderOfShape(object, i)}, i, leaf->volume});
         }
     } children;
-    children.out = &candidates_;
+    children.out = &gathered_;
     children.object = object;
     children.compound = compound;
     const btDbvt* tree = compound->getDynamicAabbTree();
@@ -139,14 +214,184 @@ void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* co
     // c = d.u > 0, a point of it nearer than distance s lies below a.u + s c along u, so once a
     // piece's bounds start beyond that, neither it nor any later piece can hold a nearer hit.
     cachedDirection_ = u;
-    for (Candidate& c : candidates_) {
-        const btVector3& lo = c.bounds.Mins();
-        const btVector3& hi = c.bounds.Maxs();
-        c.nearest = (u.x() >= 0 ? lo.x() : hi.x()) * u.x() + (u.y() >= 0 ? lo.y() : hi.y()) * u.y() +
-                    (u.z() >= 0 ? lo.z() : hi.z()) * u.z();
+    order_.clear();
+    for (std::size_t k = 0; k < gathered_.size(); ++k) {
+        const btVector3& lo = gathered_[k].bounds.Mins();
+        const btVector3& hi = gathered_[k].bounds.Maxs();
+        order_.push_back(Key{(u.x() >= 0 ? lo.x() : hi.x()) * u.x() + (u.y() >= 0 ? lo.y() : hi.y()) * u.y() +
+                                 (u.z() >= 0 ? lo.z() : hi.z()) * u.z(),
+                             static_cast<std::uint32_t>(k)});
     }
-    std::sort(candidates_.begin(), candidates_.end(),
-              [](const Candidate& a, const Candidate& b) { return a.nearest < b.nearest; });
+    std::sort(order_.begin(), order_.end(), [](const Key& a, const Key& b) { return a.nearest < b.nearest; });
+    candidates_.clear();
+    placements_.clear();
+    boxes_.clear();
+    nearest_.clear();
+    for (const Key& key : order_) {
+        const Gathered& g = gathered_[key.index];
+        candidates_.push_back(g.candidate);
+        placements_.push_back(compound->getChildTransform(g.child));
+        const btVector3& lo = g.bounds.Mins();
+        const btVector3& hi = g.bounds.Maxs();
+        boxes_.push_back(Box{{lo.x(), lo.y(), lo.z(), 0}, {hi.x(), hi.y(), hi.z(), 0}});
+        nearest_.push_back(key.nearest);
+    }
+    BuildGrid();
+}
+
+int RayBatch::CellOf(btScalar v, btScalar origin, btScalar perCell, int cells) {
+    // Monotonic in v, so that bounds which meet a segment reach the cells the segment lies in;
+    // NaN goes to the first cell (its bounds meet nothing).
+    const btScalar f = (v - origin) * perCell;
+    if (!(f >= 0)) return 0;
+    if (f >= static_cast<btScalar>(cells)) return cells - 1;
+    return static_cast<int>(f);
+}
+
+void RayBatch::BuildGrid() {
+    const std::size_t n = candidates_.size();
+    lists_.resize(n);
+    btScalar x0 = BT_LARGE_FLOAT, z0 = BT_LARGE_FLOAT, x1 = -BT_LARGE_FLOAT, z1 = -BT_LARGE_FLOAT;
+    for (std::size_t i = 0; i < n; ++i) {
+        lists_[i] = static_cast<std::uint32_t>(i);
+        const Box& box = boxes_[i];
+        x0 = std::min(x0, box.lo[0]);
+        z0 = std::min(z0, box.lo[2]);
+        x1 = std::max(x1, box.hi[0]);
+        z1 = std::max(z1, box.hi[2]);
+    }
+    auto axis = [](btScalar lo, btScalar hi, int& cells, btScalar& perCell) {
+        cells = 1;
+        perCell = 0;
+        if (hi - lo > 0 && hi - lo < BT_LARGE_FLOAT) {
+            cells = kGridCells;
+            perCell = static_cast<btScalar>(cells) / (hi - lo);
+        }
+    };
+    axis(x0, x1, cellsX_, perCellX_);
+    axis(z0, z1, cellsZ_, perCellZ_);
+    gridX_ = x0;
+    gridZ_ = z0;
+    const auto cells = static_cast<std::size_t>(cellsX_ * cellsZ_);
+    cellStart_.assign(cells + 1, 0);
+    // Each candidate's span of cells, counted per cell, then the lists filled in the candidates'
+    // order.
+    spans_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Box& box = boxes_[i];
+        Span& span = spans_[i];
+        span.x0 = static_cast<std::uint8_t>(CellOf(box.lo[0], gridX_, perCellX_, cellsX_));
+        span.x1 = static_cast<std::uint8_t>(CellOf(box.hi[0], gridX_, perCellX_, cellsX_));
+        span.z0 = static_cast<std::uint8_t>(CellOf(box.lo[2], gridZ_, perCellZ_, cellsZ_));
+        span.z1 = static_cast<std::uint8_t>(CellOf(box.hi[2], gridZ_, perCellZ_, cellsZ_));
+        for (int iz = span.z0; iz <= span.z1; ++iz) {
+            std::uint32_t* row = &cellStart_[static_cast<std::size_t>(iz * cellsX_) + 1];
+            for (int ix = span.x0; ix <= span.x1; ++ix)
+                ++row[ix];
+        }
+    }
+    cellStart_[0] = static_cast<std::uint32_t>(n);
+    for (std::size_t c = 0; c < cells; ++c)
+        cellStart_[c + 1] += cellStart_[c];
+    ranges_.resize(cells + 1);
+    for (std::size_t c = 0; c < cells; ++c)
+        ranges_[c] = Range{cellStart_[c], cellStart_[c + 1]};
+    ranges_[cells] = Range{0, static_cast<std::uint32_t>(n)};
+    lists_.resize(cellStart_[cells]);
+    fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Span& span = spans_[i];
+        for (int iz = span.z0; iz <= span.z1; ++iz) {
+            std::uint32_t* row = &fill_[static_cast<std::size_t>(iz * cellsX_)];
+            for (int ix = span.x0; ix <= span.x1; ++ix)
+                lists_[row[ix]++] = static_cast<std::uint32_t>(i);
+        }
+    }
+}
+
+void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVector3& b,
+                                const btMatrix3x3& basis, int layerMask) const {
+    const btVector3& u = cachedDirection_;
+    const btScalar length = (b - a).length();
+    const btScalar along = length > 0 ? (b - a).dot(u) / length : 0;
+    const btScalar start = a.dot(u);
+    btVector3 segLo = a, segHi = a;
+    segLo.setMin(b);
+    segHi.setMax(b);
+    // How far along u a piece may start and still hold a nearer hit; it moves only when the ray
+    // finds one. The candidates are in order of where they start, so those past it are cut off
+    // at once.
+    auto limitOf = [&] {
+        if (!(along > 0)) return BT_LARGE_FLOAT;
+        const btScalar reach = start + ray.fraction * length * along;
+        return reach + btScalar(1e-5) * (btScalar(1) + std::abs(reach));
+    };
+    // The candidates of the one cell the segment lies in, else all of them.
+    Range range = ranges_.back();
+    const int ix = CellOf(segLo.x(), gridX_, perCellX_, cellsX_);
+    const int iz = CellOf(segLo.z(), gridZ_, perCellZ_, cellsZ_);
+    // (A ray straight down the compound's axis has its ends in one cell by x and by z alike.)
+    const bool oneX = segHi.x() == segLo.x() || ix == CellOf(segHi.x(), gridX_, perCellX_, cellsX_);
+    const bool oneZ = segHi.z() == segLo.z() || iz == CellOf(segHi.z(), gridZ_, perCellZ_, cellsZ_);
+    if (oneX && oneZ) range = ranges_[static_cast<std::size_t>(iz * cellsX_ + ix)];
+    const btScalar* nearest = nearest_.data();
+    btScalar limit = limitOf();
+    const Box* boxes = boxes_.data();
+#if defined(__SSE__)
+    const __m128 lo = _mm_setr_ps(segLo.x(), segLo.y(), segLo.z(), 0);
+    const __m128 hi = _mm_setr_ps(segHi.x(), segHi.y(), segHi.z(), 0);
+    const __m128 pa = Load(a), pb = Load(b);
+#endif
+    for (std::uint32_t k = range.first; k < range.last; ++k) {
+        const std::uint32_t i = lists_[k];
+        if (nearest[i] > limit) break;
+        const Box& box = boxes[i];
+#if defined(__SSE__)
+        // Both bounds tested at once, lane by lane as Intersect does (a NaN meets nothing).
+        const __m128 meets =
+            _mm_and_ps(_mm_cmple_ps(_mm_load_ps(box.lo), hi), _mm_cmple_ps(lo, _mm_load_ps(box.hi)));
+        if ((_mm_movemask_ps(meets) & 7) != 7) continue;
+#else
+        if (!(box.lo[0] <= segHi.x() && box.hi[0] >= segLo.x() && box.lo[1] <= segHi.y() &&
+              box.hi[1] >= segLo.y() && box.lo[2] <= segHi.z() && box.hi[2] >= segLo.z()))
+            continue;
+#endif
+        // Most pieces whose bounds the ray meets in the compound's frame are turned away by their
+        // hull's own bounds; that test comes first, without a call.
+        const Candidate& c = candidates_[i];
+#if defined(__SSE__)
+        // The segment in the child's space as invXform puts it, lane by lane the same products
+        // and sums in the same order, and the hull's bounds test on all three axes at once
+        // (max and min as std::max and std::min take them, NaN included).
+        const btTransform& child = placements_[i];
+        const btMatrix3x3& r = child.getBasis();
+        const __m128 o = Load(child.getOrigin());
+        const __m128 r0 = Load(r[0]), r1 = Load(r[1]), r2 = Load(r[2]);
+        const __m128 va = _mm_sub_ps(pa, o), vb = _mm_sub_ps(pb, o);
+        const __m128 la = _mm_add_ps(_mm_add_ps(_mm_mul_ps(r0, Lane<0>(va)), _mm_mul_ps(r1, Lane<1>(va))),
+                                     _mm_mul_ps(r2, Lane<2>(va)));
+        const __m128 lb = _mm_add_ps(_mm_add_ps(_mm_mul_ps(r0, Lane<0>(vb)), _mm_mul_ps(r1, Lane<1>(vb))),
+                                     _mm_mul_ps(r2, Lane<2>(vb)));
+        if (c.hull) {
+            const __m128 outside = _mm_or_ps(_mm_cmplt_ps(_mm_max_ps(lb, la), Load(c.hull->boundsMin())),
+                                             _mm_cmpgt_ps(_mm_min_ps(lb, la), Load(c.hull->boundsMax())));
+            if (_mm_movemask_ps(outside) & 7) continue;
+        }
+        alignas(16) btScalar fa[4], fb[4];
+        _mm_store_ps(fa, la);
+        _mm_store_ps(fb, lb);
+        const btVector3 localA(fa[0], fa[1], fa[2]);
+        const btVector3 localB(fb[0], fb[1], fb[2]);
+#else
+        const btTransform& child = placements_[i];
+        const btVector3 localA = child.invXform(a);
+        const btVector3 localB = child.invXform(b);
+        if (c.hull && SegmentMissesHullBounds(*c.hull, localA, localB)) continue;
+#endif
+        if (!InMask(c.owner, layerMask)) continue;
+        ray.TestChild(c.shape, child, localA, localB, basis, c.owner);
+        limit = limitOf();
+    }
 }
 
 void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int layerMask, bool hitTriggers,
@@ -201,6 +446,32 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
         localFrom_.resize(rays.size());
         localTo_.resize(rays.size());
         btVector3 localLo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), localHi = -localLo;
+#if defined(__SSE__)
+        // inv * p lane by lane: the same products and sums, in the same order, as its dot products.
+        const btMatrix3x3& m = inv.getBasis();
+        const __m128 c0 = _mm_setr_ps(m[0][0], m[1][0], m[2][0], 0);
+        const __m128 c1 = _mm_setr_ps(m[0][1], m[1][1], m[2][1], 0);
+        const __m128 c2 = _mm_setr_ps(m[0][2], m[1][2], m[2][2], 0);
+        const __m128 shift = _mm_setr_ps(inv.getOrigin().x(), inv.getOrigin().y(), inv.getOrigin().z(), 0);
+        auto place = [&](const btVector3& p) {
+            const __m128 v = Load(p);
+            const __m128 r =
+                _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(Lane<0>(v), c0), _mm_mul_ps(Lane<1>(v), c1)),
+                                      _mm_mul_ps(Lane<2>(v), c2)),
+                           shift);
+            alignas(16) btScalar f[4];
+            _mm_store_ps(f, r);
+            return btVector3(f[0], f[1], f[2]);
+        };
+        for (std::size_t k = 0; k < rays.size(); ++k) {
+            localFrom_[k] = place(rays[k].from);
+            localTo_[k] = place(rays[k].to);
+            localLo.setMin(localFrom_[k]);
+            localLo.setMin(localTo_[k]);
+            localHi.setMax(localFrom_[k]);
+            localHi.setMax(localTo_[k]);
+        }
+#else
         for (std::size_t k = 0; k < rays.size(); ++k) {
             localFrom_[k] = inv * rays[k].from;
             localTo_[k] = inv * rays[k].to;
@@ -209,6 +480,7 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
             localHi.setMax(localFrom_[k]);
             localHi.setMax(localTo_[k]);
         }
+#endif
         const btDbvtVolume localAll = btDbvtVolume::FromMM(localLo, localHi);
         const bool kept = cached_ == object && cachedRevision_ == compound->getUpdateRevision() &&
                           cachedBounds_.Contain(localAll);
@@ -217,44 +489,24 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
                 SearchCompoundTree(r, object, compound, layerMask, stack_);
             continue;
         }
+        if (kept && !removed_.empty()) Prune();
         if (!kept) {
             // Gathered with room to spare: the pieces are kept in the compound's own frame, so
-            // the next batches (the ball a little lower, the level turned) find them here.
+            // the next batches (the ball a little lower, the level turned) find them here. They
+            // come further along the rays (the ball falls the way it looks), so the gathering
+            // reaches two rays' lengths further that way.
             btDbvtVolume around = localAll;
             around.Expand(btVector3(1, 1, 1) * (kGatherMargin + btScalar(0.05) * around.Lengths().length()));
-            Gather(object, compound, around, (localTo_[0] - localFrom_[0]).normalized());
+            const btVector3 u = (localTo_[0] - localFrom_[0]).normalized();
+            around.SignedExpand(u * (btScalar(2) * (localTo_[0] - localFrom_[0]).length()));
+            Gather(object, compound, around, u);
             cached_ = object;
             cachedRevision_ = compound->getUpdateRevision();
             cachedBounds_ = around;
         }
         if (candidates_.empty()) continue;
-        const btVector3& u = cachedDirection_;
-        for (std::size_t k = 0; k < rays.size(); ++k) {
-            const btVector3& a = localFrom_[k];
-            const btVector3& b = localTo_[k];
-            const btScalar length = (b - a).length();
-            const btScalar along = length > 0 ? (b - a).dot(u) / length : 0;
-            const btScalar start = a.dot(u);
-            btVector3 segLo = a, segHi = a;
-            segLo.setMin(b);
-            segHi.setMax(b);
-            const btDbvtVolume segment = btDbvtVolume::FromMM(segLo, segHi);
-            RaySearch& ray = rays[k];
-            // How far along u a piece may start and still hold a nearer hit; it moves only when the
-            // ray finds one.
-            auto limitOf = [&] {
-                if (!(along > 0)) return BT_LARGE_FLOAT;
-                const btScalar reach = start + ray.fraction * length * along;
-                return reach + btScalar(1e-5) * (btScalar(1) + std::abs(reach));
-            };
-            btScalar limit = limitOf();
-            for (const Candidate& c : candidates_) {
-                if (c.nearest > limit) break;
-                if (!Intersect(c.bounds, segment)) continue;
-                ray.TestLocal(c.shape, *c.child, a, b, world.getBasis(), c.owner, layerMask);
-                limit = limitOf();
-            }
-        }
+        for (std::size_t k = 0; k < rays.size(); ++k)
+            SearchCandidates(rays[k], localFrom_[k], localTo_[k], world.getBasis(), layerMask);
     }
 }
 

@@ -5,6 +5,7 @@
 // test (see exact_ray.h).
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -13,6 +14,8 @@ class Collider;
 }
 
 namespace engine::physics_detail {
+
+class HullShape;
 
 /// One ray's search: the segment from `from` to `to` (world space) and the nearest hit so far.
 struct RaySearch {
@@ -30,40 +33,105 @@ struct RaySearch {
     /// to `b` already in that frame and `basis` the compound's world rotation (for the normal).
     void TestLocal(const btCollisionShape* shape, const btTransform& child, const btVector3& a,
                    const btVector3& b, const btMatrix3x3& basis, Collider* owner, int layerMask);
+    /// TestLocal with the ray already in the child's own frame (from `a` to `b`) and the owner's
+    /// layer already found in the mask.
+    void TestChild(const btCollisionShape* shape, const btTransform& child, const btVector3& a,
+                   const btVector3& b, const btMatrix3x3& basis, Collider* owner);
 };
 
 /// Many rays answered together: the objects near any of them are gathered once (one pass over the
 /// broadphase and over each compound's tree for the bounds of all the rays), then each ray is
 /// tested against the gathered pieces whose bounds its own bounds touch, nearest first along the
-/// rays' common direction and no further than its nearest hit so far. The hits are those each
-/// ray finds going down the trees on its own.
+/// rays' common direction and no further than its nearest hit so far. A ray that stays within one
+/// cell of a grid over the pieces' x and z looks only at the pieces that reach into that cell.
+/// The pieces stay gathered for later batches within their bounds; pieces taken out of the
+/// compound are passed over from then on. The hits are those each ray finds going down the trees
+/// on its own.
 class RayBatch {
   public:
     /// With `gather` false, a compound whose pieces are not kept from an earlier batch is searched
     /// down its tree for each ray instead (one short ray gains nothing from gathering).
     void Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int layerMask, bool hitTriggers,
              bool gather = true);
-    /// Drops the pieces kept from the last batch; the physics world calls it whenever a collider
-    /// or body is added or removed. Until then a batch within the bounds gathered last (a second,
-    /// closer look; the next look a little further down) reuses them: they are kept in their
-    /// compound's own frame, so turning or moving the body leaves them good.
+    /// Drops the pieces kept from the last batch; the physics world calls it whenever a solid
+    /// collider is added to a body or a body goes. Until then a batch within the bounds gathered
+    /// last (a second, closer look; the next look a little further down) reuses them: they are
+    /// kept in their compound's own frame, so turning or moving the body leaves them good.
     void Forget();
+    /// The pieces of `collider` have been taken out of the compound of `object`, whose revision
+    /// went from `before` to `after`: the kept pieces of that compound stay good without them.
+    void Forget(const Collider& collider, const btCollisionObject& object, int before, int after);
 
   private:
     /// A compound's child near the rays.
     struct Candidate {
         const btCollisionShape* shape;
-        const btTransform* child;  ///< In the compound's frame.
-        btDbvtVolume bounds;       ///< In the compound's frame.
+        const HullShape* hull;  ///< The shape when it is a hull, else nullptr.
         Collider* owner;
-        btScalar nearest;  ///< Least projection of the bounds on the first ray's direction.
     };
-    /// The children of `compound` within `bounds`, nearest first along `u`, into candidates_.
+    /// A candidate's bounds in the compound's frame, laid out for a four-wide compare (the
+    /// fourth lane is unused).
+    struct alignas(16) Box {
+        btScalar lo[4];
+        btScalar hi[4];
+    };
+    /// A child as gathered, before the candidates are put in order.
+    struct Gathered {
+        Candidate candidate;
+        int child;  ///< Its index in the compound.
+        btDbvtVolume bounds;
+    };
+    /// Where a gathered child goes in the order: its least projection on u and its place.
+    struct Key {
+        btScalar nearest;
+        std::uint32_t index;
+    };
+    /// The cells a candidate's bounds reach: columns x0..x1 and rows z0..z1.
+    struct Span {
+        std::uint8_t x0, x1, z0, z1;
+    };
+    /// The children of `compound` within `bounds`, nearest first along `u`, into candidates_,
+    /// boxes_ and nearest_, and into the grid.
     void Gather(const btCollisionObject* object, const btCompoundShape* compound, const btDbvtVolume& bounds,
                 const btVector3& u);
+    /// Takes the candidates of the colliders in removed_ out of the search.
+    void Prune();
+    /// Sorts the candidates into the cells of the grid.
+    void BuildGrid();
+    /// The column (along x) or row (along z) of the grid that `v` falls in, clamped to the grid.
+    static int CellOf(btScalar v, btScalar origin, btScalar perCell, int cells);
+    /// Tests the ray of `search` from `a` to `b` (the compound's frame) against the candidates
+    /// whose boxes its bounds meet, nearest first, while they can still hold a nearer hit.
+    void SearchCandidates(RaySearch& search, const btVector3& a, const btVector3& b, const btMatrix3x3& basis,
+                          int layerMask) const;
 
     std::vector<const btCollisionObject*> objects_;
-    std::vector<Candidate> candidates_;
+    std::vector<Gathered> gathered_;     ///< Scratch of Gather, in the tree's order.
+    std::vector<Key> order_;             ///< Scratch of Gather: gathered_ nearest first.
+    std::vector<Candidate> candidates_;  ///< Nearest first.
+    /// Placement of candidates_[i] in the compound's frame, copied: the compound's children
+    /// move in their array as others are removed, while the kept candidates stay.
+    std::vector<btTransform> placements_;
+    std::vector<Box> boxes_;         ///< Bounds of candidates_[i].
+    std::vector<btScalar> nearest_;  ///< Least projection of boxes_[i] on the direction u.
+    // The candidates by where they lie across the compound's x and z: a grid of cells over their
+    // bounds, each listing (nearest first) the candidates whose bounds reach into it. A ray
+    // within one cell looks at that cell's list only.
+    /// Lists of candidates: first all of them, then each cell's, one after the other.
+    std::vector<std::uint32_t> lists_;
+    /// A list: lists_[first] to lists_[last - 1].
+    struct Range {
+        std::uint32_t first, last;
+    };
+    std::vector<Range> ranges_;             ///< Each cell's list, then the list of all.
+    std::vector<std::uint32_t> cellStart_;  ///< Scratch of BuildGrid: where each cell's list starts.
+    int cellsX_ = 1, cellsZ_ = 1;           ///< Cells along x and z.
+    btScalar gridX_ = 0, gridZ_ = 0;        ///< Low corner of the grid.
+    btScalar perCellX_ = 0, perCellZ_ = 0;  ///< Cells per world unit along x and z.
+    std::vector<std::uint32_t> fill_;       ///< Scratch of BuildGrid.
+    std::vector<Span> spans_;               ///< Scratch of BuildGrid.
+    /// Colliders whose pieces left the kept compound since the candidates were last pruned.
+    std::vector<const Collider*> removed_;
     std::vector<btVector3> localFrom_, localTo_;
     const btCollisionObject* cached_ = nullptr;  ///< Whose children candidates_ holds, or none.
     int cachedRevision_ = 0;                     ///< Its compound's revision then.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@
 namespace engine {
 class Collider;
 class Rigidbody;
+class Transform;
 }  // namespace engine
 
 namespace engine::physics_detail {
@@ -39,6 +41,18 @@ constexpr int kMaskTrigger = kGroupDynamic | kGroupSolid | kGroupTrigger;
 /// body's own pieces apart.
 enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
 
+/// Whether `t` is the identity bit for bit (no negative zeros).
+inline bool IsExactIdentity(const btTransform& t) {
+    const btTransform& one = btTransform::getIdentity();
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::memcmp(&t.getBasis()[r][c], &one.getBasis()[r][c], sizeof(btScalar)) != 0) return false;
+        }
+        if (std::memcmp(&t.getOrigin()[r], &one.getOrigin()[r], sizeof(btScalar)) != 0) return false;
+    }
+    return true;
+}
+
 /// One Bullet shape of a collider, placed in the collider's frame.
 struct PlacedShape {
     btCollisionShape* shape = nullptr;  ///< Shared, from the shape library.
@@ -48,8 +62,9 @@ struct PlacedShape {
 
 /// The physics world's record of one registered collider.
 struct ColliderRecord {
-    Collider* collider = nullptr;  ///< The registered collider; its handle leads back here.
-    BodyHandle body;               ///< The body it is attached to, or none (a static collider).
+    Collider* collider = nullptr;          ///< The registered collider; its handle leads back here.
+    const Transform* transform = nullptr;  ///< The collider's transform.
+    BodyHandle body;                       ///< The body it is attached to, or none (a static collider).
     /// Whether the collider was a trigger when registered (a change re-registers it).
     bool trigger = false;
     /// Its parts' Bullet shapes.
@@ -61,6 +76,8 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionObject> object;
     /// Compound of a static collider or trigger with several shapes.
     std::unique_ptr<btCompoundShape> ownCompound;
+    /// Its single shape's offset is exactly the identity (a product with it can be left out).
+    bool identityOffset = false;
     Vec3 bakedScale{1.f};           ///< Scale the shapes were taken with.
     std::uint64_t placedStamp = 0;  ///< Transform stamp the Bullet placement was taken from.
     std::size_t listIndex = 0;      ///< Index in the statics, or in its body's solids or triggers.
@@ -68,6 +85,7 @@ struct ColliderRecord {
     /// Back to the state of a fresh record (buffers keep their capacity).
     void Reset() {
         collider = nullptr;
+        transform = nullptr;
         body = {};
         trigger = false;
         shapes.clear();
@@ -75,6 +93,7 @@ struct ColliderRecord {
         frame = btTransform::getIdentity();
         object.reset();
         ownCompound.reset();
+        identityOffset = false;
         bakedScale = Vec3(1.f);
         placedStamp = 0;
         listIndex = 0;
@@ -108,6 +127,11 @@ struct BodyRecord {
     std::uint64_t placedStamp = 0;
     /// Descendant stamp of the body's transform when its colliders were last looked at.
     std::uint64_t descendantSeen = 0;
+    /// The inverse of the body's world placement (scale left out), for its colliders' frames;
+    /// good while the transform's world stamp is still inverseStamp.
+    Mat4 inversePlacement{1.f};
+    std::uint64_t inverseStamp = 0;
+    bool hasInverse = false;
     /// Broadphase group in use (a kGroup value, 0: touches nothing).
     int group = 0;
     /// Broadphase mask in use (kMask value).
@@ -132,6 +156,9 @@ struct BodyRecord {
         solids.clear();
         triggers.clear();
         placedStamp = descendantSeen = 0;
+        inversePlacement = Mat4(1.f);
+        inverseStamp = 0;
+        hasInverse = false;
         group = mask = 0;
         massDirty = true;
         free = false;

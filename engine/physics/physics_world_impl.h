@@ -52,6 +52,16 @@ class PairFilter final : public btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
+/// Bullet's world, leaving the bounds of what the sync places to the sync. Before each step Bullet
+/// re-bounds every awake object; a static collider, trigger or kinematic body moves only when the
+/// sync places it, which re-bounds it there and then, so only the simulated bodies need it here.
+class SyncedWorld final : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    /// Re-bounds the awake simulated bodies (all of them when forced to).
+    void updateAabbs() override;
+};
+
 }  // namespace physics_detail
 
 struct PhysicsWorld::Impl {
@@ -133,6 +143,11 @@ struct PhysicsWorld::Impl {
     void PlaceBody(BodyRecord& rec);
     /// Puts a collider's own object at `base` times its frame (and its single shape's offset).
     void PlaceOwnObject(ColliderRecord& rec, const btTransform& base);
+    /// Puts a static collider's own object at its frame, a world placement (times its single
+    /// shape's offset).
+    void PlaceOwnObject(ColliderRecord& rec);
+    /// Puts a collider's own object at `t` times its single shape's offset.
+    void SetOwnPlacement(ColliderRecord& rec, btTransform t);
     /// Refreshes the object's broadphase bounds, when it is in the broadphase.
     void UpdateAabb(btCollisionObject& object);
     /// Writes simulated bodies back to their transforms after a step.
@@ -155,13 +170,13 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    physics_detail::SyncedWorld world;
     /// Keeps a body's own pieces from pairing with each other.
     physics_detail::PairFilter filter;
     /// Gravity of the current scene, world units per second squared.
     Vec3 gravity = kDefaultGravity;
 
-    physics_detail::TreeNodeCache treeNodes;  ///< Outlives the compounds, which give it their nodes.
+    physics_detail::CompoundCache compoundCache;  ///< Outlives the compounds, which give it their nodes.
     /// Records of the bodies.
     physics_detail::RecordPool<BodyRecord, physics_detail::BodyTag> bodyPool;
     /// Records of the colliders.

@@ -48,10 +48,15 @@ btCollisionShape* ShapeLibrary::Acquire(const ColliderPart& part, const Vec3& sc
     const Vec3 absScale = glm::abs(scale);
     offset = btTransform::getIdentity();
     if (part.kind == ColliderPart::Kind::Hull && !part.points.empty()) {
-        for (Entry* e : recent_) {
+        // From the one after the last found: a tile's pieces are asked for in the order they
+        // were made, tile after tile. (At most one entry matches, so the order changes nothing.)
+        for (std::size_t n = 1; n <= kRecent; ++n) {
+            const std::size_t at = (lastFound_ + n) % kRecent;
+            Entry* e = recent_[at];
             if (e && e->scale == scale &&
                 std::equal(e->points.begin(), e->points.end(), part.points.begin(), part.points.end())) {
                 if (e->users++ == 0) --unused_;
+                lastFound_ = at;
                 return e->shape.get();
             }
         }

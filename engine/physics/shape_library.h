@@ -50,6 +50,7 @@ class ShapeLibrary {
     static constexpr std::size_t kRecent = 8;
     Entry* recent_[kRecent] = {};
     std::size_t nextRecent_ = 0;
+    std::size_t lastFound_ = kRecent - 1;  ///< Where in recent_ the last part was found.
     std::size_t unused_ = 0;
 };
 

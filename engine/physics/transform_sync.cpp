@@ -1,5 +1,12 @@
 // The sync with transforms: what was added or moved since the last sync goes to Bullet before a
 // step or a query; simulated bodies are written back to their transforms after a step.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/bullet_convert.h"
@@ -10,6 +17,14 @@
 namespace engine {
 
 using namespace physics_detail;
+
+void SyncedWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        if (object->isStaticOrKinematicObject() && !m_forceUpdateAllAabbs) continue;
+        if (m_forceUpdateAllAabbs || object->isActive()) updateSingleAabb(object);
+    }
+}
 
 void PhysicsWorld::Impl::Sync() {
     // Queries come several to a frame; with nothing added and nothing moved there is no work.
@@ -34,7 +49,7 @@ void PhysicsWorld::Impl::SyncAll() {
             const Transform& top = rb->transform();
             auto look = [&](ColliderHandle handle) {
                 const ColliderRecord& rec = *ColliderOf(handle);
-                if (rec.collider->transform().IsChildOf(top)) changed.push_back(rec.collider);
+                if (rec.transform->IsChildOf(top)) changed.push_back(rec.collider);
             };
             for (ColliderHandle h : statics)
                 look(h);
@@ -70,7 +85,7 @@ void PhysicsWorld::Impl::SyncAll() {
     }
     for (std::size_t i = 0; i < statics.size();) {
         ColliderRecord& rec = *ColliderOf(statics[i]);
-        const Transform& t = rec.collider->transform();
+        const Transform& t = *rec.transform;
         if (t.worldChangeStamp() == rec.placedStamp) {
             ++i;
             continue;
@@ -94,7 +109,7 @@ void PhysicsWorld::Impl::SyncAll() {
             continue;
         }
         rec.frame = frame;
-        PlaceOwnObject(rec, btTransform::getIdentity());
+        PlaceOwnObject(rec);
         rec.placedStamp = t.worldChangeStamp();
         ++i;
     }
@@ -112,11 +127,28 @@ void PhysicsWorld::Impl::SyncAll() {
 void PhysicsWorld::Impl::CheckAttached(BodyRecord& body) {
     const Transform* stop = &body.rb->transform();
     changed.clear();
+    // Colliders listed one after another mostly share their parent (the tiles of one stage), so
+    // the chain above the parent is walked once for all of them.
+    const Transform* lastParent = nullptr;
+    std::uint64_t parentStamp = 0;
+    bool parentReached = false;
     for (auto* list : {&body.solids, &body.triggers}) {
         for (ColliderHandle handle : *list) {
             const ColliderRecord& rec = *ColliderOf(handle);
-            bool reached = false;
-            const std::uint64_t stamp = ChainStamp(rec.collider->transform(), stop, reached);
+            const Transform& t = *rec.transform;
+            bool reached = true;
+            std::uint64_t stamp = 0;
+            if (&t != stop) {
+                const Transform* parent = t.parent();
+                if (parent != lastParent || !lastParent) {
+                    lastParent = parent;
+                    parentStamp = 0;
+                    parentReached = false;
+                    if (parent) parentStamp = ChainStamp(*parent, stop, parentReached);
+                }
+                stamp = std::max(t.localChangeStamp(), parentStamp);
+                reached = parentReached;
+            }
             if (!reached || stamp != rec.placedStamp) changed.push_back(rec.collider);
         }
     }
@@ -143,9 +175,46 @@ void PhysicsWorld::Impl::PlaceBody(BodyRecord& rec) {
         PlaceOwnObject(*ColliderOf(trigger), t);
 }
 
+namespace {
+
+/// Whether a product with an exact identity gives `t` back bit for bit: every entry finite and
+/// none a negative zero (the product's sums add zeros, which turn -0 into +0; 0 * inf is NaN).
+bool Plain(const btTransform& t) {
+    // The basis rows and the origin, four floats each with the fourth unused.
+    static_assert(sizeof(btTransform) == 16 * sizeof(std::uint32_t));
+    std::uint32_t w[16];
+    std::memcpy(w, &t, sizeof w);
+#if defined(__SSE2__)
+    const __m128i negativeZero = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    __m128i bad = _mm_setzero_si128();
+    for (int row = 0; row < 4; ++row) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 4 * row));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(v, negativeZero));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent));
+    }
+    return (_mm_movemask_ps(_mm_castsi128_ps(bad)) & 7) == 0;
+#else
+    for (int i = 0; i < 16; ++i) {
+        if ((i & 3) != 3 && (w[i] == 0x80000000u || (w[i] & 0x7f800000u) == 0x7f800000u)) return false;
+    }
+    return true;
+#endif
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec, const btTransform& base) {
-    btTransform t = base * rec.frame;
-    if (rec.shapes.size() == 1) t = t * rec.shapes.front().offset;
+    SetOwnPlacement(rec, base * rec.frame);
+}
+
+void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec) {
+    // The world's identity times the frame, which is the frame itself when it is plain.
+    SetOwnPlacement(rec, Plain(rec.frame) ? rec.frame : btTransform::getIdentity() * rec.frame);
+}
+
+void PhysicsWorld::Impl::SetOwnPlacement(ColliderRecord& rec, btTransform t) {
+    if (rec.shapes.size() == 1 && !(rec.identityOffset && Plain(t))) t = t * rec.shapes.front().offset;
     rec.object->setWorldTransform(t);
     if (rec.object->getBroadphaseHandle()) world.updateSingleAabb(rec.object.get());
 }

@@ -134,4 +134,29 @@ TEST_F(BodySyncTest, DestroyingObjectsTakesThemOutOfTheWorld) {
     EXPECT_EQ(HitName(Vec3(0, -1.5f, 1.5f)), "");
 }
 
+TEST_F(BodySyncTest, LevelsOneAfterAnotherOfEveryLengthHoldAllTheirTiles) {
+    // Each level's compound takes the storage the last one gave back (grown when it held more),
+    // and a level built while another one stands makes its own.
+    for (int rings : {3, 9, 2, 12}) {
+        SCOPED_TRACE(testing::Message() << rings << " rings");
+        engine::GameObject& level = BuildLevel(rings, 6);
+        engine::GameObject* other = rings == 9 ? &BuildLevel(4, 6) : nullptr;
+        if (other) other->transform().SetPosition(Vec3(20, 0, 0));
+        for (int r = 0; r < rings; ++r) {
+            const float y = 0.5f - 2.f * static_cast<float>(r);
+            EXPECT_EQ(HitName(Vec3(0, y, 1.5f)), "Tile" + std::to_string(r) + "_0");
+            if (other && r < 4) {
+                EXPECT_EQ(HitName(Vec3(20, y, 1.5f)), "Tile" + std::to_string(r) + "_0");
+            }
+        }
+        // Taking a ring off, as a stage is taken, refits the tree around the rest.
+        level.transform().GetChild(0)->gameObject().SetActive(false);
+        EXPECT_EQ(HitName(Vec3(0, 0.5f, 1.5f)), "");
+        EXPECT_EQ(HitName(Vec3(0, -1.5f, 1.5f)), "Tile1_0");
+        engine().world().DestroyImmediate(&level);
+        if (other) engine().world().DestroyImmediate(other);
+        EXPECT_EQ(physics().bulletObjectCount(), 0u);
+    }
+}
+
 }  // namespace

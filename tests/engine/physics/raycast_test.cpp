@@ -215,6 +215,82 @@ TEST_F(RaycastTest, AFanOfRaysAroundATurnedColumnHitsWhatSeparateRaysHit) {
     }
 }
 
+TEST_F(RaycastTest, KeptPiecesAnswerAsTheTreeDoesAfterStagesAreTaken) {
+    // A turned column as a level is; rays cast one by one before anything is gathered go down the
+    // compound's tree, the reference for what a batch finds among the pieces it gathers and keeps.
+    engine::GameObject& root = engine::GameObject::Create("Level");
+    root.AddComponent<engine::Rigidbody>().SetKinematic(true);
+    std::vector<engine::GameObject*> stages;
+    for (int r = 0; r < 12; ++r) {
+        engine::GameObject& stage = engine::GameObject::Create("Stage", &root.transform());
+        stage.transform().SetLocalPosition(Vec3(0, -3.f * static_cast<float>(r), 0));
+        stage.transform().SetLocalEulerAngles(Vec3(0, 29.f * static_cast<float>(r), 0));
+        for (int t = 0; t < 16; ++t) {
+            if ((t * 7 + r) % 6 == 0) continue;
+            engine::GameObject& tile = engine::GameObject::Create("Tile", &stage.transform());
+            tile.transform().SetLocalEulerAngles(Vec3(0, 22.5f * (static_cast<float>(t) + 0.5f), 0));
+            engine::AddRingSegmentCollider(tile, engine::RingSegmentShape{0.95f, 2.25f, 0.38f, 22.5f});
+        }
+        stages.push_back(&stage);
+    }
+    root.transform().SetLocalEulerAngles(Vec3(0, 13.f, 0));
+    // Straight down around the rod (each within one cell of the batch's grid) and slanting
+    // across it (over many cells).
+    std::vector<engine::Ray> rays;
+    for (int i = 0; i < 48; ++i) {
+        const float a = glm::radians(7.5f * static_cast<float>(i));
+        const Vec3 around(std::sin(a), 0, std::cos(a));
+        rays.push_back(engine::Ray{around * 1.6f + Vec3(0, 1, 0), Vec3(0, -1, 0), 7.5f});
+        rays.push_back(
+            engine::Ray{around * 2.2f + Vec3(0, 0.5f, 0), Vec3(-around.x, -0.8f, -around.z), 7.5f});
+    }
+    auto oneByOne = [&] {
+        std::vector<std::optional<engine::RaycastHit>> hits;
+        for (const engine::Ray& ray : rays)
+            hits.push_back(Physics::Raycast(ray.origin, ray.direction, ray.maxDistance));
+        return hits;
+    };
+    auto together = [&] {
+        std::vector<std::optional<engine::RaycastHit>> hits(rays.size());
+        Physics::RaycastMany(rays, hits);
+        return hits;
+    };
+    auto expectSame = [&](const std::vector<std::optional<engine::RaycastHit>>& got,
+                          const std::vector<std::optional<engine::RaycastHit>>& want, const char* what) {
+        for (std::size_t i = 0; i < rays.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << what << ", ray " << i);
+            ExpectSameHit(got[i], want[i]);
+        }
+    };
+    const auto before = oneByOne();
+    expectSame(together(), before, "gathered");
+
+    // Two stages taken: their pieces leave the kept ones, the rest stay gathered.
+    stages[0]->SetActive(false);
+    stages[2]->SetActive(false);
+    const auto kept = together();
+    const auto keptOneByOne = oneByOne();  // short of what was gathered: the kept pieces too
+    // A batch far down the column gathers there; the rays one by one go down the tree again.
+    std::vector<engine::Ray> low(rays.begin(), rays.begin() + 8);
+    for (engine::Ray& ray : low)
+        ray.origin.y -= 28.f;
+    std::vector<std::optional<engine::RaycastHit>> lowHits(low.size());
+    Physics::RaycastMany(low, lowHits);
+    const auto after = oneByOne();
+    expectSame(kept, after, "kept after the take");
+    expectSame(keptOneByOne, after, "one by one after the take");
+    int changed = 0;
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+        if (after[i]) {
+            const engine::Transform* stage = after[i]->transform->parent();
+            EXPECT_NE(stage, &stages[0]->transform());
+            EXPECT_NE(stage, &stages[2]->transform());
+        }
+        changed += !before[i] || !after[i] || before[i]->collider != after[i]->collider;
+    }
+    EXPECT_GT(changed, 24);
+}
+
 TEST_F(RaycastTest, RingSegmentHitsStayInsideTheSegment) {
     engine::GameObject& ring = engine::GameObject::Create("Ring");
     engine::RingSegmentShape shape{1.2f, 2.5f, 0.4f, 45.f};
