@@ -128,6 +128,14 @@ class World {
     void FreeTree(GameObject& go);
     void ForgetBehaviour(Component& c);
     void CompactDispatchLists();
+    /// Notes that `c` may have joined or left the runnable part of its per-frame lists.
+    void MarkDispatchChanged(const Component& c);
+    struct DispatchList;
+    static void GatherRunnable(DispatchList& dispatch);
+    template <FrameCallback F>
+    void RunDispatchList();
+    template <FrameCallback F>
+    void CallGuarded(Component& c);
     // Buffers of handles for the walks that may nest (builds, destroys, trigger deliveries): taken
     // from and given back to the spare ones, so they keep their capacity.
     std::vector<Ref<Component>> TakeComponentBuffer();
@@ -144,10 +152,16 @@ class World {
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     /// Per callback, the components whose type overrides it, in creation order; slots of removed
-    /// components are nulled and squeezed out after the deferred destroys.
+    /// components are nulled and squeezed out after the deferred destroys. Most of them sit in
+    /// hidden panels or wait for their start, so a pass walks `runnable` instead: the slots that
+    /// were started and enabled when it was gathered, gathered again only after `changes` moved
+    /// on (any start, enable, disable or removal of a listed component, and the squeeze).
     struct DispatchList {
         std::vector<Component*> components;
         std::size_t holes = 0;
+        std::vector<std::uint32_t> runnable;
+        std::uint64_t changes = 1;
+        std::uint64_t gathered = 0;  ///< `changes` when `runnable` was gathered.
     };
     std::array<DispatchList, kFrameCallbackCount> dispatch_;
     std::vector<Ref<Component>> pendingStarts_;
