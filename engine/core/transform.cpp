@@ -187,6 +187,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     DetachFromParent();
     if (wasRoot) world.RemoveRoot(gameObject());
     parent_ = newParent;
+    world.OnReparented();
     if (newParent) {
         newParent->children_.push_back(this);
     } else {

@@ -41,6 +41,9 @@ class World {
     /// Moves on whenever a component (a Transform included) is created: a search's result, kept
     /// as references, stays complete while the stamp holds (the references tell what has died).
     std::uint64_t creationStamp() const { return nextCreationOrder_; }
+    /// Moves on whenever an object is given a new parent: together with creationStamp, while both
+    /// hold, every object has the same ancestors with the same components (some perhaps gone).
+    std::uint64_t parentingStamp() const { return parentingStamp_; }
 
     /// Queues `object` (a game object or a component) for destruction at the end of the frame,
     /// or once `delay` seconds of game time have passed.
@@ -109,6 +112,8 @@ class World {
     void SetComponentEnabled(Component& component, bool enabled);
     /// Brings the subtree of `root` up to date after an active flag changed (callbacks follow).
     void RefreshActive(GameObject& root);
+    /// Notes that an object was given a new parent (Transform::SetParent).
+    void OnReparented() { ++parentingStamp_; }
     /// Adds `go` as the last root.
     void AddRoot(GameObject& go) { roots_.push_back(&go); }
     /// Removes `go` from the roots (re-parented or destroyed).
@@ -179,6 +184,7 @@ class World {
     bool walking_ = false;
     int buildDepth_ = 0;
     std::uint64_t nextCreationOrder_ = 1;
+    std::uint64_t parentingStamp_ = 1;
 };
 
 template <class F>
