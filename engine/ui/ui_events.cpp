@@ -33,8 +33,7 @@ Graphic* TopGraphicAt(Vec2 windowPoint) {
         Canvas& canvas = **it;
         const Vec2 point = canvas.WindowToCanvas(windowPoint);
         Graphic* top = nullptr;
-        VisitGraphics(canvas, [&](const VisitedGraphic& v) {
-            if (!v.graphic->raycastTarget || !v.blocksRaycasts) return;
+        VisitPointerTargets(canvas, [&](const VisitedGraphic& v) {
             const auto* rt = v.graphic->GetComponent<RectTransform>();
             if (rt && rt->Contains(point)) top = v.graphic;
         });
