@@ -10,13 +10,9 @@
 
 namespace engine {
 
-namespace {
-Engine* g_current = nullptr;
-}
-
 Engine::Engine(EngineConfig config) : config_(std::move(config)), scenes_(*this) {
-    if (g_current) throw InvalidOperationError("Only one Engine may exist at a time.");
-    g_current = this;
+    if (current_) throw InvalidOperationError("Only one Engine may exist at a time.");
+    current_ = this;
     time_.targetFrameRate = config_.targetFrameRate;
     time_.fixedDeltaTime = config_.fixedDeltaTime > 0.f ? config_.fixedDeltaTime : 0.02f;
     Random::InitState(config_.seed);
@@ -29,16 +25,11 @@ Engine::~Engine() {
     world_.reset();
     while (!services_.empty())
         services_.pop_back();
-    g_current = nullptr;
+    current_ = nullptr;
 }
 
-Engine& Engine::Get() {
-    if (!g_current) throw InvalidOperationError("No Engine is running.");
-    return *g_current;
-}
-
-Engine* Engine::Current() {
-    return g_current;
+void Engine::ThrowNoEngine() {
+    throw InvalidOperationError("No Engine is running.");
 }
 
 std::size_t detail::NextServiceSlot() {

@@ -43,9 +43,13 @@ class Engine {
     ~Engine();
 
     /// The running engine; there is at most one at a time.
-    static Engine& Get();
+    static Engine& Get() {
+        if (!current_) [[unlikely]]
+            ThrowNoEngine();
+        return *current_;
+    }
     /// The running engine, or nullptr.
-    static Engine* Current();
+    static Engine* Current() { return current_; }
 
     /// Runs one frame: clock, tasks and scene loads, fixed steps, input, Update, routines,
     /// LateUpdate, render, deferred destroys, the services' end of frame.
@@ -88,6 +92,9 @@ class Engine {
     void SetDeltaSource(DeltaSource source) { deltaSource_ = std::move(source); }
 
   private:
+    /// Looked up by nearly every class-wide accessor (Time, Input, the services), so read inline.
+    static inline Engine* current_ = nullptr;
+    [[noreturn]] static void ThrowNoEngine();
     // The steps of Frame(), in order.
     void AdvanceClock();
     void BeginFrame();
