@@ -22,8 +22,11 @@ std::uint64_t Transform::LatestChangeStamp() {
 void Transform::MarkWorldDirty() {
     if (worldDirty_) return;  // descendants of a dirty transform are dirty already
     worldDirty_ = true;
-    for (Transform* child : children_)
-        child->MarkWorldDirty();
+    // Most children of a moving object are dirty already (nobody asked where they went since the
+    // last move): they are passed over without a call.
+    for (Transform* child : children_) {
+        if (!child->worldDirty_) child->MarkWorldDirty();
+    }
 }
 
 void Transform::MarkChanged() {
@@ -94,7 +97,12 @@ Mat4 Transform::worldToLocalMatrix() const {
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return Vec3(localToWorldMatrix()[3]);
+    if (!worldDirty_) return Vec3(localToWorld_[3]);
+    // The translation column of Compose(parent, local) alone, term for term: a moving object's
+    // position does not need its rotation turned into a matrix.
+    const Mat4& parent = parent_->localToWorldMatrix();
+    const Vec3& p = localPosition_;
+    return Vec3(parent[0] * p.x + parent[1] * p.y + parent[2] * p.z + parent[3]);
 }
 
 void Transform::SetPosition(const Vec3& p) {

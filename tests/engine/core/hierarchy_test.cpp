@@ -56,6 +56,33 @@ TEST_F(HierarchyTest, DirectionsRotationsAndTranslationsFollowTheConventions) {
     ExpectNear(engine::ToEuler(engine::Euler(euler)), euler);
 }
 
+TEST_F(HierarchyTest, PositionIsTheMatrixTranslationToTheLastBitWhicheverIsAskedFirst) {
+    GameObject& root = GameObject::Create("Root");
+    GameObject& mid = GameObject::Create("Mid", &root.transform());
+    GameObject& leaf = GameObject::Create("Leaf", &mid.transform());
+    engine::Transform& r = root.transform();
+    engine::Transform& m = mid.transform();
+    engine::Transform& l = leaf.transform();
+    r.SetLocalPosition({0.3f, -1.7f, 2.9f});
+    m.SetLocalPosition({1.1f, 0.7f, -3.3f});
+    m.SetLocalScale({1.3f, 0.6f, 2.2f});
+    l.SetLocalPosition({-0.9f, 2.3f, 0.41f});
+    for (int step = 0; step < 12; ++step) {
+        r.Rotate(engine::kUp, 17.3f);
+        m.Rotate({1.f, 0.2f, 0.f}, 11.9f);
+        l.SetLocalPosition(l.localPosition() + Vec3(0.07f, -0.03f, 0.11f));
+        const bool positionFirst = step % 2 == 0;
+        const Vec3 before = positionFirst ? l.position() : Vec3(0.f);
+        const Vec3 fromMatrix(l.localToWorldMatrix()[3]);
+        const Vec3 after = l.position();
+        if (positionFirst) {
+            EXPECT_EQ(before, fromMatrix);
+        }
+        EXPECT_EQ(after, fromMatrix);
+        EXPECT_EQ(m.position(), Vec3(m.localToWorldMatrix()[3]));
+    }
+}
+
 TEST_F(HierarchyTest, RotatingTheParentMovesChildrenAndAdvancesTheirWorldStamp) {
     GameObject& root = GameObject::Create("Root");
     GameObject& tile = GameObject::Create("Tile", &root.transform());
