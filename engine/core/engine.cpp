@@ -23,8 +23,13 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), scenes_(*this)
 Engine::~Engine() {
     // Objects go first (their OnDestroy may still use services), then services in reverse order.
     world_.reset();
-    while (!services_.empty())
+    while (!services_.empty()) {
+        // The last service is the last of every list it is in.
+        for (auto& list : hooked_) {
+            if (!list.empty() && list.back() == services_.back().get()) list.pop_back();
+        }
         services_.pop_back();
+    }
     current_ = nullptr;
 }
 
@@ -42,7 +47,7 @@ void ThrowMissingService(const char* type) {
 }
 
 void Engine::NotifySceneUnloading() {
-    for (auto& s : services_)
+    for (Subsystem* s : Hooked(ServiceHook::SceneUnloading))
         s->SceneUnloading();
 }
 
@@ -85,7 +90,8 @@ void Engine::Frame() {
     RunFixedSteps();
 
     // 3. Input devices.
-    ForEachService(&Subsystem::UpdateInput);
+    for (Subsystem* s : Hooked(ServiceHook::UpdateInput))
+        s->UpdateInput();
 
     // 4. Update.
     RunUpdates();
@@ -97,17 +103,20 @@ void Engine::Frame() {
     world_->LateUpdateAll();
 
     // 7. Render.
-    ForEachService(&Subsystem::Render);
+    for (Subsystem* s : Hooked(ServiceHook::Render))
+        s->Render();
 
     // 8. Deferred destroys.
     world_->ProcessDestroys();
 
     // 9. End of frame: services tidy up after the destroys.
-    ForEachService(&Subsystem::EndFrame);
+    for (Subsystem* s : Hooked(ServiceHook::EndFrame))
+        s->EndFrame();
 }
 
 void Engine::BeginFrame() {
-    ForEachService(&Subsystem::BeginFrame);
+    for (Subsystem* s : Hooked(ServiceHook::BeginFrame))
+        s->BeginFrame();
     scenes_.ProcessPendingLoad();
 }
 
@@ -134,7 +143,7 @@ void Engine::RunFixedSteps() {
 void Engine::RunFixedStep() {
     time_.inFixedStep = true;
     world_->FixedUpdateAll();
-    for (auto& s : services_)
+    for (Subsystem* s : Hooked(ServiceHook::FixedStep))
         s->FixedStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
 }
@@ -143,11 +152,6 @@ void Engine::RunUpdates() {
     // Components created during the fixed steps or by input start before their first Update.
     world_->RunPendingStarts();
     world_->UpdateAll();
-}
-
-void Engine::ForEachService(void (Subsystem::*hook)()) {
-    for (auto& s : services_)
-        ((*s).*hook)();
 }
 
 }  // namespace engine

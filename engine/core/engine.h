@@ -2,6 +2,7 @@
 // The engine: owns the world of objects, the clocks, the routine scheduler, the scenes and the
 // services, and runs one frame per Frame() call. There is no hidden loop: the host (desktop main,
 // a test, a phone or web port) calls Frame() for as long as it wants frames.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -101,7 +102,10 @@ class Engine {
     void RunFixedSteps();
     void RunFixedStep();
     void RunUpdates();
-    void ForEachService(void (Subsystem::*hook)());
+    /// The services whose type overrides `hook`, in the order they were added.
+    const std::vector<Subsystem*>& Hooked(ServiceHook hook) const {
+        return hooked_[static_cast<std::size_t>(hook)];
+    }
 
     EngineConfig config_;
     TimeState time_;
@@ -110,6 +114,8 @@ class Engine {
     std::unique_ptr<World> world_;
     SceneManager scenes_;
     std::vector<std::unique_ptr<Subsystem>> services_;
+    /// Per hook, the services that override it: a frame calls no empty hooks.
+    std::array<std::vector<Subsystem*>, kServiceHookCount> hooked_;
     /// The services by ServiceSlot<T>(): a look-up is an index, not a hashed type name.
     std::vector<Subsystem*> serviceSlots_;
     std::chrono::steady_clock::time_point startWall_;
@@ -140,6 +146,10 @@ T& Engine::AddService(Args&&... args) {
     const std::size_t slot = ServiceSlot<T>();
     if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
     serviceSlots_[slot] = service.get();
+    constexpr unsigned hooks = ServiceHooksOf<T>();
+    for (int i = 0; i < kServiceHookCount; ++i) {
+        if (hooks & (1u << i)) hooked_[static_cast<std::size_t>(i)].push_back(service.get());
+    }
     services_.push_back(std::move(service));
     return ref;
 }
