@@ -22,9 +22,10 @@ std::uint64_t Transform::LatestChangeStamp() {
 void Transform::MarkWorldDirty() {
     if (worldDirty_) return;  // descendants of a dirty transform are dirty already
     worldDirty_ = true;
-    // Most children of a moving object are dirty already (nobody asked where they went since the
-    // last move): they are passed over without a call.
+    if (parent_) --parent_->cleanChildren_;
+    // Each clean child marked here counts itself off.
     for (Transform* child : children_) {
+        if (cleanChildren_ == 0) break;
         if (!child->worldDirty_) child->MarkWorldDirty();
     }
 }
@@ -33,8 +34,7 @@ void Transform::MarkChanged() {
     changeStamp_ = NextStamp();
     for (Transform* t = parent_; t; t = t->parent_)
         t->descendantStamp_ = changeStamp_;
-    worldDirty_ = false;  // force the walk below even when already dirty
-    MarkWorldDirty();
+    MarkWorldDirty();  // when dirty already, so is everything below
 }
 
 std::uint64_t Transform::worldChangeStamp() const {
@@ -87,6 +87,7 @@ const Mat4& Transform::localToWorldMatrix() const {
         const Mat4 local = LocalMatrix(localPosition_, localRotation_, localScale_);
         localToWorld_ = parent_ ? Compose(parent_->localToWorldMatrix(), local) : local;
         worldDirty_ = false;
+        if (parent_) ++parent_->cleanChildren_;
     }
     return localToWorld_;
 }
@@ -176,6 +177,7 @@ void Transform::Translate(const Vec3& offset, Space space) {
 void Transform::DetachFromParent() {
     if (parent_) {
         std::erase(parent_->children_, this);
+        if (!worldDirty_) --parent_->cleanChildren_;
         parent_ = nullptr;
     }
 }
@@ -198,6 +200,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     world.OnReparented();
     if (newParent) {
         newParent->children_.push_back(this);
+        if (!worldDirty_) ++newParent->cleanChildren_;
     } else {
         world.AddRoot(gameObject());
     }
