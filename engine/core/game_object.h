@@ -241,6 +241,10 @@ T* GameObject::GetComponentInParent() const {
 }  // namespace engine
 
 namespace engine {
+// Inline: nearly every behaviour asks for its transform every frame.
+inline Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
