@@ -327,9 +327,11 @@ void World::RunDispatchList() {
     const std::uint32_t* slot = dispatch.runnable.data();
     const std::uint32_t* const last = slot + dispatch.runnable.size();
     for (; slot != last; ++slot) {
-        CallGuarded<F>(*dispatch.components[*slot]);
+        // Read before the call: a pass started from a callback may gather the list again.
+        const std::size_t index = *slot;
+        CallGuarded<F>(*dispatch.components[index]);
         if (dispatch.changes == stamp) continue;
-        for (std::size_t i = *slot + 1; i < n; ++i) {
+        for (std::size_t i = index + 1; i < n; ++i) {
             Component* c = dispatch.components[i];
             if (c && c->started_ && c->callbacksEnabled_) CallGuarded<F>(*c);
         }

@@ -272,7 +272,9 @@ TEST_F(LifecycleTest, ExceptionInACallbackIsLoggedWithTheObjectNameAndTheFrameGo
 class Switcher : public engine::Component {
   public:
     std::function<void()> action;
-    void Update() override { std::exchange(action, {})(); }
+    void Update() override {
+        if (auto run = std::exchange(action, {})) run();
+    }
 };
 
 TEST_F(LifecycleTest, APassHonoursWhatACallbackSwitchesOnOffOrAwayForTheRestOfIt) {
@@ -310,6 +312,26 @@ TEST_F(LifecycleTest, APassHonoursWhatACallbackSwitchesOnOffOrAwayForTheRestOfIt
     EXPECT_THAT(TakeFrameCallbacks(),
                 ElementsAre("F:Start", "B:Update", "C:Update", "E:Update", "F:Update", "B:LateUpdate",
                             "C:LateUpdate", "E:LateUpdate", "F:LateUpdate"));
+}
+
+TEST_F(LifecycleTest, APassStartedFromACallbackRunsWholeAndTheOuterOneGoesOnAfterIt) {
+    GameObject& a = GameObject::Create("A");
+    auto& switcher = a.AddComponent<Switcher>();
+    GameObject& b = GameObject::Create("B");
+    b.AddComponent<Probe>(&journal);
+    GameObject& c = GameObject::Create("C");
+    c.AddComponent<Probe>(&journal);
+    RunFrames(1);
+    c.SetActive(false);
+    RunFrames(1);
+    Take();
+    switcher.action = [&] {
+        c.SetActive(true);
+        engine().world().UpdateAll();
+    };
+    RunFrames(1);
+    EXPECT_THAT(TakeFrameCallbacks(), ElementsAre("C:OnEnable", "B:Update", "C:Update", "B:Update",
+                                                  "C:Update", "B:LateUpdate", "C:LateUpdate"));
 }
 
 TEST_F(LifecycleTest, DestroyImmediateOfAComponentLeavesTheObject) {
