@@ -13,6 +13,7 @@ namespace engine {
 Engine::Engine(EngineConfig config) : config_(std::move(config)), scenes_(*this) {
     if (current_) throw InvalidOperationError("Only one Engine may exist at a time.");
     current_ = this;
+    Time::running_ = &time_;
     time_.targetFrameRate = config_.targetFrameRate;
     time_.fixedDeltaTime = config_.fixedDeltaTime > 0.f ? config_.fixedDeltaTime : 0.02f;
     Random::InitState(config_.seed);
@@ -30,6 +31,7 @@ Engine::~Engine() {
         }
         services_.pop_back();
     }
+    Time::running_ = nullptr;
     current_ = nullptr;
 }
 
