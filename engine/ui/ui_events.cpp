@@ -19,9 +19,11 @@ struct PointerPassState {
     std::uint64_t lastFrame = 0;
     Ref<Button> pressed;
 };
+// At namespace scope: every canvas asks for it every frame, and a function's static would be
+// guarded on each ask. Nothing reads it before main.
+PointerPassState passState;
 PointerPassState& State() {
-    static PointerPassState state;
-    return state;
+    return passState;
 }
 }  // namespace
 
