@@ -1,8 +1,12 @@
-// Frame-loop costs of the engine core: per-component Update dispatch, routine resumption, and
-// the teardown of a world with many root objects (thrown tiles are roots until they vanish).
+// Frame-loop costs of the engine core: per-component Update dispatch, routine resumption, the
+// teardown of a world with many root objects (thrown tiles are roots until they vanish), a
+// frame of updaters most of which sit switched off, and component casts over many types.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -84,6 +88,44 @@ void BM_FrameWithFewUpdatingAmongMany(benchmark::State& state) {
         engine.Frame();
 }
 BENCHMARK(BM_FrameWithFewUpdatingAmongMany);
+
+// One frame of 3,000 updating components of which 2,970 sit on switched-off objects (hidden
+// panels, waiting effects): the frame's cost should follow the 30 that run.
+void BM_FrameWithMostUpdatersSwitchedOff(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    engine::Engine engine;
+    for (int i = 0; i < 3000; ++i) {
+        auto& go = engine::GameObject::Create("c");
+        go.AddComponent<Counter>();
+        if (i % 100 != 0) go.SetActive(false);
+    }
+    engine.Frame();
+    for (auto _ : state)
+        engine.Frame();
+}
+BENCHMARK(BM_FrameWithMostUpdatersSwitchedOff);
+
+// ComponentAs over components of 48 types in turn, none of them the one asked for (the walks
+// of the interface ask every component they pass whether it is a group or a graphic).
+struct Asked : engine::Component {};
+template <int N>
+struct Other : engine::Component {};
+template <std::size_t... N>
+std::vector<std::unique_ptr<engine::Component>> MakeOthers(std::index_sequence<N...>) {
+    std::vector<std::unique_ptr<engine::Component>> out;
+    (out.push_back(std::make_unique<Other<static_cast<int>(N)>>()), ...);
+    return out;
+}
+
+void BM_ComponentAsOverManyTypes(benchmark::State& state) {
+    const auto components = MakeOthers(std::make_index_sequence<48>());
+    for (auto _ : state) {
+        for (const auto& c : components)
+            benchmark::DoNotOptimize(engine::ComponentAs<Asked>(c.get()));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(components.size()));
+}
+BENCHMARK(BM_ComponentAsOverManyTypes);
 
 }  // namespace
 

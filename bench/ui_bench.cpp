@@ -6,15 +6,28 @@
 //     on screen at the start of the next frame (one frame, the main thread waiting for the UI
 //     thread included); counter toasts = toasts shown.
 //   BM_IdleBridgeFrame: a frame start of the open Java bridge when nothing was posted.
+//   BM_ButtonStateBelowGroups: whether a button takes the pointer, for 40 buttons five panels
+//     deep, each panel with its own group (what every button asks in its LateUpdate).
+//   BM_PointerHitTest: the button under the window centre with the shared pop-up open (what a
+//     press and a release ask).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "bench/bench_game.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/platform/android_java_bridge.h"
+#include "engine/render/screen.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw.h"
+#include "engine/ui/ui_events.h"
 #include "game/ui/shared_ui_manager.h"
 #include "game/ui/toast_message.h"
 
@@ -69,6 +82,46 @@ void BM_IdleBridgeFrame(benchmark::State& state) {
         bridge.BeginFrame();
 }
 BENCHMARK(BM_IdleBridgeFrame)->Unit(benchmark::kNanosecond);
+
+void BM_ButtonStateBelowGroups(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    engine::Engine engine;
+    engine::GameObject* parent = &engine::GameObject::Create("Canvas");
+    parent->AddComponent<engine::ui::Canvas>();
+    for (int depth = 0; depth < 5; ++depth) {
+        parent = &engine::GameObject::Create("Panel", &parent->transform());
+        parent->AddComponent<engine::ui::RectTransform>();
+        parent->AddComponent<engine::ui::CanvasGroup>();
+        parent->AddComponent<engine::ui::Image>();
+    }
+    std::vector<engine::ui::Button*> buttons;
+    for (int i = 0; i < 40; ++i) {
+        auto& go = engine::GameObject::Create("Button", &parent->transform());
+        go.AddComponent<engine::ui::RectTransform>();
+        go.AddComponent<engine::ui::Image>();
+        buttons.push_back(&go.AddComponent<engine::ui::Button>());
+    }
+    engine.Frame();
+    for (auto _ : state) {
+        for (engine::ui::Button* b : buttons)
+            benchmark::DoNotOptimize(b->IsInteractable());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(buttons.size()));
+}
+BENCHMARK(BM_ButtonStateBelowGroups);
+
+void BM_PointerHitTest(benchmark::State& state) {
+    Game game("linux");
+    SharedUIManager::PopUpPanel().ShowAsConfirmation("Restart level?",
+                                                     "Your score of this run goes back to 0.");
+    for (int i = 0; i < 30; ++i)
+        game.eng->Frame();
+    const engine::Vec2 centre{static_cast<float>(engine::Screen::width()) * 0.5f,
+                              static_cast<float>(engine::Screen::height()) * 0.5f};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::ui::UiEvents::ButtonAt(centre));
+}
+BENCHMARK(BM_PointerHitTest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -62,3 +62,19 @@ function(ringfall_test name)
         add_dependencies(thread_tests ${name})
     endif()
 endfunction()
+
+# ringfall_lookup_order(<target> <library names...>)
+# Names the given shared libraries first among those <target> loads, in the order given. At start-up
+# the loader looks each symbol up library by library in that order, and most of Debian's libraries
+# bind every symbol at load (some 15,000 look-ups for the game): those most looked up in go first.
+# Libraries that define the same symbols (Bullet's two halves; libstdc++ before libm, libgcc_s and
+# libc) keep their order, so each symbol still binds where it did. The sanitizers' runtimes must come
+# first themselves: their builds are left as they are.
+function(ringfall_lookup_order target)
+    if(RINGFALL_SANITIZE OR RINGFALL_TSAN OR NOT TARGET ${target})
+        return()
+    endif()
+    list(TRANSFORM ARGN PREPEND "-l")
+    list(JOIN ARGN " " libs)
+    target_link_options(${target} BEFORE PRIVATE "SHELL:-Wl,--push-state,--no-as-needed ${libs} -Wl,--pop-state")
+endfunction()

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -136,13 +137,17 @@ void AudioSystem::Release(int index) {
     Voice& v = voices_[static_cast<std::size_t>(index)];
     if (backend_ == AudioBackend::Mixer && v.active) Mix_HaltChannel(index);
     v.active = false;
+    activeMask_ &= ~(1u << index);
     v.clip.reset();
 }
 
 int AudioSystem::FindVoice() {
     for (int i = 0; i < static_cast<int>(voices_.size()); ++i) {
         Voice& v = voices_[static_cast<std::size_t>(i)];
-        if (v.active && backend_ == AudioBackend::Mixer && !Mix_Playing(i)) v.active = false;
+        if (v.active && backend_ == AudioBackend::Mixer && !Mix_Playing(i)) {
+            v.active = false;
+            activeMask_ &= ~(1u << i);
+        }
         if (!v.active) return i;
     }
     int oldest = -1;
@@ -179,11 +184,13 @@ VoiceHandle AudioSystem::Start(const std::shared_ptr<AudioClip>& clip, float vol
     }
     Voice& v = voices_[static_cast<std::size_t>(index)];
     v.clip = clip;
+    v.length = clip->length();
     v.volume = std::clamp(volume, 0.f, 1.f);
     v.position = 0.f;
     v.loop = loop;
     v.oneShot = oneShot;
     v.active = true;
+    activeMask_ |= 1u << index;
     v.generation += 1;
     v.startOrder = nextStartOrder_++;
     return {index, v.generation};
@@ -197,7 +204,7 @@ bool AudioSystem::IsPlaying(VoiceHandle handle) const {
     const Voice* v = Live(handle);
     if (!v) return false;
     if (backend_ == AudioBackend::Mixer) return Mix_Playing(handle.index) != 0;
-    return v->loop || v->position < v->clip->length();
+    return v->loop || v->position < v->length;
 }
 
 void AudioSystem::SetVolume(VoiceHandle handle, float volume) {
@@ -241,19 +248,20 @@ int AudioSystem::activeVoiceCount() const {
 void AudioSystem::BeginFrame() {
     Engine* engine = Engine::Current();
     const float dt = engine ? engine->timeState().unscaledDeltaTime : 0.f;
-    for (int i = 0; i < static_cast<int>(voices_.size()); ++i) {
+    // Releasing voice i clears only its own bit; the voices go in index order as ever.
+    for (std::uint32_t mask = activeMask_; mask != 0; mask &= mask - 1) {
+        const int i = std::countr_zero(mask);
         Voice& v = voices_[static_cast<std::size_t>(i)];
-        if (!v.active) continue;
         if (backend_ == AudioBackend::Mixer) {
             if (!Mix_Playing(i)) Release(i);
             continue;
         }
         if (paused_) continue;
         v.position += dt;
-        if (!v.loop && v.position >= v.clip->length()) {
+        if (!v.loop && v.position >= v.length) {
             Release(i);
-        } else if (v.loop && v.clip->length() > 0.f) {
-            v.position = std::fmod(v.position, v.clip->length());
+        } else if (v.loop && v.length > 0.f) {
+            v.position = std::fmod(v.position, v.length);
         }
     }
 }

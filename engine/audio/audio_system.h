@@ -75,6 +75,7 @@ class AudioSystem : public Subsystem {
   private:
     struct Voice {
         std::shared_ptr<AudioClip> clip;
+        float length = 0.f;  ///< The clip's, seconds (its header does not change).
         float volume = 1.f;
         float position = 0.f;  ///< Seconds played, silent backend.
         bool loop = false;
@@ -94,6 +95,9 @@ class AudioSystem : public Subsystem {
 
     AudioBackend backend_ = AudioBackend::Silent;
     std::vector<Voice> voices_;
+    /// Bit i set while voices_[i] is active: a frame looks at the playing voices only.
+    std::uint32_t activeMask_ = 0;
+    static_assert(kVoiceCount <= 32, "one bit of activeMask_ per voice");
     std::unordered_map<std::uint64_t, Mix_Chunk*> chunks_;  ///< By clip id.
     std::uint64_t nextStartOrder_ = 1;
     bool paused_ = false;

@@ -14,10 +14,6 @@ Component::~Component() {
     if (Engine* engine = Engine::Current()) engine->routines().StopAll(this);
 }
 
-Transform& Component::transform() const {
-    return gameObject_->transform();
-}
-
 void Component::SetEnabled(bool enabled) {
     gameObject_->world().SetComponentEnabled(*this, enabled);
 }

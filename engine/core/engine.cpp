@@ -10,13 +10,10 @@
 
 namespace engine {
 
-namespace {
-Engine* g_current = nullptr;
-}
-
 Engine::Engine(EngineConfig config) : config_(std::move(config)), scenes_(*this) {
-    if (g_current) throw InvalidOperationError("Only one Engine may exist at a time.");
-    g_current = this;
+    if (current_) throw InvalidOperationError("Only one Engine may exist at a time.");
+    current_ = this;
+    Time::running_ = &time_;
     time_.targetFrameRate = config_.targetFrameRate;
     time_.fixedDeltaTime = config_.fixedDeltaTime > 0.f ? config_.fixedDeltaTime : 0.02f;
     Random::InitState(config_.seed);
@@ -27,18 +24,19 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), scenes_(*this)
 Engine::~Engine() {
     // Objects go first (their OnDestroy may still use services), then services in reverse order.
     world_.reset();
-    while (!services_.empty())
+    while (!services_.empty()) {
+        // The last service is the last of every list it is in.
+        for (auto& list : hooked_) {
+            if (!list.empty() && list.back() == services_.back().get()) list.pop_back();
+        }
         services_.pop_back();
-    g_current = nullptr;
+    }
+    Time::running_ = nullptr;
+    current_ = nullptr;
 }
 
-Engine& Engine::Get() {
-    if (!g_current) throw InvalidOperationError("No Engine is running.");
-    return *g_current;
-}
-
-Engine* Engine::Current() {
-    return g_current;
+void Engine::ThrowNoEngine() {
+    throw InvalidOperationError("No Engine is running.");
 }
 
 std::size_t detail::NextServiceSlot() {
@@ -51,7 +49,7 @@ void ThrowMissingService(const char* type) {
 }
 
 void Engine::NotifySceneUnloading() {
-    for (auto& s : services_)
+    for (Subsystem* s : Hooked(ServiceHook::SceneUnloading))
         s->SceneUnloading();
 }
 
@@ -94,7 +92,8 @@ void Engine::Frame() {
     RunFixedSteps();
 
     // 3. Input devices.
-    ForEachService(&Subsystem::UpdateInput);
+    for (Subsystem* s : Hooked(ServiceHook::UpdateInput))
+        s->UpdateInput();
 
     // 4. Update.
     RunUpdates();
@@ -106,17 +105,20 @@ void Engine::Frame() {
     world_->LateUpdateAll();
 
     // 7. Render.
-    ForEachService(&Subsystem::Render);
+    for (Subsystem* s : Hooked(ServiceHook::Render))
+        s->Render();
 
     // 8. Deferred destroys.
     world_->ProcessDestroys();
 
     // 9. End of frame: services tidy up after the destroys.
-    ForEachService(&Subsystem::EndFrame);
+    for (Subsystem* s : Hooked(ServiceHook::EndFrame))
+        s->EndFrame();
 }
 
 void Engine::BeginFrame() {
-    ForEachService(&Subsystem::BeginFrame);
+    for (Subsystem* s : Hooked(ServiceHook::BeginFrame))
+        s->BeginFrame();
     scenes_.ProcessPendingLoad();
 }
 
@@ -143,7 +145,7 @@ void Engine::RunFixedSteps() {
 void Engine::RunFixedStep() {
     time_.inFixedStep = true;
     world_->FixedUpdateAll();
-    for (auto& s : services_)
+    for (Subsystem* s : Hooked(ServiceHook::FixedStep))
         s->FixedStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
 }
@@ -152,11 +154,6 @@ void Engine::RunUpdates() {
     // Components created during the fixed steps or by input start before their first Update.
     world_->RunPendingStarts();
     world_->UpdateAll();
-}
-
-void Engine::ForEachService(void (Subsystem::*hook)()) {
-    for (auto& s : services_)
-        ((*s).*hook)();
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // The engine: owns the world of objects, the clocks, the routine scheduler, the scenes and the
 // services, and runs one frame per Frame() call. There is no hidden loop: the host (desktop main,
 // a test, a phone or web port) calls Frame() for as long as it wants frames.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -43,9 +44,13 @@ class Engine {
     ~Engine();
 
     /// The running engine; there is at most one at a time.
-    static Engine& Get();
+    static Engine& Get() {
+        if (!current_) [[unlikely]]
+            ThrowNoEngine();
+        return *current_;
+    }
     /// The running engine, or nullptr.
-    static Engine* Current();
+    static Engine* Current() { return current_; }
 
     /// Runs one frame: clock, tasks and scene loads, fixed steps, input, Update, routines,
     /// LateUpdate, render, deferred destroys, the services' end of frame.
@@ -88,13 +93,19 @@ class Engine {
     void SetDeltaSource(DeltaSource source) { deltaSource_ = std::move(source); }
 
   private:
+    /// Looked up by nearly every class-wide accessor (Time, Input, the services), so read inline.
+    static inline Engine* current_ = nullptr;
+    [[noreturn]] static void ThrowNoEngine();
     // The steps of Frame(), in order.
     void AdvanceClock();
     void BeginFrame();
     void RunFixedSteps();
     void RunFixedStep();
     void RunUpdates();
-    void ForEachService(void (Subsystem::*hook)());
+    /// The services whose type overrides `hook`, in the order they were added.
+    const std::vector<Subsystem*>& Hooked(ServiceHook hook) const {
+        return hooked_[static_cast<std::size_t>(hook)];
+    }
 
     EngineConfig config_;
     TimeState time_;
@@ -103,6 +114,8 @@ class Engine {
     std::unique_ptr<World> world_;
     SceneManager scenes_;
     std::vector<std::unique_ptr<Subsystem>> services_;
+    /// Per hook, the services that override it: a frame calls no empty hooks.
+    std::array<std::vector<Subsystem*>, kServiceHookCount> hooked_;
     /// The services by ServiceSlot<T>(): a look-up is an index, not a hashed type name.
     std::vector<Subsystem*> serviceSlots_;
     std::chrono::steady_clock::time_point startWall_;
@@ -133,6 +146,10 @@ T& Engine::AddService(Args&&... args) {
     const std::size_t slot = ServiceSlot<T>();
     if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
     serviceSlots_[slot] = service.get();
+    constexpr unsigned hooks = ServiceHooksOf<T>();
+    for (int i = 0; i < kServiceHookCount; ++i) {
+        if (hooks & (1u << i)) hooked_[static_cast<std::size_t>(i)].push_back(service.get());
+    }
     services_.push_back(std::move(service));
     return ref;
 }

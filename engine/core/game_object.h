@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -133,9 +134,10 @@ inline constexpr bool MayBeTransform = std::is_base_of_v<T, Transform>;
 }  // namespace detail
 
 namespace detail {
-/// The answers of `dynamic_cast<T*>` from a `From*` for the last few dynamic types asked about:
-/// the same for every object of a type, as the offset from its From to its T, or kNone. Each
-/// thread keeps its own.
+/// The answers of `dynamic_cast<T*>` from a `From*` for the dynamic types asked about lately: the
+/// same for every object of a type, as the offset from its From to its T, or kNone. A type's
+/// identity picks a set of two entries, the latest answer first (a third type in a set pushes the
+/// older one out). Each thread keeps its own.
 template <class T, class From>
 struct CastMemo {
     static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
@@ -143,9 +145,13 @@ struct CastMemo {
         const std::type_info* type = nullptr;
         std::ptrdiff_t offset = kNone;
     };
-    static constexpr std::size_t kEntries = 8;
-    static inline thread_local std::array<Entry, kEntries> entries{};
-    static inline thread_local std::size_t next = 0;
+    static constexpr std::size_t kSets = 32;
+    static inline thread_local std::array<std::array<Entry, 2>, kSets> sets{};
+    /// Type identities are objects 8-aligned and at least 16 bytes apart; only bits below the
+    /// page size are taken, which address randomisation leaves alone.
+    static std::array<Entry, 2>& SetFor(const std::type_info* type) {
+        return sets[(reinterpret_cast<std::uintptr_t>(type) >> 3) % kSets];
+    }
 };
 }  // namespace detail
 
@@ -161,15 +167,21 @@ T* ComponentAs(C* component) {
     }
     using Memo = detail::CastMemo<std::remove_const_t<T>, std::remove_const_t<C>>;
     auto* bytes = reinterpret_cast<const char*>(component);
-    for (const auto& entry : Memo::entries) {
-        if (entry.type != type) continue;
-        if (entry.offset == Memo::kNone) return nullptr;
-        return reinterpret_cast<T*>(const_cast<char*>(bytes + entry.offset));
+    auto& set = Memo::SetFor(type);
+    std::ptrdiff_t offset;
+    if (set[0].type == type) {
+        offset = set[0].offset;
+    } else if (set[1].type == type) {
+        offset = set[1].offset;
+        std::swap(set[0], set[1]);
+    } else {
+        T* found = dynamic_cast<T*>(component);
+        set[1] = set[0];
+        set[0] = {type, found ? reinterpret_cast<const char*>(found) - bytes : Memo::kNone};
+        return found;
     }
-    T* found = dynamic_cast<T*>(component);
-    Memo::entries[Memo::next] = {type, found ? reinterpret_cast<const char*>(found) - bytes : Memo::kNone};
-    Memo::next = (Memo::next + 1) % Memo::kEntries;
-    return found;
+    if (offset == Memo::kNone) return nullptr;
+    return reinterpret_cast<T*>(const_cast<char*>(bytes + offset));
 }
 
 template <class T>
@@ -229,6 +241,10 @@ T* GameObject::GetComponentInParent() const {
 }  // namespace engine
 
 namespace engine {
+// Inline: nearly every behaviour asks for its transform every frame.
+inline Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();

@@ -33,23 +33,39 @@ struct TimeState {
 class Time {
   public:
     /// Scaled game time of this frame, seconds.
-    static double time();
+    static double time() { return State().time; }
     /// Scaled duration of this frame (the fixed step inside FixedUpdate), seconds.
-    static float deltaTime();
+    static float deltaTime() {
+        // Fixed steps run only while game time moves, so inside one the step is the whole answer.
+        const TimeState& t = State();
+        return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
+    }
     /// Duration of this frame before the time scale, seconds.
-    static float unscaledDeltaTime();
+    static float unscaledDeltaTime() { return State().unscaledDeltaTime; }
     /// Game time one fixed step covers, seconds (0.02 unless set).
-    static float fixedDeltaTime();
+    static float fixedDeltaTime() { return State().fixedDeltaTime; }
     /// Sets the fixed step, seconds of game time; applies from the next step.
     static void SetFixedDeltaTime(float seconds);
     /// Multiplier of game time: 1 normal, 0 paused.
-    static float timeScale();
+    static float timeScale() { return State().timeScale; }
     /// Scales game time; 0 pauses it (frames go on, fixed steps stop).
     static void SetTimeScale(float scale);
     /// Frames begun since start (the first frame is 1).
-    static std::uint64_t frameCount();
+    static std::uint64_t frameCount() { return State().frameCount; }
     /// Wall-clock seconds since the engine started.
-    static double realtimeSinceStartup();
+    static double realtimeSinceStartup() { return State().realtime; }
+
+  private:
+    friend class Engine;
+    /// The running engine's clocks, set by the Engine for its life: read inline, every behaviour
+    /// asks for its delta time every frame.
+    static inline TimeState* running_ = nullptr;
+    static TimeState& State() {
+        if (!running_) [[unlikely]]
+            ThrowNoEngine();
+        return *running_;
+    }
+    [[noreturn]] static void ThrowNoEngine();
 };
 
 }  // namespace engine

@@ -22,16 +22,19 @@ std::uint64_t Transform::LatestChangeStamp() {
 void Transform::MarkWorldDirty() {
     if (worldDirty_) return;  // descendants of a dirty transform are dirty already
     worldDirty_ = true;
-    for (Transform* child : children_)
-        child->MarkWorldDirty();
+    if (parent_) --parent_->cleanChildren_;
+    // Each clean child marked here counts itself off.
+    for (Transform* child : children_) {
+        if (cleanChildren_ == 0) break;
+        if (!child->worldDirty_) child->MarkWorldDirty();
+    }
 }
 
 void Transform::MarkChanged() {
     changeStamp_ = NextStamp();
     for (Transform* t = parent_; t; t = t->parent_)
         t->descendantStamp_ = changeStamp_;
-    worldDirty_ = false;  // force the walk below even when already dirty
-    MarkWorldDirty();
+    MarkWorldDirty();  // when dirty already, so is everything below
 }
 
 std::uint64_t Transform::worldChangeStamp() const {
@@ -84,6 +87,7 @@ const Mat4& Transform::localToWorldMatrix() const {
         const Mat4 local = LocalMatrix(localPosition_, localRotation_, localScale_);
         localToWorld_ = parent_ ? Compose(parent_->localToWorldMatrix(), local) : local;
         worldDirty_ = false;
+        if (parent_) ++parent_->cleanChildren_;
     }
     return localToWorld_;
 }
@@ -94,7 +98,12 @@ Mat4 Transform::worldToLocalMatrix() const {
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return Vec3(localToWorldMatrix()[3]);
+    if (!worldDirty_) return Vec3(localToWorld_[3]);
+    // The translation column of Compose(parent, local) alone, term for term: a moving object's
+    // position does not need its rotation turned into a matrix.
+    const Mat4& parent = parent_->localToWorldMatrix();
+    const Vec3& p = localPosition_;
+    return Vec3(parent[0] * p.x + parent[1] * p.y + parent[2] * p.z + parent[3]);
 }
 
 void Transform::SetPosition(const Vec3& p) {
@@ -168,6 +177,7 @@ void Transform::Translate(const Vec3& offset, Space space) {
 void Transform::DetachFromParent() {
     if (parent_) {
         std::erase(parent_->children_, this);
+        if (!worldDirty_) --parent_->cleanChildren_;
         parent_ = nullptr;
     }
 }
@@ -187,8 +197,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     DetachFromParent();
     if (wasRoot) world.RemoveRoot(gameObject());
     parent_ = newParent;
+    world.OnReparented();
     if (newParent) {
         newParent->children_.push_back(this);
+        if (!worldDirty_) ++newParent->cleanChildren_;
     } else {
         world.AddRoot(gameObject());
     }

@@ -138,7 +138,11 @@ class Transform final : public Component {
     std::uint64_t changeStamp_ = 0;
     std::uint64_t descendantStamp_ = 0;
     mutable Mat4 localToWorld_{1.f};
+    /// A dirty transform's descendants are all dirty (a matrix is made after its parent's).
     mutable bool worldDirty_ = true;
+    /// Children whose matrix is up to date: marking stops looking once none is left (the tiles
+    /// of a turning ring are dirty already, nobody having asked where they went).
+    mutable std::uint32_t cleanChildren_ = 0;
 };
 
 }  // namespace engine

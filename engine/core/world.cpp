@@ -99,8 +99,15 @@ void World::Awaken(Component& c) {
     if (c.enabled_ && c.gameObject().activeInHierarchy() && !c.callbacksEnabled_) Enable(c);
 }
 
+void World::MarkDispatchChanged(const Component& c) {
+    for (std::size_t i = 0; i < c.dispatchSlots_.size(); ++i) {
+        if (c.dispatchSlots_[i] >= 0) ++dispatch_[i].changes;
+    }
+}
+
 void World::Enable(Component& c) {
     c.callbacksEnabled_ = true;
+    MarkDispatchChanged(c);
     Ref<Component> ref(&c);
     Guard(c, "OnEnable", [&] { c.OnEnable(); });
     if (!ref || c.started_) return;
@@ -116,6 +123,7 @@ void World::Enable(Component& c) {
 
 void World::Disable(Component& c) {
     c.callbacksEnabled_ = false;
+    MarkDispatchChanged(c);
     Guard(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
@@ -270,28 +278,78 @@ void World::RunPendingStarts() {
             Component* c = ref.get();
             if (!c || c->started_ || !c->callbacksEnabled_ || c->destroying_) continue;
             c->started_ = true;
+            MarkDispatchChanged(*c);
             Guard(*c, "Start", [&] { c->Start(); });
         }
         startsRunning_.clear();
     }
 }
 
+void World::GatherRunnable(DispatchList& dispatch) {
+    dispatch.runnable.clear();
+    const std::vector<Component*>& list = dispatch.components;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Component* c = list[i];
+        if (c && c->started_ && c->callbacksEnabled_)
+            dispatch.runnable.push_back(static_cast<std::uint32_t>(i));
+    }
+    dispatch.gathered = dispatch.changes;
+}
+
+// Inlined into both loops of RunDispatchList: a call costs the virtual call and nothing more.
+template <FrameCallback F>
+[[gnu::always_inline]] inline void World::CallGuarded(Component& c) {
+    constexpr const char* kNames[kFrameCallbackCount] = {"FixedUpdate", "Update", "LateUpdate"};
+    try {
+        if constexpr (F == FrameCallback::FixedUpdate) {
+            c.FixedUpdate();
+        } else if constexpr (F == FrameCallback::Update) {
+            c.Update();
+        } else {
+            c.LateUpdate();
+        }
+    } catch (const std::exception& e) {
+        ReportException(c, kNames[static_cast<int>(F)], e.what());
+    } catch (...) {
+        ReportException(c, kNames[static_cast<int>(F)], "unknown exception");
+    }
+}
+
+template <FrameCallback F>
+void World::RunDispatchList() {
+    DispatchList& dispatch = dispatch_[static_cast<std::size_t>(F)];
+    const std::size_t n = dispatch.components.size();
+    if (dispatch.gathered != dispatch.changes) GatherRunnable(dispatch);
+    // While `changes` holds, every slot in `runnable` is still started and enabled, and no other
+    // slot is; once a callback changes something, the rest of the pass reads the whole list as it
+    // stands (components added meanwhile wait for the next pass).
+    const std::uint64_t stamp = dispatch.changes;
+    const std::uint32_t* slot = dispatch.runnable.data();
+    const std::uint32_t* const last = slot + dispatch.runnable.size();
+    for (; slot != last; ++slot) {
+        // Read before the call: a pass started from a callback may gather the list again.
+        const std::size_t index = *slot;
+        CallGuarded<F>(*dispatch.components[index]);
+        if (dispatch.changes == stamp) continue;
+        for (std::size_t i = index + 1; i < n; ++i) {
+            Component* c = dispatch.components[i];
+            if (c && c->started_ && c->callbacksEnabled_) CallGuarded<F>(*c);
+        }
+        return;
+    }
+}
+
 void World::RunFrameCallback(FrameCallback callback) {
-    struct Entry {
-        void (Component::*method)();
-        const char* name;
-    };
-    static constexpr Entry kEntries[kFrameCallbackCount] = {
-        {&Component::FixedUpdate, "FixedUpdate"},
-        {&Component::Update, "Update"},
-        {&Component::LateUpdate, "LateUpdate"},
-    };
-    const Entry& entry = kEntries[static_cast<int>(callback)];
-    const std::vector<Component*>& list = dispatch_[static_cast<std::size_t>(callback)].components;
-    const std::size_t n = list.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (c && c->started_ && c->callbacksEnabled_) Guard(*c, entry.name, [&] { (c->*entry.method)(); });
+    switch (callback) {
+        case FrameCallback::FixedUpdate:
+            RunDispatchList<FrameCallback::FixedUpdate>();
+            return;
+        case FrameCallback::Update:
+            RunDispatchList<FrameCallback::Update>();
+            return;
+        case FrameCallback::LateUpdate:
+            RunDispatchList<FrameCallback::LateUpdate>();
+            return;
     }
 }
 
@@ -366,6 +424,7 @@ void World::ForgetBehaviour(Component& c) {
         if (slot < 0) continue;
         dispatch_[i].components[static_cast<std::size_t>(slot)] = nullptr;
         ++dispatch_[i].holes;
+        ++dispatch_[i].changes;
         slot = -1;
     }
 }
@@ -378,6 +437,7 @@ void World::CompactDispatchLists() {
         for (std::size_t k = 0; k < list.components.size(); ++k)
             list.components[k]->dispatchSlots_[i] = static_cast<std::ptrdiff_t>(k);
         list.holes = 0;
+        ++list.changes;
     }
 }
 

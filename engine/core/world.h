@@ -41,6 +41,9 @@ class World {
     /// Moves on whenever a component (a Transform included) is created: a search's result, kept
     /// as references, stays complete while the stamp holds (the references tell what has died).
     std::uint64_t creationStamp() const { return nextCreationOrder_; }
+    /// Moves on whenever an object is given a new parent: together with creationStamp, while both
+    /// hold, every object has the same ancestors with the same components (some perhaps gone).
+    std::uint64_t parentingStamp() const { return parentingStamp_; }
 
     /// Queues `object` (a game object or a component) for destruction at the end of the frame,
     /// or once `delay` seconds of game time have passed.
@@ -109,6 +112,8 @@ class World {
     void SetComponentEnabled(Component& component, bool enabled);
     /// Brings the subtree of `root` up to date after an active flag changed (callbacks follow).
     void RefreshActive(GameObject& root);
+    /// Notes that an object was given a new parent (Transform::SetParent).
+    void OnReparented() { ++parentingStamp_; }
     /// Adds `go` as the last root.
     void AddRoot(GameObject& go) { roots_.push_back(&go); }
     /// Removes `go` from the roots (re-parented or destroyed).
@@ -128,6 +133,14 @@ class World {
     void FreeTree(GameObject& go);
     void ForgetBehaviour(Component& c);
     void CompactDispatchLists();
+    /// Notes that `c` may have joined or left the runnable part of its per-frame lists.
+    void MarkDispatchChanged(const Component& c);
+    struct DispatchList;
+    static void GatherRunnable(DispatchList& dispatch);
+    template <FrameCallback F>
+    void RunDispatchList();
+    template <FrameCallback F>
+    void CallGuarded(Component& c);
     // Buffers of handles for the walks that may nest (builds, destroys, trigger deliveries): taken
     // from and given back to the spare ones, so they keep their capacity.
     std::vector<Ref<Component>> TakeComponentBuffer();
@@ -144,10 +157,16 @@ class World {
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     /// Per callback, the components whose type overrides it, in creation order; slots of removed
-    /// components are nulled and squeezed out after the deferred destroys.
+    /// components are nulled and squeezed out after the deferred destroys. Most of them sit in
+    /// hidden panels or wait for their start, so a pass walks `runnable` instead: the slots that
+    /// were started and enabled when it was gathered, gathered again only after `changes` moved
+    /// on (any start, enable, disable or removal of a listed component, and the squeeze).
     struct DispatchList {
         std::vector<Component*> components;
         std::size_t holes = 0;
+        std::vector<std::uint32_t> runnable;
+        std::uint64_t changes = 1;
+        std::uint64_t gathered = 0;  ///< `changes` when `runnable` was gathered.
     };
     std::array<DispatchList, kFrameCallbackCount> dispatch_;
     std::vector<Ref<Component>> pendingStarts_;
@@ -165,6 +184,7 @@ class World {
     bool walking_ = false;
     int buildDepth_ = 0;
     std::uint64_t nextCreationOrder_ = 1;
+    std::uint64_t parentingStamp_ = 1;
 };
 
 template <class F>

@@ -22,12 +22,14 @@ void ParticleSystem::OnDisable() {
     RenderRegistry::Get().particleSystems.Remove(slot_);
     // A disabled system shows nothing; its particles do not wait for it.
     particles_.clear();
+    pending_.clear();
     playing_ = emitting_ = false;
 }
 
 void ParticleSystem::Play() {
     // Visual randomness has its own generator so that effects never shift the game's draws.
     if (rng_ == 0) rng_ = static_cast<std::uint32_t>(id() * 2654435761u) | 1u;
+    if (!pending_.empty()) CatchUp();  // the new particles owe no earlier steps
     playing_ = emitting_ = true;
     cycleTime_ = 0.f;
     emissionDebt_ = 0.f;
@@ -41,6 +43,7 @@ void ParticleSystem::Stop() {
 void ParticleSystem::Clear() {
     Stop();
     particles_.clear();
+    pending_.clear();
 }
 
 void ParticleSystem::Update() {
@@ -79,9 +82,7 @@ void ParticleSystem::Emit(int count) {
     }
 }
 
-void ParticleSystem::Simulate(float dt) {
-    if (dt < 0.f) dt = 0.f;
-    const Vec3 gravity(0.f, -kGravity * settings_.gravityModifier, 0.f);
+void ParticleSystem::FullStep(float dt, const Vec3& gravity) {
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity += gravity * dt;
@@ -93,6 +94,48 @@ void ParticleSystem::Simulate(float dt) {
         if (settings_.fadeOut) p.color.a *= 1.f - t;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+}
+
+void ParticleSystem::AgeStep(float dt, const Vec3& gravity) {
+    for (Particle& p : particles_)
+        p.age += dt;
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (particles_.empty()) {
+        pending_.clear();  // nobody left to owe them to
+        return;
+    }
+    pending_.push_back({dt, gravity});
+    look_ = {settings_.startSize, settings_.endSizeScale, settings_.startColor, settings_.endColor,
+             settings_.fadeOut};
+    if (pending_.size() >= kMostPendingSteps) CatchUp();  // a paused game keeps adding steps of 0 s
+}
+
+void ParticleSystem::CatchUp() const {
+    // Each particle through the steps in order, with the sums as FullStep makes them; the look
+    // is the latest step's, as each step overwrites it.
+    for (Particle& p : particles_) {
+        for (const PendingStep& step : pending_) {
+            p.velocity += step.gravity * step.dt;
+            p.position += p.velocity * step.dt;
+        }
+        const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
+        p.size = look_.startSize * (1.f + (look_.endSizeScale - 1.f) * t);
+        p.color = look_.endColor ? Color::Lerp(look_.startColor, *look_.endColor, t) : look_.startColor;
+        if (look_.fadeOut) p.color.a *= 1.f - t;
+    }
+    pending_.clear();
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (dt < 0.f) dt = 0.f;
+    const Vec3 gravity(0.f, -kGravity * settings_.gravityModifier, 0.f);
+    // A step that may emit needs the particles where they are (the new ones owe no earlier step).
+    if (emitting_ && (settings_.emissionRate > 0.f || settings_.loop)) {
+        if (!pending_.empty()) CatchUp();
+        FullStep(dt, gravity);
+    } else {
+        AgeStep(dt, gravity);
+    }
 
     if (!emitting_) {
         if (playing_ && particles_.empty()) playing_ = false;

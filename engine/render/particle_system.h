@@ -5,10 +5,12 @@
 // live in world space, fly out inside a cone around the object's up axis, fall with
 // gravityModifier × 9.81 units/s², shrink, change colour and fade over their life.
 // The pool holds maxParticles: when it is full, new particles are dropped (live ones are never
-// recycled early). Simulation runs in Update on scaled game time, headless included.
+// recycled early). Simulation runs in Update on scaled game time, headless included (where the
+// particles' flight is only worked out if something reads them).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/color.h"
@@ -48,7 +50,10 @@ class ParticleSystem : public Component {
     /// Number of live particles.
     std::size_t particleCount() const { return particles_.size(); }
     /// The live particles, in no particular order.
-    const std::vector<Particle>& particles() const { return particles_; }
+    const std::vector<Particle>& particles() const {
+        if (!pending_.empty()) CatchUp();
+        return particles_;
+    }
 
     /// Colour at birth.
     Color startColor() const { return settings_.startColor; }
@@ -72,11 +77,34 @@ class ParticleSystem : public Component {
     void Update() override;
 
   private:
+    /// A step whose moves are still owed to the live particles (their ages are up to date).
+    struct PendingStep {
+        float dt = 0.f;  ///< Seconds.
+        Vec3 gravity{0.f};
+    };
+    /// How a particle's size and colour follow its age, as the tuning said at the latest step.
+    struct Look {
+        float startSize = 0.f;
+        float endSizeScale = 0.f;
+        Color startColor;
+        std::optional<Color> endColor;
+        bool fadeOut = false;
+    };
+    /// Steps that emit nothing only age the particles (who is alive decides the pool's room and
+    /// the end of play) and are noted: where the particles went is worked out when someone looks,
+    /// step by step as they would have moved. Headless, nobody looks.
+    static constexpr std::size_t kMostPendingSteps = 240;
+    void AgeStep(float dt, const Vec3& gravity);
+    void FullStep(float dt, const Vec3& gravity);
+    /// Moves the live particles through the pending steps and gives them their look.
+    void CatchUp() const;
     void Emit(int count);
     float NextRandom();  ///< Uniform in [0, 1), from this system's own generator.
 
     ParticleSettings settings_;
-    std::vector<Particle> particles_;
+    mutable std::vector<Particle> particles_;
+    mutable std::vector<PendingStep> pending_;
+    Look look_;  ///< At the latest pending step.
     float cycleTime_ = 0.f;
     float emissionDebt_ = 0.f;
     bool playing_ = false;

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -85,6 +86,7 @@ void Animator::AddState(AnimationState state) {
     }
     stored.state = std::move(state);
     GroupTracks(stored);
+    ++targetsGeneration_;
     for (auto& existing : states_) {
         if (existing.hash == stored.hash) {
             existing = std::move(stored);
@@ -186,6 +188,14 @@ void Animator::Advance(float seconds) {
 }
 
 void Animator::Update() {
+    if (current_ < 0) return;
+    // A finished state that plays once stays at its end whatever the time (what Advance would
+    // leave), without asking the clock.
+    const Stored& s = states_[static_cast<std::size_t>(current_)];
+    if (!s.state.loop && time_ >= s.length) {
+        time_ = s.length;
+        return;
+    }
     const float dt =
         updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
     Advance(dt * speed);
@@ -251,6 +261,19 @@ void Animator::RestoreRest() {
         if (auto* rt = object->GetComponent<RectTransform>()) rt->SetAnimatedOffset(t.offset);
     }
     targets_.clear();
+    ++targetsGeneration_;
+}
+
+void Animator::FindComponents(Target& target) {
+    GameObject& object = *target.object;
+    const std::uint64_t stamp = object.world().creationStamp();
+    const bool lost = (target.hadGroup && !target.group) || (target.hadRect && !target.rect);
+    if (stamp == target.componentsStamp && !lost) return;
+    target.group = object.GetComponent<CanvasGroup>();
+    target.rect = object.GetComponent<RectTransform>();
+    target.hadGroup = target.group.get() != nullptr;
+    target.hadRect = target.rect.get() != nullptr;
+    target.componentsStamp = stamp;
 }
 
 void Animator::Apply() {
@@ -260,7 +283,13 @@ void Animator::Apply() {
     // Each (target, property) pair is owned by the track on it that started last (list order
     // breaks ties); before any has started, the earliest one's start value holds.
     const std::vector<AnimationTrack>& tracks = s.state.tracks;
-    for (const TrackGroup& pair : s.groups) {
+    if (groupTargetsState_ != current_ || groupTargetsGeneration_ != targetsGeneration_) {
+        groupTargets_.assign(s.groups.size(), kUnknown);
+        groupTargetsState_ = current_;
+        groupTargetsGeneration_ = targetsGeneration_;
+    }
+    for (std::size_t k = 0; k < s.groups.size(); ++k) {
+        const TrackGroup& pair = s.groups[k];
         const AnimationTrack& first = tracks[pair.first];
         const AnimationTrack* earliest = &tracks[pair.earliest];
         const AnimationTrack* active = nullptr;
@@ -268,7 +297,13 @@ void Animator::Apply() {
             const AnimationTrack& track = tracks[s.members[m]];
             if (track.start <= t && (!active || track.start >= active->start)) active = &track;
         }
-        Target* target = TargetFor(first.target);
+        // What TargetFor would answer: the first entry with this path, once there is one.
+        Target* target = nullptr;
+        if (const std::size_t known = groupTargets_[k]; known != kUnknown) {
+            if (targets_[known].object) target = &targets_[known];
+        } else if ((target = TargetFor(first.target)) != nullptr) {
+            groupTargets_[k] = static_cast<std::size_t>(target - targets_.data());
+        }
         if (!target) continue;
         GameObject& object = *target->object;
         Vec2 value = earliest->from;
@@ -282,7 +317,8 @@ void Animator::Apply() {
                 object.transform().SetLocalScale({value.x, value.y, target->scale.z});
                 break;
             case TrackProperty::Alpha:
-                if (auto* group = object.GetComponent<CanvasGroup>()) {
+                FindComponents(*target);
+                if (CanvasGroup* group = target->group.get()) {
                     group->SetAlpha(value.x);
                 } else {
                     for (Graphic* g : object.GetComponents<Graphic>())
@@ -290,8 +326,8 @@ void Animator::Apply() {
                 }
                 break;
             case TrackProperty::PositionOffset:
-                if (auto* rt = object.GetComponent<RectTransform>())
-                    rt->SetAnimatedOffset(target->offset + value);
+                FindComponents(*target);
+                if (RectTransform* rt = target->rect.get()) rt->SetAnimatedOffset(target->offset + value);
                 break;
         }
     }

@@ -10,6 +10,7 @@
 // the animated properties back to their rest values and forgets the current state; enabling it
 // plays the default state, if one is set.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@
 #include "engine/ui/animation_state.h"
 
 namespace engine::ui {
+
+class CanvasGroup;
+class RectTransform;
 
 /// What plays on a layer, as GetCurrentAnimatorStateInfo reports it.
 struct AnimatorStateInfo {
@@ -103,7 +107,17 @@ class Animator final : public Component {
         Vec3 scale{1.f};
         float groupAlpha = 1.f;
         Vec2 offset{0.f};
+        /// The object's first CanvasGroup and RectTransform as found when the world's creation
+        /// stamp read `componentsStamp` (0: not looked for yet); looked for again once a component
+        /// has been made since or the one found has gone.
+        Ref<CanvasGroup> group;
+        Ref<RectTransform> rect;
+        bool hadGroup = false;
+        bool hadRect = false;
+        std::uint64_t componentsStamp = 0;
     };
+    /// Brings `target`'s group and rect up to date (see Target).
+    static void FindComponents(Target& target);
     const Stored* Find(int hash) const;
     void Apply();
     /// The target record for `path`, capturing its rest values on first use; nullptr (and one
@@ -118,6 +132,14 @@ class Animator final : public Component {
     int defaultHash_ = 0;
     std::vector<Target> targets_;       ///< Objects moved since the animator was last enabled.
     std::vector<std::string> missing_;  ///< Paths already reported as missing.
+    /// Per track group of the current state, the index in targets_ that TargetFor found for it
+    /// (kUnknown until it found one): entries are only ever appended, until targets_ is cleared or
+    /// the states change, which `targetsGeneration_` counts.
+    static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> groupTargets_;
+    int groupTargetsState_ = -1;
+    std::uint64_t groupTargetsGeneration_ = 0;
+    std::uint64_t targetsGeneration_ = 1;
 };
 
 }  // namespace engine::ui

@@ -1,5 +1,6 @@
 #include "engine/ui/button.h"
 
+#include "engine/core/world.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 
@@ -40,11 +41,20 @@ Graphic* Button::targetGraphic() const {
 
 bool Button::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
-    for (const Transform* t = &transform(); t; t = t->parent()) {
-        for (const auto& c : t->gameObject().components()) {
-            const auto* group = ComponentAs<const CanvasGroup>(c.get());
-            if (group && group->enabled() && !group->interactable) return false;
+    const World& world = gameObject().world();
+    if (groupsCreationStamp_ != world.creationStamp() || groupsParentingStamp_ != world.parentingStamp()) {
+        groups_.clear();
+        for (const Transform* t = &transform(); t; t = t->parent()) {
+            for (const auto& c : t->gameObject().components()) {
+                if (const auto* group = ComponentAs<const CanvasGroup>(c.get())) groups_.emplace_back(group);
+            }
         }
+        groupsCreationStamp_ = world.creationStamp();
+        groupsParentingStamp_ = world.parentingStamp();
+    }
+    for (const auto& ref : groups_) {
+        const CanvasGroup* group = ref.get();
+        if (group && group->enabled() && !group->interactable) return false;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // A pressable widget: click listeners, a target graphic tinted while pressed or disabled, and a
 // click when the primary pointer is released over the button it went down on (hit-testing finds
 // the topmost pointer-catching widget, so a panel in front blocks the buttons behind it).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "engine/ui/graphic.h"
 
 namespace engine::ui {
+
+class CanvasGroup;
 
 /// Clicks come from the pointer pass of the canvases (UiEvents) or from Click.
 class Button final : public Component {
@@ -64,6 +67,11 @@ class Button final : public Component {
     /// The object's first Graphic, looked up again only once it has gone (a component added
     /// later comes after it, so it stays the first).
     mutable Ref<Graphic> ownGraphic_;
+    /// The canvas groups on the object and its ancestors, gathered again once a component has
+    /// been made or an object re-parented since (groups destroyed meanwhile read as none).
+    mutable std::vector<Ref<const CanvasGroup>> groups_;
+    mutable std::uint64_t groupsCreationStamp_ = 0;
+    mutable std::uint64_t groupsParentingStamp_ = 0;
     bool pressed_ = false;
 };
 

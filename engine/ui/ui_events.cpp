@@ -19,9 +19,11 @@ struct PointerPassState {
     std::uint64_t lastFrame = 0;
     Ref<Button> pressed;
 };
+// At namespace scope: every canvas asks for it every frame, and a function's static would be
+// guarded on each ask. Nothing reads it before main.
+PointerPassState passState;
 PointerPassState& State() {
-    static PointerPassState state;
-    return state;
+    return passState;
 }
 }  // namespace
 
@@ -33,8 +35,7 @@ Graphic* TopGraphicAt(Vec2 windowPoint) {
         Canvas& canvas = **it;
         const Vec2 point = canvas.WindowToCanvas(windowPoint);
         Graphic* top = nullptr;
-        VisitGraphics(canvas, [&](const VisitedGraphic& v) {
-            if (!v.graphic->raycastTarget || !v.blocksRaycasts) return;
+        VisitPointerTargets(canvas, [&](const VisitedGraphic& v) {
             const auto* rt = v.graphic->GetComponent<RectTransform>();
             if (rt && rt->Contains(point)) top = v.graphic;
         });

@@ -24,25 +24,43 @@ std::vector<Canvas*> SortedCanvases() {
 }
 
 namespace {
+// `PointerTargetsOnly`: graphics that catch the pointer only, and no walk below a group that lets
+// the pointer through (nothing there could catch it).
+template <bool PointerTargetsOnly>
 void Visit(GameObject& go, Canvas& canvas, float alpha, bool blocks,
            const std::function<void(const VisitedGraphic&)>& visit) {
     if (!go.activeInHierarchy()) return;
-    for (const auto& c : go.components()) {
-        if (const auto* group = ComponentAs<const CanvasGroup>(c.get()); group && group->enabled()) {
+    // The Transform, always first, is neither a group nor a graphic.
+    const GameObject::ComponentList& components = go.components();
+    for (std::size_t i = 1; i < components.size(); ++i) {
+        if (const auto* group = ComponentAs<const CanvasGroup>(components[i].get());
+            group && group->enabled()) {
             alpha *= group->alpha();
             blocks = blocks && group->blocksRaycasts;
         }
     }
-    for (const auto& c : go.components()) {
-        if (auto* g = ComponentAs<Graphic>(c.get()); g && g->enabled()) visit({g, &canvas, alpha, blocks});
+    if constexpr (PointerTargetsOnly) {
+        if (!blocks) return;
+    }
+    for (std::size_t i = 1; i < components.size(); ++i) {
+        auto* g = ComponentAs<Graphic>(components[i].get());
+        if (!g || !g->enabled()) continue;
+        if constexpr (PointerTargetsOnly) {
+            if (!g->raycastTarget) continue;
+        }
+        visit({g, &canvas, alpha, blocks});
     }
     for (Transform* child : go.transform().children())
-        Visit(child->gameObject(), canvas, alpha, blocks, visit);
+        Visit<PointerTargetsOnly>(child->gameObject(), canvas, alpha, blocks, visit);
 }
 }  // namespace
 
 void VisitGraphics(Canvas& canvas, const std::function<void(const VisitedGraphic&)>& visit) {
-    Visit(canvas.gameObject(), canvas, 1.f, true, visit);
+    Visit<false>(canvas.gameObject(), canvas, 1.f, true, visit);
+}
+
+void VisitPointerTargets(Canvas& canvas, const std::function<void(const VisitedGraphic&)>& visit) {
+    Visit<true>(canvas.gameObject(), canvas, 1.f, true, visit);
 }
 
 }  // namespace engine::ui

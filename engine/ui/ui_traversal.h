@@ -23,5 +23,8 @@ struct VisitedGraphic {
 std::vector<Canvas*> SortedCanvases();
 /// Calls `visit` for each enabled graphic of `canvas`, in drawing order.
 void VisitGraphics(Canvas& canvas, const std::function<void(const VisitedGraphic&)>& visit);
+/// Calls `visit` for each enabled graphic of `canvas` that catches the pointer (raycastTarget, and
+/// under no group that lets the pointer through), in drawing order: what hit-testing looks at.
+void VisitPointerTargets(Canvas& canvas, const std::function<void(const VisitedGraphic&)>& visit);
 
 }  // namespace engine::ui

@@ -73,6 +73,44 @@ TEST_F(FrameLoopTest, TimeScaleZeroPausesGameTimeAndFixedSteps) {
     EXPECT_EQ(counter.frames, 20);
 }
 
+// Services that note each hook they receive: one overriding two hooks, one inheriting them
+// and adding a third, one overriding none.
+struct NotingService : engine::Subsystem {
+    explicit NotingService(std::vector<std::string>* journal, std::string name)
+        : journal_(journal), name_(std::move(name)) {}
+    void BeginFrame() override { Note("BeginFrame"); }
+    void EndFrame() override { Note("EndFrame"); }
+
+  protected:
+    void Note(const char* hook) { journal_->push_back(name_ + ":" + hook); }
+
+  private:
+    std::vector<std::string>* journal_;
+    std::string name_;
+};
+struct DerivedService : NotingService {
+    using NotingService::NotingService;
+
+  private:
+    void FixedStep(float) override { Note("FixedStep"); }
+};
+struct QuietService : engine::Subsystem {};
+
+TEST_F(FrameLoopTest, EachServiceGetsTheHooksItsTypeOverridesInTheOrderServicesWereAdded) {
+    EXPECT_EQ(engine::ServiceHooksOf<QuietService>(), 0u);
+    EXPECT_EQ(engine::ServiceHooksOf<NotingService>(),
+              1u << static_cast<int>(engine::ServiceHook::BeginFrame) |
+                  1u << static_cast<int>(engine::ServiceHook::EndFrame));
+    std::vector<std::string> journal;
+    engine().AddService<DerivedService>(&journal, "D");
+    engine().AddService<QuietService>();
+    engine().AddService<NotingService>(&journal, "N");
+    engine::Time::SetFixedDeltaTime(1.f / 60.f);
+    RunFrames(1);
+    EXPECT_THAT(journal, testing::ElementsAre("D:BeginFrame", "N:BeginFrame", "D:FixedStep", "D:EndFrame",
+                                              "N:EndFrame"));
+}
+
 TEST(RandomTest, SameSeedSameDrawsAndRangesHold) {
     engine::Random::InitState(42);
     std::vector<float> first;

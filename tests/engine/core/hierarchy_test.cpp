@@ -1,7 +1,14 @@
 // Transforms, hierarchy order and component lookups.
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/errors.h"
 #include "engine/core/lifetime.h"
@@ -54,6 +61,95 @@ TEST_F(HierarchyTest, DirectionsRotationsAndTranslationsFollowTheConventions) {
     // Euler angles round-trip, z then x then y.
     const Vec3 euler{30, 45, 60};
     ExpectNear(engine::ToEuler(engine::Euler(euler)), euler);
+}
+
+TEST_F(HierarchyTest, PositionIsTheMatrixTranslationToTheLastBitWhicheverIsAskedFirst) {
+    GameObject& root = GameObject::Create("Root");
+    GameObject& mid = GameObject::Create("Mid", &root.transform());
+    GameObject& leaf = GameObject::Create("Leaf", &mid.transform());
+    engine::Transform& r = root.transform();
+    engine::Transform& m = mid.transform();
+    engine::Transform& l = leaf.transform();
+    r.SetLocalPosition({0.3f, -1.7f, 2.9f});
+    m.SetLocalPosition({1.1f, 0.7f, -3.3f});
+    m.SetLocalScale({1.3f, 0.6f, 2.2f});
+    l.SetLocalPosition({-0.9f, 2.3f, 0.41f});
+    for (int step = 0; step < 12; ++step) {
+        r.Rotate(engine::kUp, 17.3f);
+        m.Rotate({1.f, 0.2f, 0.f}, 11.9f);
+        l.SetLocalPosition(l.localPosition() + Vec3(0.07f, -0.03f, 0.11f));
+        const bool positionFirst = step % 2 == 0;
+        const Vec3 before = positionFirst ? l.position() : Vec3(0.f);
+        const Vec3 fromMatrix(l.localToWorldMatrix()[3]);
+        const Vec3 after = l.position();
+        if (positionFirst) {
+            EXPECT_EQ(before, fromMatrix);
+        }
+        EXPECT_EQ(after, fromMatrix);
+        EXPECT_EQ(m.position(), Vec3(m.localToWorldMatrix()[3]));
+    }
+}
+
+// Where a transform is, worked out afresh from the local placements up the chain.
+engine::Mat4 FreshLocalToWorld(const engine::Transform& t) {
+    const engine::Mat4 local = glm::translate(engine::Mat4(1.f), t.localPosition()) *
+                               glm::mat4_cast(t.localRotation()) *
+                               glm::scale(engine::Mat4(1.f), t.localScale());
+    return t.parent() ? FreshLocalToWorld(*t.parent()) * local : local;
+}
+
+TEST_F(HierarchyTest, CachedPlacementsFollowEveryMoveReparentingReadAndDestroy) {
+    std::vector<engine::Ref<GameObject>> objects;
+    for (int i = 0; i < 10; ++i)
+        objects.emplace_back(&GameObject::Create("O" + std::to_string(i)));
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int step = 0; step < 600; ++step) {
+        GameObject* go = objects[next(10)].get();
+        if (!go) {
+            objects[next(10)] = &GameObject::Create("New");
+            continue;
+        }
+        engine::Transform& t = go->transform();
+        switch (next(6)) {
+            case 0:
+                t.SetLocalPosition(t.localPosition() + Vec3(0.3f, -0.2f, 0.1f));
+                break;
+            case 1:
+                t.Rotate({0.2f, 1.f, 0.1f}, 23.f);
+                break;
+            case 2: {
+                GameObject* other = objects[next(10)].get();
+                if (other && !other->transform().IsChildOf(t)) t.SetParent(&other->transform(), next(2) == 0);
+                break;
+            }
+            case 3:
+                t.SetParent(nullptr);
+                break;
+            case 4:
+                (void)t.localToWorldMatrix();
+                break;
+            default:
+                if (next(4) == 0) engine::DestroyImmediate(go);
+                break;
+        }
+        // One object read after each step (reading makes its chain clean, the rest stays as it
+        // was), all of them now and then.
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const GameObject* o = objects[i].get();
+            if (!o || (step % 50 != 49 && i != step % objects.size())) continue;
+            const engine::Mat4 fresh = FreshLocalToWorld(o->transform());
+            const engine::Mat4& cached = o->transform().localToWorldMatrix();
+            for (int c = 0; c < 4; ++c) {
+                for (int r = 0; r < 4; ++r)
+                    ASSERT_NEAR(cached[c][r], fresh[c][r], 1e-3f * (1.f + std::abs(fresh[c][r])))
+                        << "step " << step << ", " << o->name();
+            }
+        }
+    }
 }
 
 TEST_F(HierarchyTest, RotatingTheParentMovesChildrenAndAdvancesTheirWorldStamp) {

@@ -1,6 +1,9 @@
 // Callback order across create, activate, deactivate, destroy, scene load and instantiation.
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/core/lifetime.h"
 #include "engine/core/prefab.h"
 #include "engine/core/world.h"
@@ -17,6 +20,12 @@ class LifecycleTest : public testing_support::HeadlessTest {
   protected:
     std::vector<std::string> journal;
     std::vector<std::string> Take() { return std::exchange(journal, {}); }
+    /// Take without the fixed steps (how many a frame has depends on its delta time).
+    std::vector<std::string> TakeFrameCallbacks() {
+        std::vector<std::string> out = Take();
+        std::erase_if(out, [](const std::string& s) { return s.ends_with(":FixedUpdate"); });
+        return out;
+    }
 };
 
 TEST_F(LifecycleTest, ComponentOnActiveObjectAwakesAtOnceAndStartsBeforeItsFirstUpdate) {
@@ -257,6 +266,72 @@ TEST_F(LifecycleTest, ExceptionInACallbackIsLoggedWithTheObjectNameAndTheFrameGo
     RunFrames(2);
     EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "Thrower.Update on 'Bad': boom"));
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "Good:LateUpdate"), 2);
+}
+
+// Runs `action` in its Update of the frame it is armed for.
+class Switcher : public engine::Component {
+  public:
+    std::function<void()> action;
+    void Update() override {
+        if (auto run = std::exchange(action, {})) run();
+    }
+};
+
+TEST_F(LifecycleTest, APassHonoursWhatACallbackSwitchesOnOffOrAwayForTheRestOfIt) {
+    GameObject& a = GameObject::Create("A");
+    auto& switcher = a.AddComponent<Switcher>();
+    switcher.action = [] {};
+    GameObject& b = GameObject::Create("B");
+    b.AddComponent<Probe>(&journal);
+    GameObject& c = GameObject::Create("C");
+    c.AddComponent<Probe>(&journal);
+    GameObject& d = GameObject::Create("D");
+    d.AddComponent<Probe>(&journal);
+    GameObject& e = GameObject::Create("E");
+    e.AddComponent<Probe>(&journal);
+    RunFrames(1);
+    c.SetActive(false);
+    RunFrames(2);  // passes that change nothing
+    Take();
+    // Later in the list: C (started, then switched off) comes back, B and D go, E stays.
+    switcher.action = [&] {
+        c.SetActive(true);
+        b.SetActive(false);
+        engine::DestroyImmediate(&d);
+        GameObject::Create("F").AddComponent<Probe>(&journal);
+    };
+    RunFrames(1);
+    EXPECT_THAT(TakeFrameCallbacks(),
+                ElementsAre("C:OnEnable", "B:OnDisable", "D:OnDisable", "D:OnDestroy", "F:Awake",
+                            "F:OnEnable", "C:Update", "E:Update", "C:LateUpdate", "E:LateUpdate"));
+    // Switched on again between frames: B runs in the next pass, in its place; F starts then.
+    b.SetActive(true);
+    Take();
+    switcher.action = [] {};
+    RunFrames(1);
+    EXPECT_THAT(TakeFrameCallbacks(),
+                ElementsAre("F:Start", "B:Update", "C:Update", "E:Update", "F:Update", "B:LateUpdate",
+                            "C:LateUpdate", "E:LateUpdate", "F:LateUpdate"));
+}
+
+TEST_F(LifecycleTest, APassStartedFromACallbackRunsWholeAndTheOuterOneGoesOnAfterIt) {
+    GameObject& a = GameObject::Create("A");
+    auto& switcher = a.AddComponent<Switcher>();
+    GameObject& b = GameObject::Create("B");
+    b.AddComponent<Probe>(&journal);
+    GameObject& c = GameObject::Create("C");
+    c.AddComponent<Probe>(&journal);
+    RunFrames(1);
+    c.SetActive(false);
+    RunFrames(1);
+    Take();
+    switcher.action = [&] {
+        c.SetActive(true);
+        engine().world().UpdateAll();
+    };
+    RunFrames(1);
+    EXPECT_THAT(TakeFrameCallbacks(), ElementsAre("C:OnEnable", "B:Update", "C:Update", "B:Update",
+                                                  "C:Update", "B:LateUpdate", "C:LateUpdate"));
 }
 
 TEST_F(LifecycleTest, DestroyImmediateOfAComponentLeavesTheObject) {

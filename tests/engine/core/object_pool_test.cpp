@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -80,20 +82,24 @@ struct Derived : Base {};
 template <int N>
 struct Both final : Base, Other {};
 
+// Objects of kEach types of every kind: more types than the memo holds, so types share its sets.
+template <std::size_t... N>
+std::vector<std::unique_ptr<engine::Component>> MakeMany(std::index_sequence<N...>) {
+    std::vector<std::unique_ptr<engine::Component>> out;
+    (out.push_back(std::make_unique<Plain<static_cast<int>(N)>>()), ...);
+    (out.push_back(std::make_unique<Derived<static_cast<int>(N)>>()), ...);
+    out.push_back(std::make_unique<Both<0>>());
+    out.push_back(std::make_unique<Both<1>>());
+    return out;
+}
+
 TEST(ComponentAsTest, AnswersAsDynamicCastDoesForMoreTypesThanItRemembers) {
-    Plain<0> p0;
-    Plain<1> p1;
-    Plain<2> p2;
-    Plain<3> p3;
-    Plain<4> p4;
-    Plain<5> p5;
-    Derived<0> d0;
-    Derived<1> d1;
-    Derived<2> d2;
-    Derived<3> d3;
-    Both<0> b0;
-    Both<1> b1;
-    std::vector<engine::Component*> all = {&p0, &p1, &p2, &p3, &p4, &p5, &d0, &d1, &d2, &d3, &b0, &b1};
+    constexpr std::size_t kEach = 48;
+    const auto owned = MakeMany(std::make_index_sequence<kEach>());
+    std::vector<engine::Component*> all;
+    for (const auto& c : owned)
+        all.push_back(c.get());
+    Both<1>& b1 = static_cast<Both<1>&>(*owned.back());
     for (int pass = 0; pass < 3; ++pass) {
         for (engine::Component* c : all) {
             EXPECT_EQ(engine::ComponentAs<Base>(c), dynamic_cast<Base*>(c));
@@ -102,6 +108,11 @@ TEST(ComponentAsTest, AnswersAsDynamicCastDoesForMoreTypesThanItRemembers) {
                       dynamic_cast<const Other*>(c));
             EXPECT_EQ(engine::ComponentAs<Both<1>>(c), dynamic_cast<Both<1>*>(c));
         }
+    }
+    // Two types taking turns: whichever set they share, each answer is found again.
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+        for (engine::Component* c : {all[i], all[i + 1], all[i], all[i + 1], all[i]})
+            EXPECT_EQ(engine::ComponentAs<Base>(c), dynamic_cast<Base*>(c));
     }
     ASSERT_NE(engine::ComponentAs<Other>(&b1), nullptr);
     EXPECT_EQ(engine::ComponentAs<Other>(&b1)->mark, 7);  // a base beside Component: its own offset

@@ -275,6 +275,81 @@ TEST_F(RenderComponentsTest, ParticleBurstLivesItsLifetimeWithinThePool) {
     EXPECT_GT(ps.particleCount(), 2u);
 }
 
+// Two systems alike in all but when they are looked at (straight up, no spread or variation: the
+// random draws do not show): one read after every step, one only now and then. Each particle must
+// be the same to the last bit whenever the second is read.
+TEST_F(RenderComponentsTest, ParticlesReadLateAreWhereTheyWouldBeHadTheyBeenReadEveryStep) {
+    engine::ParticleSettings s;
+    s.burstCount = 12;
+    s.lifetime = 0.8f;
+    s.lifetimeVariation = 0.f;
+    s.speedVariation = 0.f;
+    s.spreadDegrees = 0.f;
+    s.duration = 0.3f;
+    s.endColor = Color{0.2f, 0.4f, 1.f, 0.5f};
+    engine::ParticleSystem* systems[2];
+    for (auto*& ps : systems) {
+        ps = &GameObject::Create("Burst").AddComponent<engine::ParticleSystem>();
+        ps->SetSettings(s);
+    }
+    const auto expectSame = [&](const char* when) {
+        const auto& watched = systems[0]->particles();
+        const auto& late = systems[1]->particles();
+        ASSERT_EQ(watched.size(), late.size()) << when;
+        ASSERT_FALSE(late.empty()) << when;
+        for (std::size_t i = 0; i < late.size(); ++i) {
+            EXPECT_EQ(watched[i].position, late[i].position) << when << ", particle " << i;
+            EXPECT_EQ(watched[i].velocity, late[i].velocity) << when;
+            EXPECT_EQ(watched[i].age, late[i].age) << when;
+            EXPECT_EQ(watched[i].size, late[i].size) << when;
+            EXPECT_EQ(watched[i].color, late[i].color) << when;
+        }
+    };
+    const auto step = [&](float dt, int times) {
+        for (int i = 0; i < times; ++i) {
+            for (auto* ps : systems)
+                ps->Simulate(dt);
+            (void)systems[0]->particles();
+        }
+    };
+    for (auto* ps : systems)
+        ps->Play();
+    step(1.f / 60.f, 10);
+    expectSame("a burst in flight");
+    // The tuning changes while the particles fly: the steps before keep the old pull, the look
+    // is the latest step's.
+    for (auto* ps : systems) {
+        ps->mutableSettings().gravityModifier = -0.5f;
+        ps->SetStartColor(Color{0.9f, 0.1f, 0.1f, 1.f});
+    }
+    step(1.f / 30.f, 4);
+    for (auto* ps : systems)
+        ps->mutableSettings().endSizeScale = 3.f;
+    step(0.f, 3);  // paused steps
+    step(1.f / 60.f, 2);
+    for (auto* ps : systems)
+        ps->mutableSettings().endSizeScale = 0.1f;  // after the last step: no step has used it yet
+    expectSame("after the tuning changed");
+    // A second burst joins the first; then a looping emitter takes over, every step in full.
+    for (auto* ps : systems)
+        ps->Play();
+    step(1.f / 60.f, 5);
+    for (auto* ps : systems) {
+        ps->mutableSettings().loop = true;
+        ps->mutableSettings().emissionRate = 90.f;
+        ps->Play();
+    }
+    step(1.f / 60.f, 7);
+    expectSame("a looping emitter");
+    for (auto* ps : systems)
+        ps->Stop();
+    step(1.f / 60.f, 20);
+    expectSame("stopped, the last ones dying");
+    step(1.f / 60.f, 60);
+    EXPECT_EQ(systems[1]->particleCount(), 0u);
+    EXPECT_FALSE(systems[1]->isPlaying());
+}
+
 TEST_F(RenderComponentsTest, ParticleSettingsComeFromSceneDataAndAnEffectSwitchedOnPlays) {
     testing_support::TempDir dir;
     std::ofstream(dir.path() / "Effects.json") << R"({

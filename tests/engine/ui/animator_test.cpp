@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/lifetime.h"
 #include "engine/core/time.h"
 #include "engine/routine/routine.h"
 #include "engine/ui/animator.h"
@@ -158,6 +159,39 @@ TEST_F(AnimatorTest, AlphaGoesToTheGraphicsWhenThereIsNoGroup) {
     RunFrames(10);
     EXPECT_FLOAT_EQ(image.animatedAlpha(), 0.25f);
     EXPECT_FLOAT_EQ(image.color().a, 1.f);
+}
+
+TEST_F(AnimatorTest, TracksFollowTheirTargetsAsComponentsAndChildrenComeAndGo) {
+    auto& icon = Widget("Icon", {0, 0}, {50, 50}, &panel->gameObject());
+    auto& image = icon.gameObject().AddComponent<engine::ui::Image>();
+    animator->AddState({"Blink", 1.f, true, {AnimationTrack::Alpha(1.f, 0.f, 1.f).On("Icon")}});
+    animator->Play("Blink");
+    engine::Time::SetFixedDeltaTime(1.f / 60.f);
+    RunFrames(15);
+    const float first = image.animatedAlpha();
+    EXPECT_LT(first, 1.f);
+    // A group put on the target takes the alpha from then on; the image keeps its last value.
+    auto& iconGroup = icon.gameObject().AddComponent<CanvasGroup>();
+    RunFrames(15);
+    EXPECT_FLOAT_EQ(image.animatedAlpha(), first);
+    EXPECT_LT(iconGroup.alpha(), first);
+    // With the group gone, the image again.
+    engine::DestroyImmediate(&iconGroup);
+    RunFrames(5);
+    EXPECT_LT(image.animatedAlpha(), first);
+    // The target gone: nothing to move and nothing reported; a new child by that name is not
+    // taken up while the state plays (the animator remembers the one it found).
+    engine::DestroyImmediate(&icon.gameObject());
+    RunFrames(5);
+    auto& again = Widget("Icon", {0, 0}, {50, 50}, &panel->gameObject());
+    auto& newImage = again.gameObject().AddComponent<engine::ui::Image>();
+    RunFrames(5);
+    EXPECT_FLOAT_EQ(newImage.animatedAlpha(), 1.f);
+    // Replacing the playing state's tracks moves what the new ones name.
+    animator->AddState({"Blink", 1.f, true, {AnimationTrack::Scale(1.f, 2.f, 1.f)}});
+    RunFrames(5);
+    EXPECT_GT(scale(), 1.f);
+    EXPECT_EQ(log().Count(LogLevel::Warning), 0);
 }
 
 TEST_F(AnimatorTest, UnknownStatesAndLayersAreReportedAndChangeNothing) {

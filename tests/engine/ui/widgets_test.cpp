@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/lifetime.h"
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -218,6 +219,40 @@ TEST_F(WidgetTest, PressedAndDisabledButtonsTintTheirGraphic) {
     engine::ui::CollectDrawItems(540, 960, items);
     EXPECT_NEAR(items[0].color.a, 0.5f, 1e-5f);
     EXPECT_EQ(image->color(), Color(1.f, 0.5f, 0.f, 1.f));  // the widget's own colour is untouched
+}
+
+TEST_F(WidgetTest, AButtonFollowsTheGroupsAboveItAsTheyComeGoMoveAndChange) {
+    auto& outer = Widget("Outer", {0, 0}, {1080, 400});
+    auto& inner = Widget("Inner", {0, 0}, {1080, 400}, &outer.gameObject());
+    auto& elsewhere = Widget("Elsewhere", {0, 0}, {1080, 400});
+    Button& button = MakeButton("Play", {0, 0}, &inner.gameObject());
+    EXPECT_TRUE(button.IsInteractable());
+    // A group added above after the button was first asked.
+    auto& group = outer.gameObject().AddComponent<CanvasGroup>();
+    group.interactable = false;
+    EXPECT_FALSE(button.IsInteractable());
+    group.SetEnabled(false);
+    EXPECT_TRUE(button.IsInteractable());
+    group.SetEnabled(true);
+    group.interactable = true;
+    EXPECT_TRUE(button.IsInteractable());
+    group.interactable = false;
+    EXPECT_FALSE(button.IsInteractable());
+    // Moved out from under it, and back under it with its parent.
+    button.transform().SetParent(&elsewhere.transform());
+    EXPECT_TRUE(button.IsInteractable());
+    button.transform().SetParent(&inner.transform());
+    EXPECT_FALSE(button.IsInteractable());
+    inner.transform().SetParent(&elsewhere.transform());
+    EXPECT_TRUE(button.IsInteractable());
+    inner.transform().SetParent(&outer.transform());
+    EXPECT_FALSE(button.IsInteractable());
+    // A group on the button's own object, and the blocking group destroyed.
+    auto& own = button.gameObject().AddComponent<CanvasGroup>();
+    engine::DestroyImmediate(&group);
+    EXPECT_TRUE(button.IsInteractable());
+    own.interactable = false;
+    EXPECT_FALSE(button.IsInteractable());
 }
 
 TEST_F(WidgetTest, DrawItemsAreInWindowPixelsInHierarchyOrderWithGroupAlpha) {
