@@ -98,6 +98,10 @@ void Animator::AddState(AnimationState state) {
 
 void Animator::GroupTracks(Stored& stored) {
     const std::vector<AnimationTrack>& tracks = stored.state.tracks;
+    // Every track is a member of one group, and there are no more groups than tracks: sized once
+    // (an interface tile made for every point gained gets its animator's states this way).
+    stored.members.reserve(tracks.size());
+    stored.groups.reserve(tracks.size());
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const AnimationTrack& first = tracks[i];
         bool seen = false;
