@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/overrides.h"
 #include "engine/core/ref.h"
 #include "engine/routine/routine.h"
 
@@ -34,24 +35,10 @@ inline constexpr int kFrameCallbackCount = 3;
 class Component;
 
 namespace detail {
-// A callback counts as overridden unless &T::X is plainly Component's own (an override that
-// cannot be named from here, being private, counts as overridden).
-template <class T>
-constexpr bool OverridesFixedUpdate = !requires {
-    requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
-};
-template <class T>
-constexpr bool OverridesUpdate = !requires {
-    requires std::is_same_v<decltype(&T::Update), void (Component::*)()>;
-};
-template <class T>
-constexpr bool OverridesLateUpdate = !requires {
-    requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
-};
-template <class T>
-constexpr bool OverridesStart = !requires {
-    requires std::is_same_v<decltype(&T::Start), void (Component::*)()>;
-};
+RINGFALL_DEFINE_OVERRIDES(Component, FixedUpdate, void())
+RINGFALL_DEFINE_OVERRIDES(Component, Update, void())
+RINGFALL_DEFINE_OVERRIDES(Component, LateUpdate, void())
+RINGFALL_DEFINE_OVERRIDES(Component, Start, void())
 }  // namespace detail
 
 /// Bit set in FrameCallbacksOf<T>() when T overrides Start.

@@ -1,7 +1,7 @@
 #pragma once
 // An engine service with optional hooks into the frame loop (physics, input, rendering, sound,
 // the store, assets...). Services are added to the Engine at start-up and live as long as it.
-#include <type_traits>
+#include "engine/core/overrides.h"
 
 namespace engine {
 
@@ -30,32 +30,12 @@ enum class ServiceHook { BeginFrame = 0, FixedStep, UpdateInput, Render, EndFram
 inline constexpr int kServiceHookCount = 6;
 
 namespace detail {
-// A hook counts as overridden unless &T::X is plainly Subsystem's own (one that cannot be named
-// from here, being private, counts as overridden).
-template <class T>
-constexpr bool OverridesBeginFrame = !requires {
-    requires std::is_same_v<decltype(&T::BeginFrame), void (Subsystem::*)()>;
-};
-template <class T>
-constexpr bool OverridesFixedStep = !requires {
-    requires std::is_same_v<decltype(&T::FixedStep), void (Subsystem::*)(float)>;
-};
-template <class T>
-constexpr bool OverridesUpdateInput = !requires {
-    requires std::is_same_v<decltype(&T::UpdateInput), void (Subsystem::*)()>;
-};
-template <class T>
-constexpr bool OverridesRender = !requires {
-    requires std::is_same_v<decltype(&T::Render), void (Subsystem::*)()>;
-};
-template <class T>
-constexpr bool OverridesEndFrame = !requires {
-    requires std::is_same_v<decltype(&T::EndFrame), void (Subsystem::*)()>;
-};
-template <class T>
-constexpr bool OverridesSceneUnloading = !requires {
-    requires std::is_same_v<decltype(&T::SceneUnloading), void (Subsystem::*)()>;
-};
+RINGFALL_DEFINE_OVERRIDES(Subsystem, BeginFrame, void())
+RINGFALL_DEFINE_OVERRIDES(Subsystem, FixedStep, void(float))
+RINGFALL_DEFINE_OVERRIDES(Subsystem, UpdateInput, void())
+RINGFALL_DEFINE_OVERRIDES(Subsystem, Render, void())
+RINGFALL_DEFINE_OVERRIDES(Subsystem, EndFrame, void())
+RINGFALL_DEFINE_OVERRIDES(Subsystem, SceneUnloading, void())
 }  // namespace detail
 
 /// Bit i set: service type T overrides ServiceHook i (the engine calls a service only on those).

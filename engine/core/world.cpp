@@ -217,42 +217,18 @@ void World::RefreshActive(GameObject& root) {
     }
 }
 
-std::vector<Ref<Component>> World::TakeComponentBuffer() {
-    if (spareComponentBuffers_.empty()) return {};
-    std::vector<Ref<Component>> buffer = std::move(spareComponentBuffers_.back());
-    spareComponentBuffers_.pop_back();
-    return buffer;
-}
-
-void World::GiveBack(std::vector<Ref<Component>>&& buffer) {
-    buffer.clear();
-    spareComponentBuffers_.push_back(std::move(buffer));
-}
-
-std::vector<Ref<GameObject>> World::TakeObjectBuffer() {
-    if (spareObjectBuffers_.empty()) return {};
-    std::vector<Ref<GameObject>> buffer = std::move(spareObjectBuffers_.back());
-    spareObjectBuffers_.pop_back();
-    return buffer;
-}
-
-void World::GiveBack(std::vector<Ref<GameObject>>&& buffer) {
-    buffer.clear();
-    spareObjectBuffers_.push_back(std::move(buffer));
-}
-
 void World::EndBuild() {
     if (buildDepth_ == 0) return;
     if (--buildDepth_ > 0) return;
     // Awake callbacks may build again (and so end builds of their own): this build's queue is
     // taken out and a fresh one, with capacity from an earlier build, put in its place.
-    std::vector<Ref<Component>> queue = TakeComponentBuffer();
+    std::vector<Ref<Component>> queue = componentBuffers_.Take();
     std::swap(queue, awakeQueue_);
     for (auto& ref : queue) {
         Component* c = ref.get();
         if (c && !c->awoken_ && !c->destroying_ && c->gameObject().activeInHierarchy()) Awaken(*c);
     }
-    GiveBack(std::move(queue));
+    componentBuffers_.GiveBack(std::move(queue));
 }
 
 GameObject* World::Find(const std::string& name) const {
@@ -355,14 +331,14 @@ void World::RunFrameCallback(FrameCallback callback) {
 
 void World::DeliverTriggerEnter(GameObject& receiver, Collider& other) {
     if (receiver.destroying_ || !receiver.activeInHierarchy()) return;
-    std::vector<Ref<Component>> comps = TakeComponentBuffer();
+    std::vector<Ref<Component>> comps = componentBuffers_.Take();
     for (auto& c : receiver.components_)
         comps.emplace_back(c.get());
     for (auto& ref : comps) {
         Component* c = ref.get();
         if (c && c->callbacksEnabled_) Guard(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
     }
-    GiveBack(std::move(comps));
+    componentBuffers_.GiveBack(std::move(comps));
 }
 
 void World::Destroy(Object* object, float delay) {
@@ -395,16 +371,16 @@ void World::ProcessDestroys() {
 void World::NotifyDestroy(GameObject& go) {
     // Children first, always.
     if (!go.transform().children().empty()) {
-        std::vector<Ref<GameObject>> children = TakeObjectBuffer();
+        std::vector<Ref<GameObject>> children = objectBuffers_.Take();
         for (Transform* child : go.transform().children())
             children.emplace_back(&child->gameObject());
         for (auto& child : children) {
             if (child && !child->destroying_) NotifyDestroy(*child);
         }
-        GiveBack(std::move(children));
+        objectBuffers_.GiveBack(std::move(children));
     }
     go.destroying_ = true;
-    std::vector<Ref<Component>> comps = TakeComponentBuffer();
+    std::vector<Ref<Component>> comps = componentBuffers_.Take();
     for (auto& c : go.components_)
         comps.emplace_back(c.get());
     for (auto& ref : comps) {
@@ -415,7 +391,7 @@ void World::NotifyDestroy(GameObject& go) {
         if (c->ranRoutines_) engine_->routines().StopAll(c);
         if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
     }
-    GiveBack(std::move(comps));
+    componentBuffers_.GiveBack(std::move(comps));
 }
 
 void World::ForgetBehaviour(Component& c) {

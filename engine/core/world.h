@@ -10,6 +10,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/core/spare_buffers.h"
 
 namespace engine {
 
@@ -141,12 +142,6 @@ class World {
     void RunDispatchList();
     template <FrameCallback F>
     void CallGuarded(Component& c);
-    // Buffers of handles for the walks that may nest (builds, destroys, trigger deliveries): taken
-    // from and given back to the spare ones, so they keep their capacity.
-    std::vector<Ref<Component>> TakeComponentBuffer();
-    void GiveBack(std::vector<Ref<Component>>&& buffer);
-    std::vector<Ref<GameObject>> TakeObjectBuffer();
-    void GiveBack(std::vector<Ref<GameObject>>&& buffer);
 
     struct PendingDestroy {
         Ref<Object> target;
@@ -172,8 +167,9 @@ class World {
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Component>> startsRunning_;  ///< The batch RunPendingStarts works through.
     std::vector<Ref<Component>> awakeQueue_;
-    std::vector<std::vector<Ref<Component>>> spareComponentBuffers_;
-    std::vector<std::vector<Ref<GameObject>>> spareObjectBuffers_;
+    // Buffers of handles for the walks that may nest (builds, destroys, trigger deliveries).
+    SpareBuffers<Ref<Component>> componentBuffers_;
+    SpareBuffers<Ref<GameObject>> objectBuffers_;
     std::vector<PendingDestroy> destroys_;
     double nextDue_ = std::numeric_limits<double>::infinity();  ///< Earliest due time in destroys_.
     // Scratch buffers of the hierarchy walks, kept for their capacity; a walk that starts while
