@@ -82,16 +82,25 @@ void ParticleSystem::Emit(int count) {
     }
 }
 
+ParticleSystem::Look ParticleSystem::Look::Of(const ParticleSettings& settings) {
+    return {settings.startSize, settings.endSizeScale, settings.startColor, settings.endColor,
+            settings.fadeOut};
+}
+
+void ParticleSystem::Look::ApplyTo(Particle& p) const {
+    const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
+    p.size = startSize * (1.f + (endSizeScale - 1.f) * t);
+    p.color = endColor ? Color::Lerp(startColor, *endColor, t) : startColor;
+    if (fadeOut) p.color.a *= 1.f - t;
+}
+
 void ParticleSystem::FullStep(float dt, const Vec3& gravity) {
+    const Look look = Look::Of(settings_);
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity += gravity * dt;
         p.position += p.velocity * dt;
-        const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
-        p.size = settings_.startSize * (1.f + (settings_.endSizeScale - 1.f) * t);
-        p.color = settings_.endColor ? Color::Lerp(settings_.startColor, *settings_.endColor, t)
-                                     : settings_.startColor;
-        if (settings_.fadeOut) p.color.a *= 1.f - t;
+        look.ApplyTo(p);
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 }
@@ -105,8 +114,7 @@ void ParticleSystem::AgeStep(float dt, const Vec3& gravity) {
         return;
     }
     pending_.push_back({dt, gravity});
-    look_ = {settings_.startSize, settings_.endSizeScale, settings_.startColor, settings_.endColor,
-             settings_.fadeOut};
+    look_ = Look::Of(settings_);
     if (pending_.size() >= kMostPendingSteps) CatchUp();  // a paused game keeps adding steps of 0 s
 }
 
@@ -118,10 +126,7 @@ void ParticleSystem::CatchUp() const {
             p.velocity += step.gravity * step.dt;
             p.position += p.velocity * step.dt;
         }
-        const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
-        p.size = look_.startSize * (1.f + (look_.endSizeScale - 1.f) * t);
-        p.color = look_.endColor ? Color::Lerp(look_.startColor, *look_.endColor, t) : look_.startColor;
-        if (look_.fadeOut) p.color.a *= 1.f - t;
+        look_.ApplyTo(p);
     }
     pending_.clear();
 }

@@ -83,12 +83,16 @@ class ParticleSystem : public Component {
         Vec3 gravity{0.f};
     };
     /// How a particle's size and colour follow its age, as the tuning said at the latest step.
+    /// The settings that give a particle its size and colour from its age.
     struct Look {
         float startSize = 0.f;
         float endSizeScale = 0.f;
         Color startColor;
         std::optional<Color> endColor;
         bool fadeOut = false;
+        static Look Of(const ParticleSettings& settings);
+        /// Sets `p`'s size and colour for its age.
+        void ApplyTo(Particle& p) const;
     };
     /// Steps that emit nothing only age the particles (who is alive decides the pool's room and
     /// the end of play) and are noted: where the particles went is worked out when someone looks,
