@@ -272,11 +272,12 @@ void World::GatherRunnable(DispatchList& dispatch) {
     dispatch.gathered = dispatch.changes;
 }
 
-// Inlined into both loops of RunDispatchList: a call costs the virtual call and nothing more.
+// Inlined into both loops of RunDispatchList (as is Guard): a call costs the virtual call and
+// nothing more.
 template <FrameCallback F>
 [[gnu::always_inline]] inline void World::CallGuarded(Component& c) {
     constexpr const char* kNames[kFrameCallbackCount] = {"FixedUpdate", "Update", "LateUpdate"};
-    try {
+    Guard(c, kNames[static_cast<int>(F)], [&c] {
         if constexpr (F == FrameCallback::FixedUpdate) {
             c.FixedUpdate();
         } else if constexpr (F == FrameCallback::Update) {
@@ -284,11 +285,7 @@ template <FrameCallback F>
         } else {
             c.LateUpdate();
         }
-    } catch (const std::exception& e) {
-        ReportException(c, kNames[static_cast<int>(F)], e.what());
-    } catch (...) {
-        ReportException(c, kNames[static_cast<int>(F)], "unknown exception");
-    }
+    });
 }
 
 template <FrameCallback F>

@@ -183,8 +183,9 @@ class World {
     std::uint64_t parentingStamp_ = 1;
 };
 
+// Inlined where it stands: the frame passes call every component through it.
 template <class F>
-void World::Guard(Component& component, const char* callback, F&& f) {
+[[gnu::always_inline]] inline void World::Guard(Component& component, const char* callback, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {

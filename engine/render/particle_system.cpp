@@ -87,7 +87,8 @@ ParticleSystem::Look ParticleSystem::Look::Of(const ParticleSettings& settings) 
             settings.fadeOut};
 }
 
-void ParticleSystem::Look::ApplyTo(Particle& p) const {
+// Inlined into the steps' loops, which run it for every particle.
+[[gnu::always_inline]] inline void ParticleSystem::Look::ApplyTo(Particle& p) const {
     const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
     p.size = startSize * (1.f + (endSizeScale - 1.f) * t);
     p.color = endColor ? Color::Lerp(startColor, *endColor, t) : startColor;
