@@ -52,7 +52,7 @@ class Pools {
         const std::size_t index = (size + kStep - 1) / kStep - 1;
         std::lock_guard guard(lock_);
         FreeBlock*& head = free_[index];
-        if (!head) Refill(index);
+        if (!head) return Carve((index + 1) * kStep);
         FreeBlock* block = head;
         head = block->next;
         return block;
@@ -67,22 +67,26 @@ class Pools {
     }
 
   private:
-    // Carves a fresh chunk into blocks of one class (at least one block, for the largest).
-    void Refill(std::size_t index) {
-        const std::size_t blockBytes = (index + 1) * kStep;
-        const std::size_t count = kChunkBytes / blockBytes;
-        chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[count * blockBytes]));  // not zeroed
-        std::byte* bytes = chunks_.back().get();
-        for (std::size_t i = count; i-- > 0;) {
-            auto* block = reinterpret_cast<FreeBlock*>(bytes + i * blockBytes);
-            block->next = free_[index];
-            free_[index] = block;
+    // A block no free list has, cut from the end of the chunk in use. Every size class cuts from
+    // the same chunk, and nothing is written ahead of the blocks handed out: the pages of a chunk
+    // are first touched by the objects that live there, and a size class that is used a few times
+    // costs a few blocks, not a chunk of its own (a first touch of a page costs microseconds).
+    void* Carve(std::size_t blockBytes) {
+        if (static_cast<std::size_t>(end_ - next_) < blockBytes) {
+            chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[kChunkBytes]));  // not zeroed
+            next_ = chunks_.back().get();
+            end_ = next_ + kChunkBytes;
         }
+        std::byte* block = next_;
+        next_ += blockBytes;
+        return block;
     }
 
     SpinLock lock_;
     std::array<FreeBlock*, kClasses> free_{};
     std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    std::byte* next_ = nullptr;  // the unused rest of the last chunk: [next_, end_)
+    std::byte* end_ = nullptr;
 };
 
 // Never destroyed: objects that outlive static destruction (kept services, the last world) still
