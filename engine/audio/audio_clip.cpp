@@ -1,7 +1,6 @@
 #include "engine/audio/audio_clip.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <system_error>
 
@@ -29,6 +28,9 @@ void AddDir(std::vector<std::filesystem::path>& dirs, const std::filesystem::pat
 AudioClip::AudioClip(std::string name, std::vector<std::uint8_t> wavBytes, const WavInfo& info)
     : Object(std::move(name)), bytes_(std::move(wavBytes)), info_(info) {}
 
+AudioClip::AudioClip(std::string name, MappedFile wavFile, const WavInfo& info)
+    : Object(std::move(name)), file_(std::move(wavFile)), info_(info) {}
+
 std::vector<std::filesystem::path> AudioClip::SearchDirs() {
     std::vector<std::filesystem::path> dirs;
     const Engine* engine = Engine::Current();
@@ -44,29 +46,19 @@ std::vector<std::filesystem::path> AudioClip::SearchDirs() {
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path, std::string name) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        Log::Error("Audio clip " + path.string() + " cannot be opened.");
-        return nullptr;
-    }
-    // In one read: the music is most of a megabyte, and a byte at a time costs milliseconds of
-    // start-up.
-    const std::streamoff size = in.tellg();
-    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
-    in.seekg(0);
-    if (!bytes.empty() &&
-        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        Log::Error("Audio clip " + path.string() + " cannot be read.");
+    MappedFile file;
+    if (std::string why; !file.Open(path, why)) {
+        Log::Error("Audio clip " + path.string() + " cannot be opened: " + why + ".");
         return nullptr;
     }
     WavInfo info;
     std::string error;
-    if (!ParseWav(bytes, info, error)) {
+    if (!ParseWav(file.bytes(), info, error)) {
         Log::Error("Audio clip " + path.string() + " is not a valid WAV file: " + error + ".");
         return nullptr;
     }
     if (name.empty()) name = path.stem().string();
-    return std::make_shared<AudioClip>(std::move(name), std::move(bytes), info);
+    return std::make_shared<AudioClip>(std::move(name), std::move(file), info);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::span<const float> samples,

@@ -1,7 +1,8 @@
 #pragma once
-// A sound asset: a decoded-on-demand WAV file kept in memory. Clips are loaded by name from the
-// sounds/ folder of the assets directories and cached, so every load of a name gives the same
-// object. Loading needs no sound device: headless runs read a clip's length from its header.
+// A sound asset: a decoded-on-demand WAV file. Clips are loaded by name from the sounds/ folder of
+// the assets directories and cached, so every load of a name gives the same object. A loaded file
+// is mapped, not read: loading needs no sound device, and a headless run reads only the header of
+// each clip (for its length).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/mapped_file.h"
 #include "engine/audio/wav_codec.h"
 #include "engine/core/object.h"
 
@@ -17,13 +19,14 @@ namespace engine {
 class AudioClip : public Object {
   public:
     AudioClip(std::string name, std::vector<std::uint8_t> wavBytes, const WavInfo& info);
+    AudioClip(std::string name, MappedFile wavFile, const WavInfo& info);
 
     /// Duration in seconds.
     float length() const { return info_.length(); }
     int channels() const { return info_.channels; }
     int frequency() const { return info_.sampleRate; }
-    /// The whole WAV file, as the mixer decodes it.
-    std::span<const std::uint8_t> wavBytes() const { return bytes_; }
+    /// The whole WAV file, as the mixer decodes it (empty if a mapped file was cut short since).
+    std::span<const std::uint8_t> wavBytes() const { return file_.isOpen() ? file_.bytes() : bytes_; }
 
     /// Loads "<assets>/sounds/<name>.wav" from the first search directory that has it; cached.
     /// nullptr (and an error naming what was tried) when no directory has a valid file.
@@ -41,7 +44,8 @@ class AudioClip : public Object {
     static void ClearCache();
 
   private:
-    std::vector<std::uint8_t> bytes_;
+    std::vector<std::uint8_t> bytes_;  // a clip made in memory
+    MappedFile file_;                  // a clip loaded from a file
     WavInfo info_;
 };
 

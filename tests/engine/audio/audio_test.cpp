@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -83,6 +84,31 @@ TEST_F(AudioTest, MissingOrMalformedClipsGiveAClearErrorAndNoClip) {
         EXPECT_TRUE(log().Contains(LogLevel::Error, path.string()));
         EXPECT_TRUE(log().Contains(LogLevel::Error, c.reason));
     }
+}
+
+TEST_F(AudioTest, AClipLoadedFromAFileKeepsItsBytesUntilTheFileIsCutShort) {
+    const auto wav = engine::EncodeWav16(std::vector<float>(44100, 0.25f), 44100);
+    const auto path = dataDir() / "tone.wav";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+    const auto clip = AudioClip::LoadFile(path);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FLOAT_EQ(clip->length(), 1.f);
+    EXPECT_EQ(clip->name(), "tone");
+    const auto bytes = clip->wavBytes();
+    ASSERT_EQ(bytes.size(), wav.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), wav.begin()));
+
+    // Rewritten shorter in place while the clip is held: its pages past the new end are gone, so
+    // the clip offers nothing to decode instead of faulting on them.
+    std::filesystem::resize_file(path, 100);
+    EXPECT_TRUE(clip->wavBytes().empty());
+
+    std::ofstream(dataDir() / "empty.wav", std::ios::binary).flush();
+    EXPECT_EQ(AudioClip::LoadFile(dataDir() / "empty.wav"), nullptr);
+    EXPECT_TRUE(log().Contains(LogLevel::Error, "not a RIFF/WAVE file"));
+    EXPECT_EQ(AudioClip::LoadFile(dataDir() / "missing.wav"), nullptr);
+    EXPECT_TRUE(log().Contains(LogLevel::Error, "missing.wav cannot be opened"));
 }
 
 TEST_F(AudioTest, HeadlessSourcesPlayForTheClipLengthOnTheSilentBackend) {
