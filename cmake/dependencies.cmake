@@ -10,7 +10,8 @@ find_package(fmt CONFIG REQUIRED)
 find_package(spdlog CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(SQLite3 REQUIRED)
-# zlib for the replay files' checksums (CRC-32), OpenSSL's libcrypto for their digests of the assets.
+# zlib for the replay files' checksums (CRC-32), OpenSSL's libcrypto for their digests of the assets
+# (opened when first used, so only its headers are needed at build time).
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 # Debian's BulletConfig.cmake carries a relative include dir; pkg-config is reliable.
