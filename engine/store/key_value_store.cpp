@@ -63,6 +63,7 @@ KeyValueStore::KeyValueStore(std::filesystem::path file, std::chrono::millisecon
     : file_(std::move(file)), retryInterval_(retryInterval) {
     Open();
     progressSaved_ = persistent_ && !Pending();
+    allSaved_.store(progressSaved_, std::memory_order_release);
 }
 
 KeyValueStore::~KeyValueStore() {
@@ -315,6 +316,7 @@ void KeyValueStore::Put(const std::string& key, Value value) {
     // Once something waits, later writes wait behind it, so the file never gets them out of order.
     if (!Pending() && WriteRow(key)) return;
     unsaved_.insert(key);
+    allSaved_.store(false, std::memory_order_release);
     Unsaved("save '" + key + "'");
 }
 
@@ -324,6 +326,7 @@ void KeyValueStore::DeleteKey(const std::string& key) {
     if (!persistent_) return;
     if (!Pending() && WriteRow(key)) return;
     unsaved_.insert(key);
+    allSaved_.store(false, std::memory_order_release);
     Unsaved("delete '" + key + "'");
 }
 
@@ -334,6 +337,7 @@ void KeyValueStore::DeleteAll() {
     if (!Pending() && WriteClear()) return;
     unsaved_.clear();
     unsavedClear_ = true;
+    allSaved_.store(false, std::memory_order_release);
     Unsaved("delete every key");
 }
 
@@ -426,6 +430,7 @@ bool KeyValueStore::Flush() {
     }
     unsaved_.clear();
     unsavedClear_ = false;
+    allSaved_.store(persistent_, std::memory_order_release);
     nextRetry_ = Clock::time_point{};
     Log::Info("Key-value store '" + file_.string() + "': progress is being saved again.");
     return true;
@@ -454,11 +459,12 @@ void KeyValueStore::Write(const std::string& key, const StoredValue& value) {
 }
 
 void KeyValueStore::BeginFrame() {
-    std::lock_guard lock(mutex_);
-    progressSaved_ = progressSavedOverride_ ? *progressSavedOverride_ : persistent_ && !Pending();
+    progressSaved_ =
+        progressSavedOverride_ ? *progressSavedOverride_ : allSaved_.load(std::memory_order_acquire);
 }
 
 void KeyValueStore::EndFrame() {
+    if (allSaved_.load(std::memory_order_acquire)) return;  // nothing waits to be saved
     std::lock_guard lock(mutex_);
     if (!persistent_ || !Pending() || Clock::now() < nextRetry_) return;
     Flush();

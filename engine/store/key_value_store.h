@@ -13,6 +13,7 @@
 // - a write that cannot reach the file (read-only file, full disk, a lock held elsewhere) keeps its
 //   value for the run and is saved later: at the end of a frame every few seconds, waiting at most
 //   a few milliseconds on a lock, and once more when the store closes.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -146,6 +147,9 @@ class KeyValueStore : public Subsystem {
     std::string lastError_;
     Clock::time_point nextRetry_{};
     bool progressSaved_ = true;
+    // persistent_ && !Pending(), kept beside them under mutex_: the frame hooks read it without
+    // the lock, and take the lock only when something waits to be saved.
+    std::atomic<bool> allSaved_{true};
     std::optional<bool> progressSavedOverride_;
     mutable std::set<std::string, std::less<>> rangeWarned_;
     // Android emulation and the dispatcher may touch the store off the main thread.
