@@ -147,10 +147,11 @@ void KeyValueStore::Connect() {
     if (!layout.empty() && layout != "key,type,value") {
         throw OpenError(SQLITE_NOTADB, "not a key-value store: its table kv has the columns " + layout);
     }
-    Execute("PRAGMA journal_mode=WAL");
     // NORMAL: a commit is in the WAL file when the call returns, which survives a killed
-    // process; only a power cut can lose the last commits.
+    // process; only a power cut can lose the last commits. Set first, so that turning a new, empty
+    // file to WAL (the one write made outside it) waits on the disk less.
     Execute("PRAGMA synchronous=NORMAL");
+    Execute("PRAGMA journal_mode=WAL");
     Execute("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
     upsert_ = Prepare(
         "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
