@@ -25,3 +25,29 @@ endif()
 if(RINGFALL_BUILD_BENCH)
     find_package(benchmark CONFIG REQUIRED)
 endif()
+
+# Five libraries are linked into the programs instead of being loaded beside them at every start:
+# each shared library costs a run its mapping, its relocations and the look-ups of its symbols
+# (3,000 relocations and 50 pages for these five, about half a millisecond, on runs whose levels
+# take a few milliseconds). SQLite, zlib and stb come from Debian's static archives; spdlog and fmt
+# are used as the header-only libraries they also are (only five files include them).
+find_library(RINGFALL_SQLITE3_ARCHIVE NAMES libsqlite3.a REQUIRED)
+add_library(ringfall_sqlite3 INTERFACE)
+target_include_directories(ringfall_sqlite3 SYSTEM INTERFACE ${SQLite3_INCLUDE_DIRS})
+target_link_libraries(ringfall_sqlite3 INTERFACE ${RINGFALL_SQLITE3_ARCHIVE} ${CMAKE_DL_LIBS} Threads::Threads m)
+
+find_library(RINGFALL_ZLIB_ARCHIVE NAMES libz.a REQUIRED)
+add_library(ringfall_zlib INTERFACE)
+target_include_directories(ringfall_zlib SYSTEM INTERFACE ${ZLIB_INCLUDE_DIRS})
+target_link_libraries(ringfall_zlib INTERFACE ${RINGFALL_ZLIB_ARCHIVE})
+
+find_library(RINGFALL_STB_ARCHIVE NAMES libstb.a REQUIRED)
+add_library(ringfall_stb INTERFACE)
+target_include_directories(ringfall_stb SYSTEM INTERFACE ${STB_INCLUDE_DIRS})
+target_link_libraries(ringfall_stb INTERFACE ${RINGFALL_STB_ARCHIVE} m)
+
+add_library(ringfall_spdlog INTERFACE)
+target_include_directories(ringfall_spdlog SYSTEM INTERFACE
+    $<TARGET_PROPERTY:spdlog::spdlog_header_only,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(ringfall_spdlog INTERFACE SPDLOG_FMT_EXTERNAL)
+target_link_libraries(ringfall_spdlog INTERFACE fmt::fmt-header-only Threads::Threads)
