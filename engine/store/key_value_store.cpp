@@ -120,6 +120,8 @@ void KeyValueStore::Open() {
 }
 
 void KeyValueStore::Connect() {
+    std::error_code ec;
+    const bool fresh = !Exists(file_) || std::filesystem::file_size(file_, ec) == 0;
     const int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -147,12 +149,15 @@ void KeyValueStore::Connect() {
     if (!layout.empty() && layout != "key,type,value") {
         throw OpenError(SQLITE_NOTADB, "not a key-value store: its table kv has the columns " + layout);
     }
-    // NORMAL: a commit is in the WAL file when the call returns, which survives a killed
-    // process; only a power cut can lose the last commits. Set first, so that turning a new, empty
-    // file to WAL (the one write made outside it) waits on the disk less.
-    Execute("PRAGMA synchronous=NORMAL");
+    // A new file is made without waiting on the disk: until its table exists it holds nothing to
+    // lose, and a power cut that leaves it damaged gets it moved aside and made again at the next
+    // start. (Five flushes to disk otherwise, milliseconds on a game's first start.)
+    if (fresh) Execute("PRAGMA synchronous=OFF");
     Execute("PRAGMA journal_mode=WAL");
     Execute("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+    // NORMAL: a commit is in the WAL file when the call returns, which survives a killed
+    // process; only a power cut can lose the last commits.
+    Execute("PRAGMA synchronous=NORMAL");
     upsert_ = Prepare(
         "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
