@@ -27,5 +27,9 @@ inline bool SegmentMissesHullBounds(const HullShape& hull, const btVector3& a, c
 /// inside the shape does not hit it.
 bool RayShape(const btCollisionShape* shape, const btVector3& a, const btVector3& b, btScalar maxFraction,
               btScalar& fraction, btVector3& normal);
+/// RayShape of a hull whose bounds the segment is already known to meet (SegmentMissesHullBounds
+/// false): the test against its face planes only.
+bool RayHullPlanes(const HullShape& hull, const btVector3& a, const btVector3& b, btScalar maxFraction,
+                   btScalar& fraction, btVector3& normal);
 
 }  // namespace engine::physics_detail

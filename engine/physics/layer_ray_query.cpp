@@ -100,6 +100,17 @@ void RaySearch::TestChild(const btCollisionShape* shape, const btTransform& chil
     collider = owner;
 }
 
+void RaySearch::TestHull(const HullShape& hull, const btTransform& child, const btVector3& a,
+                         const btVector3& b, const btMatrix3x3& basis, Collider* owner) {
+    btScalar t = 0;
+    btVector3 n;
+    if (!RayHullPlanes(hull, a, b, fraction, t, n)) return;
+    if (!Nearer(t, owner)) return;
+    fraction = t;
+    normal = basis * (child.getBasis() * n);
+    collider = owner;
+}
+
 void SearchCompoundTree(RaySearch& search, const btCollisionObject* object, const btCompoundShape* compound,
                         int layerMask, btAlignedObjectArray<const btDbvtNode*>& stack) {
     // Down the compound's own tree, in the compound's frame.
@@ -389,7 +400,10 @@ void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVect
         if (c.hull && SegmentMissesHullBounds(*c.hull, localA, localB)) continue;
 #endif
         if (!InMask(c.owner, layerMask)) continue;
-        ray.TestChild(c.shape, child, localA, localB, basis, c.owner);
+        if (c.hull)
+            ray.TestHull(*c.hull, child, localA, localB, basis, c.owner);
+        else
+            ray.TestChild(c.shape, child, localA, localB, basis, c.owner);
         limit = limitOf();
     }
 }

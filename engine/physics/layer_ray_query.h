@@ -37,6 +37,9 @@ struct RaySearch {
     /// layer already found in the mask.
     void TestChild(const btCollisionShape* shape, const btTransform& child, const btVector3& a,
                    const btVector3& b, const btMatrix3x3& basis, Collider* owner);
+    /// TestChild of a hull whose bounds the ray is already known to meet.
+    void TestHull(const HullShape& hull, const btTransform& child, const btVector3& a, const btVector3& b,
+                  const btMatrix3x3& basis, Collider* owner);
 };
 
 /// Many rays answered together: the objects near any of them are gathered once (one pass over the
