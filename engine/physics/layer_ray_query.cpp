@@ -39,6 +39,13 @@ inline __m128 Load(const btVector3& v) {
     return _mm_loadu_ps(static_cast<const btScalar*>(v));
 }
 
+/// x, y and z of `v` as a btVector3 (its fourth float zero).
+inline btVector3 Store(__m128 v) {
+    alignas(16) btScalar f[4];
+    _mm_store_ps(f, v);
+    return btVector3(f[0], f[1], f[2]);
+}
+
 /// Lane `k` of `v` in every lane.
 template <int k>
 inline __m128 Lane(__m128 v) {
@@ -411,6 +418,16 @@ void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVect
 void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int layerMask, bool hitTriggers,
                    bool gather) {
     if (rays.empty()) return;
+#if defined(__SSE__)
+    // setMin and setMax lane by lane: min(p, lo) keeps lo unless p < lo, as btSetMin does.
+    __m128 lo4 = Load(rays[0].from), hi4 = lo4;
+    for (const RaySearch& r : rays) {
+        const __m128 from = Load(r.from), to = Load(r.to);
+        lo4 = _mm_min_ps(to, _mm_min_ps(from, lo4));
+        hi4 = _mm_max_ps(to, _mm_max_ps(from, hi4));
+    }
+    const btVector3 lo = Store(lo4), hi = Store(hi4);
+#else
     btVector3 lo = rays[0].from, hi = rays[0].from;
     for (const RaySearch& r : rays) {
         lo.setMin(r.from);
@@ -418,6 +435,7 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
         hi.setMax(r.from);
         hi.setMax(r.to);
     }
+#endif
     // The objects whose bounds meet the bounds of all the rays.
     objects_.clear();
     struct Objects : btDbvt::ICollide {
@@ -467,24 +485,26 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
         const __m128 c1 = _mm_setr_ps(m[0][1], m[1][1], m[2][1], 0);
         const __m128 c2 = _mm_setr_ps(m[0][2], m[1][2], m[2][2], 0);
         const __m128 shift = _mm_setr_ps(inv.getOrigin().x(), inv.getOrigin().y(), inv.getOrigin().z(), 0);
+        // The fourth lane is cleared, as a btVector3 made of x, y and z has it.
+        const __m128 xyz = _mm_cmpneq_ps(_mm_setr_ps(1, 1, 1, 0), _mm_setzero_ps());
         auto place = [&](const btVector3& p) {
             const __m128 v = Load(p);
             const __m128 r =
                 _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(Lane<0>(v), c0), _mm_mul_ps(Lane<1>(v), c1)),
                                       _mm_mul_ps(Lane<2>(v), c2)),
                            shift);
-            alignas(16) btScalar f[4];
-            _mm_store_ps(f, r);
-            return btVector3(f[0], f[1], f[2]);
+            return _mm_and_ps(r, xyz);
         };
+        __m128 localLo4 = Load(localLo), localHi4 = Load(localHi);
         for (std::size_t k = 0; k < rays.size(); ++k) {
-            localFrom_[k] = place(rays[k].from);
-            localTo_[k] = place(rays[k].to);
-            localLo.setMin(localFrom_[k]);
-            localLo.setMin(localTo_[k]);
-            localHi.setMax(localFrom_[k]);
-            localHi.setMax(localTo_[k]);
+            const __m128 from = place(rays[k].from), to = place(rays[k].to);
+            _mm_storeu_ps(static_cast<btScalar*>(localFrom_[k]), from);
+            _mm_storeu_ps(static_cast<btScalar*>(localTo_[k]), to);
+            localLo4 = _mm_min_ps(to, _mm_min_ps(from, localLo4));
+            localHi4 = _mm_max_ps(to, _mm_max_ps(from, localHi4));
         }
+        localLo = Store(localLo4);
+        localHi = Store(localHi4);
 #else
         for (std::size_t k = 0; k < rays.size(); ++k) {
             localFrom_[k] = inv * rays[k].from;
