@@ -26,8 +26,8 @@ class Autopilot final : public engine::Component {
     /// Signed turn in degrees that brings the best spot of the next surface under the ball, or 0;
     /// `velocity` is the ball's vertical speed, world units per second.
     float ChooseTurn(const engine::Vec3& ball, float velocity);
-    /// x and z of the start of the ray at angle `sample` round the rod, for the ball at
-    /// `ballAngle` degrees round it (worked out once while the ball keeps to its line).
+    /// Start of the ray at angle `sample` round the rod, at height `y`, for the ball at `ballAngle`
+    /// degrees round it (its x and z worked out once while the ball keeps to its line).
     engine::Vec3 RayStart(int sample, float ballAngle, float y);
 
     float ballRadius_;
