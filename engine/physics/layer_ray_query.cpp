@@ -1,6 +1,7 @@
 #include "engine/physics/layer_ray_query.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -173,23 +174,27 @@ void RayBatch::Forget(const Collider& collider, const btCollisionObject& object,
     cachedRevision_ = after;
 }
 
+std::uint16_t RayBatch::SlotOf(const Collider* c) {
+    return static_cast<std::uint16_t>((reinterpret_cast<std::uintptr_t>(c) >> 4) * 0x9E3779B97F4A7C15ull >>
+                                      (64 - kSlotBits));
+}
+
 void RayBatch::Prune() {
-    // Pointers in a total order, and one bit of 64 for each removed collider: most candidates
-    // have a bit no removed one has.
+    // Pointers in a total order, and a bit of 1,024 for each removed collider: nearly every
+    // candidate has a slot no removed one has.
     const std::less<const Collider*> before;
     std::sort(removed_.begin(), removed_.end(), before);
-    auto bitOf = [](const Collider* c) {
-        return std::uint64_t(1) << ((reinterpret_cast<std::uintptr_t>(c) >> 4) * 0x9E3779B97F4A7C15ull >> 58);
-    };
-    std::uint64_t bits = 0;
-    for (const Collider* c : removed_)
-        bits |= bitOf(c);
+    std::array<std::uint64_t, (1u << kSlotBits) / 64> slots{};
+    for (const Collider* c : removed_) {
+        const std::uint16_t slot = SlotOf(c);
+        slots[slot >> 6] |= std::uint64_t(1) << (slot & 63);
+    }
     bool any = false;
     for (std::size_t i = 0; i < candidates_.size(); ++i) {
+        const std::uint16_t slot = ownerSlots_[i];
+        if (!(slots[slot >> 6] >> (slot & 63) & 1)) continue;
         Candidate& c = candidates_[i];
-        if (!c.owner || !(bits & bitOf(c.owner)) ||
-            !std::binary_search(removed_.begin(), removed_.end(), c.owner, before))
-            continue;
+        if (!c.owner || !std::binary_search(removed_.begin(), removed_.end(), c.owner, before)) continue;
         // Left in the lists with bounds that meet nothing.
         const btScalar none = std::numeric_limits<btScalar>::quiet_NaN();
         boxes_[i] = Box{{none, none, none, none}, {none, none, none, none}};
@@ -245,6 +250,7 @@ void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* co
     placements_.clear();
     boxes_.clear();
     nearest_.clear();
+    ownerSlots_.clear();
     for (const Key& key : order_) {
         const Gathered& g = gathered_[key.index];
         candidates_.push_back(g.candidate);
@@ -253,6 +259,7 @@ void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* co
         const btVector3& hi = g.bounds.Maxs();
         boxes_.push_back(Box{{lo.x(), lo.y(), lo.z(), 0}, {hi.x(), hi.y(), hi.z(), 0}});
         nearest_.push_back(key.nearest);
+        ownerSlots_.push_back(SlotOf(g.candidate.owner));
     }
     BuildGrid();
 }
