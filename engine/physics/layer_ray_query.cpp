@@ -211,6 +211,19 @@ void RayBatch::Prune() {
     }
 }
 
+RayBatch::Across RayBatch::AcrossOf(const HullShape* hull, const btTransform& placement) {
+    const btMatrix3x3& r = placement.getBasis();
+    // A child turned about y only: a segment along y keeps its x and z in the child's space.
+    if (!hull || r[1][0] != 0 || r[1][2] != 0) {
+        const btScalar far = std::numeric_limits<btScalar>::infinity();
+        return Across{0, 0, 0, 0, 0, 0, -far, far, -far, far};
+    }
+    const btVector3& o = placement.getOrigin();
+    const btVector3& lo = hull->boundsMin();
+    const btVector3& hi = hull->boundsMax();
+    return Across{o.x(), o.z(), r[0][0], r[2][0], r[0][2], r[2][2], lo.x(), hi.x(), lo.z(), hi.z()};
+}
+
 void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* compound,
                       const btDbvtVolume& bounds, const btVector3& u) {
     gathered_.clear();
@@ -248,13 +261,16 @@ void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* co
     std::sort(order_.begin(), order_.end(), [](const Key& a, const Key& b) { return a.nearest < b.nearest; });
     candidates_.clear();
     placements_.clear();
+    across_.clear();
     boxes_.clear();
     nearest_.clear();
     ownerSlots_.clear();
     for (const Key& key : order_) {
         const Gathered& g = gathered_[key.index];
         candidates_.push_back(g.candidate);
-        placements_.push_back(compound->getChildTransform(g.child));
+        const btTransform& placement = compound->getChildTransform(g.child);
+        placements_.push_back(placement);
+        across_.push_back(AcrossOf(g.candidate.hull, placement));
         const btVector3& lo = g.bounds.Mins();
         const btVector3& hi = g.bounds.Maxs();
         boxes_.push_back(Box{{lo.x(), lo.y(), lo.z(), 0}, {hi.x(), hi.y(), hi.z(), 0}});
@@ -361,6 +377,12 @@ void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVect
     if (oneX && oneZ) range = ranges_[static_cast<std::size_t>(iz * cellsX_ + ix)];
     const btScalar* nearest = nearest_.data();
     btScalar limit = limitOf();
+    // A segment along y: where it lies across a child turned about y is worked out first, with
+    // the products and sums of invXform that its x and z take (the y term is a product with an
+    // exact zero), and tested against the hull's bounds on those two axes.
+    const bool upright = segLo.x() == segHi.x() && segLo.z() == segHi.z();
+    const btScalar px = a.x(), pz = a.z();
+    const Across* across = across_.data();
     const Box* boxes = boxes_.data();
 #if defined(__SSE__)
     const __m128 lo = _mm_setr_ps(segLo.x(), segLo.y(), segLo.z(), 0);
@@ -381,6 +403,14 @@ void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVect
               box.hi[1] >= segLo.y() && box.lo[2] <= segHi.z() && box.hi[2] >= segLo.z()))
             continue;
 #endif
+        if (upright) {
+            const Across& t = across[i];
+            const btScalar vx = px - t.x, vz = pz - t.z;
+            const btScalar x = t.xx * vx + t.zx * vz;
+            if (x < t.loX || x > t.hiX) continue;
+            const btScalar z = t.xz * vx + t.zz * vz;
+            if (z < t.loZ || z > t.hiZ) continue;
+        }
         // Most pieces whose bounds the ray meets in the compound's frame are turned away by their
         // hull's own bounds; that test comes first, without a call.
         const Candidate& c = candidates_[i];

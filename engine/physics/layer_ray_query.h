@@ -78,6 +78,16 @@ class RayBatch {
         btScalar lo[4];
         btScalar hi[4];
     };
+    /// Where a segment along y lies across a hull child turned about y only, in the child's x
+    /// and z: (x - x0) xx + (z - z0) zx and (x - x0) xz + (z - z0) zz, and the hull's bounds on
+    /// those axes (infinite for any other child).
+    struct Across {
+        btScalar x, z;            ///< The child's origin.
+        btScalar xx, zx, xz, zz;  ///< Its basis' entries [0][0], [2][0], [0][2] and [2][2].
+        btScalar loX, hiX, loZ, hiZ;
+    };
+    /// The Across of a child with shape `hull` (nullptr: not a hull) placed at `placement`.
+    static Across AcrossOf(const HullShape* hull, const btTransform& placement);
     /// A child as gathered, before the candidates are put in order.
     struct Gathered {
         Candidate candidate;
@@ -119,6 +129,7 @@ class RayBatch {
     /// Placement of candidates_[i] in the compound's frame, copied: the compound's children
     /// move in their array as others are removed, while the kept candidates stay.
     std::vector<btTransform> placements_;
+    std::vector<Across> across_;     ///< Of candidates_[i].
     std::vector<Box> boxes_;         ///< Bounds of candidates_[i].
     std::vector<btScalar> nearest_;  ///< Least projection of boxes_[i] on the direction u.
     /// SlotOf the owner of candidates_[i] as gathered: Prune passes over most candidates on
