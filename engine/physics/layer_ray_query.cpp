@@ -512,8 +512,10 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
         }
         // The rays in the compound's frame, and the children whose bounds meet all of theirs.
         const btTransform inv = world.inverse();
-        localFrom_.resize(rays.size());
-        localTo_.resize(rays.size());
+        if (localFrom_.size() < rays.size()) {
+            localFrom_.resize(rays.size());
+            localTo_.resize(rays.size());
+        }
         btVector3 localLo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), localHi = -localLo;
 #if defined(__SSE__)
         // inv * p lane by lane: the same products and sums, in the same order, as its dot products.
