@@ -146,8 +146,9 @@ struct PhysicsWorld::Impl {
     /// Puts a static collider's own object at its frame, a world placement (times its single
     /// shape's offset).
     void PlaceOwnObject(ColliderRecord& rec);
-    /// Puts a collider's own object at `t` times its single shape's offset.
-    void SetOwnPlacement(ColliderRecord& rec, btTransform t);
+    /// Puts a collider's own object at `t` times its single shape's offset; `plain`: t is known
+    /// to be Plain.
+    void SetOwnPlacement(ColliderRecord& rec, btTransform t, bool plain = false);
     /// Refreshes the object's broadphase bounds, when it is in the broadphase.
     void UpdateAabb(btCollisionObject& object);
     /// Writes simulated bodies back to their transforms after a step.

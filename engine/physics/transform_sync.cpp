@@ -1,5 +1,7 @@
 // The sync with transforms: what was added or moved since the last sync goes to Bullet before a
 // step or a query; simulated bodies are written back to their transforms after a step.
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -210,13 +212,37 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec, const btTransform& 
 
 void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec) {
     // The world's identity times the frame, which is the frame itself when it is plain.
-    SetOwnPlacement(rec, Plain(rec.frame) ? rec.frame : btTransform::getIdentity() * rec.frame);
+    if (Plain(rec.frame))
+        SetOwnPlacement(rec, rec.frame, true);
+    else
+        SetOwnPlacement(rec, btTransform::getIdentity() * rec.frame);
 }
 
-void PhysicsWorld::Impl::SetOwnPlacement(ColliderRecord& rec, btTransform t) {
-    if (rec.shapes.size() == 1 && !(rec.identityOffset && Plain(t))) t = t * rec.shapes.front().offset;
-    rec.object->setWorldTransform(t);
-    if (rec.object->getBroadphaseHandle()) world.updateSingleAabb(rec.object.get());
+void PhysicsWorld::Impl::SetOwnPlacement(ColliderRecord& rec, btTransform t, bool plain) {
+    if (rec.shapes.size() == 1 && !(rec.identityOffset && (plain || Plain(t))))
+        t = t * rec.shapes.front().offset;
+    btCollisionObject& object = *rec.object;
+    object.setWorldTransform(t);
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return;
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE && object.isStaticObject() &&
+        object.getInternalType() == btCollisionObject::CO_COLLISION_OBJECT) {
+        // updateSingleAabb of a static sphere without its calls: the sphere's bounds (its centre
+        // less and plus its radius), widened by the contact threshold, and for a static object
+        // no size check; the same subtractions and additions in the same order.
+        const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+        const btVector3 extent(r, r, r);
+        btVector3 lo = t.getOrigin() - extent;
+        btVector3 hi = t.getOrigin() + extent;
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                                  gContactBreakingThreshold);
+        lo -= threshold;
+        hi += threshold;
+        broadphase.btDbvtBroadphase::setAabb(proxy, lo, hi, &dispatcher);
+        return;
+    }
+    world.updateSingleAabb(&object);
 }
 
 void PhysicsWorld::Impl::WriteBack() {
