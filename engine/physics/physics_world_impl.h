@@ -157,13 +157,15 @@ struct PhysicsWorld::Impl {
     /// the velocity, then the transform along the new velocities; written back to the transforms.
     void StepFreeBodies(float dt);
 
-    /// Bullet's pools of contact manifolds and pair algorithms, 256 each instead of 4,096: a
-    /// level has a handful of moving bodies, and zeroing 4 MB of pools was most of the world's
-    /// start (a full pool falls back to the heap, nothing else changes).
+    /// Bullet's pools of contact manifolds and pair algorithms, 16 each instead of 4,096: a level
+    /// has a handful of moving bodies and triggers (a whole run holds a few pairs at a time), and
+    /// the pools' pages are all touched when they are made, some 60 of them at 256 each, which
+    /// cost more than the rest of the world's start (a full pool falls back to the heap, nothing
+    /// else changes).
     static btDefaultCollisionConstructionInfo PoolSizes() {
         btDefaultCollisionConstructionInfo info;
-        info.m_defaultMaxPersistentManifoldPoolSize = 256;
-        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        info.m_defaultMaxPersistentManifoldPoolSize = 16;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 16;
         return info;
     }
     /// Bullet's world and its parts, in the order they must be made.
