@@ -108,8 +108,10 @@ void RaySearch::TestChild(const btCollisionShape* shape, const btTransform& chil
     collider = owner;
 }
 
-void RaySearch::TestHull(const HullShape& hull, const btTransform& child, const btVector3& a,
-                         const btVector3& b, const btMatrix3x3& basis, Collider* owner) {
+// Inline into the search's inner loop, which calls it for every hull its ray may enter.
+[[gnu::always_inline]] inline void RaySearch::TestHull(const HullShape& hull, const btTransform& child,
+                                                       const btVector3& a, const btVector3& b,
+                                                       const btMatrix3x3& basis, Collider* owner) {
     btScalar t = 0;
     btVector3 n;
     if (!RayHullPlanes(hull, a, b, fraction, t, n)) return;
@@ -350,8 +352,10 @@ void RayBatch::BuildGrid() {
     }
 }
 
-void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVector3& b,
-                                const btMatrix3x3& basis, int layerMask) const {
+// Inline into Run's loop over the rays, its one caller.
+[[gnu::always_inline]] inline void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a,
+                                                              const btVector3& b, const btMatrix3x3& basis,
+                                                              int layerMask) const {
     const btVector3& u = cachedDirection_;
     const btScalar length = (b - a).length();
     const btScalar along = length > 0 ? (b - a).dot(u) / length : 0;
