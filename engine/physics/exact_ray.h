@@ -28,12 +28,12 @@ inline bool SegmentMissesHullBounds(const HullShape& hull, const btVector3& a, c
 /// inside the shape does not hit it.
 bool RayShape(const btCollisionShape* shape, const btVector3& a, const btVector3& b, btScalar maxFraction,
               btScalar& fraction, btVector3& normal);
-/// RayShape of a hull whose bounds the segment is already known to meet (SegmentMissesHullBounds
-/// false): the test against its face planes only. Inline: the batch of rays calls it in its
-/// innermost loop.
-inline bool RayHullPlanes(const HullShape& hull, const btVector3& a, const btVector3& b, btScalar maxFraction,
-                          btScalar& fraction, btVector3& normal) {
-    const btVector3 d = b - a;
+/// The face-plane test of RayHullPlanes for the segment from `a` along `d`; with `kUpright` d's
+/// x and z are zero, and n.d is taken as n.y d.y: the two products with a zero leave the dot
+/// product's sum just that (a zero sum, of either sign, only ever meets the parallel test).
+template <bool kUpright>
+inline bool RayHullFaces(const HullShape& hull, const btVector3& a, const btVector3& d, btScalar maxFraction,
+                         btScalar& fraction, btVector3& normal) {
     btScalar tEnter = -1, tExit = maxFraction;
     btVector3 enterNormal(0, 1, 0);
     const auto& planes = hull.planes();
@@ -41,7 +41,7 @@ inline bool RayHullPlanes(const HullShape& hull, const btVector3& a, const btVec
     for (const btVector4& p : planes) {
         const btVector3 n(p.x(), p.y(), p.z());
         const btScalar dist = n.dot(a) + p.w();
-        const btScalar denom = n.dot(d);
+        const btScalar denom = kUpright ? p.y() * d.y() : n.dot(d);
         if (std::abs(denom) < btScalar(1e-30)) {
             if (dist > 0) return false;
             continue;
@@ -61,6 +61,16 @@ inline bool RayHullPlanes(const HullShape& hull, const btVector3& a, const btVec
     fraction = tEnter;
     normal = enterNormal;
     return true;
+}
+
+/// RayShape of a hull whose bounds the segment is already known to meet (SegmentMissesHullBounds
+/// false): the test against its face planes only. Inline: the batch of rays calls it in its
+/// innermost loop.
+inline bool RayHullPlanes(const HullShape& hull, const btVector3& a, const btVector3& b, btScalar maxFraction,
+                          btScalar& fraction, btVector3& normal) {
+    const btVector3 d = b - a;
+    if (d.x() == 0 && d.z() == 0) return RayHullFaces<true>(hull, a, d, maxFraction, fraction, normal);
+    return RayHullFaces<false>(hull, a, d, maxFraction, fraction, normal);
 }
 
 }  // namespace engine::physics_detail
