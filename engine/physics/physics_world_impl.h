@@ -78,6 +78,10 @@ struct PhysicsWorld::Impl {
     BodyRecord* Body(BodyHandle h) { return bodyPool.Get(h); }
     /// The collider record of `h`, or nullptr when it is stale.
     ColliderRecord* ColliderOf(ColliderHandle h) { return colliderPool.Get(h); }
+    /// The body record of `h`, which is live (held in `bodies`).
+    BodyRecord& LiveBody(BodyHandle h) { return bodyPool.At(h); }
+    /// The collider record of `h`, which is live (held in `statics` or a body's lists).
+    ColliderRecord& LiveCollider(ColliderHandle h) { return colliderPool.At(h); }
     /// The record of `rb`'s body, or nullptr when it has none.
     BodyRecord* BodyOf(const Rigidbody& rb);
     /// The record of `c`, or nullptr when it is not registered.

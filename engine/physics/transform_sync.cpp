@@ -50,7 +50,7 @@ void PhysicsWorld::Impl::SyncAll() {
             changed.clear();
             const Transform& top = rb->transform();
             auto look = [&](ColliderHandle handle) {
-                const ColliderRecord& rec = *ColliderOf(handle);
+                const ColliderRecord& rec = LiveCollider(handle);
                 if (rec.transform->IsChildOf(top)) changed.push_back(rec.collider);
             };
             for (ColliderHandle h : statics)
@@ -77,7 +77,7 @@ void PhysicsWorld::Impl::SyncAll() {
         pendingCollidersRunning.clear();
     }
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        BodyRecord& body = *Body(bodies[i]);
+        BodyRecord& body = LiveBody(bodies[i]);
         const Transform& t = body.rb->transform();
         if (t.worldChangeStamp() != body.placedStamp) PlaceBody(body);
         if (t.descendantChangeStamp() != body.descendantSeen) {
@@ -86,7 +86,7 @@ void PhysicsWorld::Impl::SyncAll() {
         }
     }
     for (std::size_t i = 0; i < statics.size();) {
-        ColliderRecord& rec = *ColliderOf(statics[i]);
+        ColliderRecord& rec = LiveCollider(statics[i]);
         const Transform& t = *rec.transform;
         if (t.worldChangeStamp() == rec.placedStamp) {
             ++i;
@@ -136,7 +136,7 @@ void PhysicsWorld::Impl::CheckAttached(BodyRecord& body) {
     bool parentReached = false;
     for (auto* list : {&body.solids, &body.triggers}) {
         for (ColliderHandle handle : *list) {
-            const ColliderRecord& rec = *ColliderOf(handle);
+            const ColliderRecord& rec = LiveCollider(handle);
             const Transform& t = *rec.transform;
             bool reached = true;
             std::uint64_t stamp = 0;
@@ -174,7 +174,7 @@ void PhysicsWorld::Impl::PlaceBody(BodyRecord& rec) {
     UpdateAabb(*rec.body);
     rec.placedStamp = rec.rb->transform().worldChangeStamp();
     for (ColliderHandle trigger : rec.triggers)
-        PlaceOwnObject(*ColliderOf(trigger), t);
+        PlaceOwnObject(LiveCollider(trigger), t);
 }
 
 namespace {
@@ -247,20 +247,20 @@ void PhysicsWorld::Impl::SetOwnPlacement(ColliderRecord& rec, btTransform t, boo
 
 void PhysicsWorld::Impl::WriteBack() {
     for (BodyHandle handle : bodies) {
-        BodyRecord& rec = *Body(handle);
+        BodyRecord& rec = LiveBody(handle);
         if (rec.free || rec.rb->isKinematic() || !rec.body->isActive()) continue;
         const btTransform& t = rec.body->getWorldTransform();
         Transform& tr = rec.rb->transform();
         tr.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
         rec.placedStamp = tr.worldChangeStamp();
         for (ColliderHandle trigger : rec.triggers)
-            PlaceOwnObject(*ColliderOf(trigger), t);
+            PlaceOwnObject(LiveCollider(trigger), t);
     }
 }
 
 void PhysicsWorld::Impl::StepFreeBodies(float dt) {
     for (BodyHandle handle : bodies) {
-        BodyRecord& rec = *Body(handle);
+        BodyRecord& rec = LiveBody(handle);
         if (!rec.free) continue;
         btRigidBody& body = *rec.body;
         const btVector3 v = body.getLinearVelocity() + body.getGravity() * body.getInvMass() * dt;
@@ -275,7 +275,7 @@ void PhysicsWorld::Impl::StepFreeBodies(float dt) {
         tr.SetPositionAndRotation(FromBt(next.getOrigin()), FromBt(next.getRotation()));
         rec.placedStamp = tr.worldChangeStamp();
         for (ColliderHandle trigger : rec.triggers)
-            PlaceOwnObject(*ColliderOf(trigger), next);
+            PlaceOwnObject(LiveCollider(trigger), next);
     }
 }
 
