@@ -65,8 +65,8 @@ float Autopilot::ChooseTurn(const engine::Vec3& ball, float velocity) {
     float nearest = lookDepth_;
     // Casts the rays of the angles in `which` together and records what each one sees.
     std::array<int, kSamples> which{};
-    std::array<engine::Ray, kSamples> rays;
-    std::array<std::optional<engine::RaycastHit>, kSamples> hits;
+    std::array<engine::Ray, kSamples>& rays = rays_;
+    std::array<std::optional<engine::RaycastHit>, kSamples>& hits = hits_;
     auto look = [&](std::size_t count) {
         for (std::size_t n = 0; n < count; ++n)
             rays[n] = engine::Ray{RayStart(which[n], ballAngle, ball.y), engine::kDown, lookDepth_};

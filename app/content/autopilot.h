@@ -4,9 +4,11 @@
 // panel pilot on the same object presses the interface; while it has the pointer, this one lets go.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/physics/physics.h"
 
 class Autopilot final : public engine::Component {
   public:
@@ -49,4 +51,8 @@ class Autopilot final : public engine::Component {
     std::uint64_t startsKnown_ = 0;  ///< Bit k: startX_[k] and startZ_[k] are worked out.
     std::array<float, kSamples> startX_{};
     std::array<float, kSamples> startZ_{};
+    // The rays of a look and what they hit, kept rather than made afresh (48 of each) at every plan;
+    // a look writes the slots it uses.
+    std::array<engine::Ray, kSamples> rays_{};
+    std::array<std::optional<engine::RaycastHit>, kSamples> hits_{};
 };
