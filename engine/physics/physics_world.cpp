@@ -33,14 +33,14 @@ inline bool Prepare(const Vec3& origin, const Vec3& direction, float maxDistance
     return true;
 }
 
-inline std::optional<RaycastHit> HitOf(const PreparedRay& ray, const RaySearch& search) {
+inline std::optional<RaycastHit> HitOf(const PreparedRay& ray, const RaySearch& search, UnitNormal& unit) {
     if (!search.collider) return std::nullopt;
     const float distance = search.fraction * ray.castLength;
     if (distance > ray.maxDistance + ray.slack * 0.5f) return std::nullopt;
     RaycastHit hit;
     hit.distance = std::min(distance, ray.maxDistance);
     hit.point = ray.origin + ray.dir * distance;
-    hit.normal = NormalizeOrZero(FromBt(search.normal));
+    hit.normal = unit.Of(FromBt(search.normal));
     hit.collider = search.collider;
     hit.transform = &search.collider->transform();
     return hit;
@@ -97,7 +97,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
     search.to = ToBt(ray.origin + ray.dir * ray.castLength);
     impl_->rayBatch.Run(impl_->broadphase, std::span(&search, 1), layerMask,
                         triggers == QueryTriggerInteraction::Collide, false);
-    return HitOf(ray, search);
+    return HitOf(ray, search, impl_->unitNormal);
 }
 
 void PhysicsWorld::RaycastMany(std::span<const Ray> rays, std::span<std::optional<RaycastHit>> hits,
@@ -126,7 +126,7 @@ void PhysicsWorld::RaycastMany(std::span<const Ray> rays, std::span<std::optiona
     impl_->rayBatch.Run(impl_->broadphase, std::span(searches.data(), count), layerMask,
                         triggers == QueryTriggerInteraction::Collide);
     for (std::size_t k = 0; k < count; ++k)
-        hits[prepared[k].index] = HitOf(prepared[k], searches[k]);
+        hits[prepared[k].index] = HitOf(prepared[k], searches[k], impl_->unitNormal);
 }
 
 Vec3 PhysicsWorld::gravity() const {

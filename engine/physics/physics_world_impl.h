@@ -6,6 +6,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +45,24 @@ struct PreparedRay {
     float slack = 0;
     /// Length of the cast segment (maxDistance + slack), world units.
     float castLength = 0;
+};
+
+/// NormalizeOrZero of hit normals, remembering the last one: the hits of a query are mostly on
+/// faces of one direction (the tops of a level's tiles), whose normal comes out the same.
+class UnitNormal {
+  public:
+    /// NormalizeOrZero(n), bit for bit.
+    Vec3 Of(const Vec3& n) {
+        if (std::memcmp(&n, &last_, sizeof n) != 0) {
+            last_ = n;
+            unit_ = NormalizeOrZero(n);
+        }
+        return unit_;
+    }
+
+  private:
+    Vec3 last_{std::numeric_limits<float>::quiet_NaN()};  ///< Matches no normal (bits of a NaN).
+    Vec3 unit_{0.f};
 };
 
 /// Keeps pairs of the same body apart on top of the group/mask test.
@@ -221,6 +241,8 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::RaySearch> raySearches;
     /// The rays of a query, prepared.
     std::vector<physics_detail::PreparedRay> preparedRays;
+    /// The unit form of the last hit normal.
+    physics_detail::UnitNormal unitNormal;
     /// Pieces gathered for a batch of rays, kept while nothing changes.
     physics_detail::RayBatch rayBatch;
 };

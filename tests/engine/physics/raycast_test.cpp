@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/physics/exact_ray.h"
 #include "engine/physics/hull_shape.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world_impl.h"
 #include "engine/physics/ring_segment_collider.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -364,6 +366,22 @@ TEST(ExactRayTest, ASegmentAlongYMeetsAHullsFacesAsAnyOtherSegmentDoes) {
         }
     }
     EXPECT_GT(hits, 300);  // of some 40,000 segments, most beside the small pieces
+}
+
+TEST(UnitNormalTest, GivesNormalizeOrZeroOfEveryNormalInTurn) {
+    // Repeats, changes, signed zeros, a zero vector and NaN: each answer is NormalizeOrZero's.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Vec3> normals{{0, 1, 0},    {0, 1, 0},     {0.f, 2.f, -0.f}, {0, 1, 0},       {3, 4, 0},
+                                    {3, 4, 0},    {0, 0, 0},     {0, 0, 0},        {nan, nan, nan}, {0, 1, 0},
+                                    {-0.f, 1, 0}, {1e-7f, 0, 0}, {0, -1, 0}};
+    engine::physics_detail::UnitNormal unit;
+    for (std::size_t i = 0; i < normals.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "normal " << i);
+        const Vec3 want = engine::NormalizeOrZero(normals[i]);
+        const Vec3 got = unit.Of(normals[i]);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got[k]), std::bit_cast<std::uint32_t>(want[k]));
+    }
 }
 
 }  // namespace
