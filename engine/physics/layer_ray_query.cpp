@@ -571,11 +571,12 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
             // Gathered with room to spare: the pieces are kept in the compound's own frame, so
             // the next batches (the ball a little lower, the level turned) find them here. They
             // come further along the rays (the ball falls the way it looks), so the gathering
-            // reaches two rays' lengths further that way.
+            // reaches four rays' lengths further that way (a whole run: at two it gathers more
+            // often, at six each ray looks through more pieces).
             btDbvtVolume around = localAll;
             around.Expand(btVector3(1, 1, 1) * (kGatherMargin + btScalar(0.05) * around.Lengths().length()));
             const btVector3 u = (localTo_[0] - localFrom_[0]).normalized();
-            around.SignedExpand(u * (btScalar(2) * (localTo_[0] - localFrom_[0]).length()));
+            around.SignedExpand(u * (btScalar(4) * (localTo_[0] - localFrom_[0]).length()));
             Gather(object, compound, around, u);
             cached_ = object;
             cachedRevision_ = compound->getUpdateRevision();
