@@ -7,6 +7,9 @@
 //   BM_RaycastMany_AroundTheRod: the autopilot's look: 24 downward rays around the rod from a
 //   height that falls a little at each look, the root turned in between (the pieces gathered
 //   for one look serve the next ones).
+//   BM_Raycast_AmongKeptPieces: the ball's own ray in play: one short downward ray per fixed step
+//   from a ball falling through the column, answered from the pieces the autopilot's last look
+//   gathered (a look of 24 rays every 16 steps, counted in the time; items are the ball's rays).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -156,6 +159,31 @@ void BM_RaycastMany_AroundTheRod(benchmark::State& state) {
         static_cast<double>(hitCount) / static_cast<double>(state.iterations() * rays.size());
 }
 BENCHMARK(BM_RaycastMany_AroundTheRod);
+
+void BM_Raycast_AmongKeptPieces(benchmark::State& state) {
+    TheLevel();
+    std::vector<engine::Ray> rays(24);
+    std::vector<std::optional<engine::RaycastHit>> hits(rays.size());
+    float y = 0.5f;
+    std::size_t step = 0, hitCount = 0;
+    for (auto _ : state) {
+        if (step++ % 16 == 0) {
+            for (std::size_t i = 0; i < rays.size(); ++i) {
+                const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(rays.size());
+                rays[i] = engine::Ray{Vec3(1.5f * std::sin(a), y, 1.5f * std::cos(a)), Vec3(0, -1, 0), 6.f};
+            }
+            engine::Physics::RaycastMany(rays, hits, kBallMask);
+        }
+        const auto hit = engine::Physics::Raycast(Vec3(0, y, 1.5f), Vec3(0, -1, 0), 0.45f, kBallMask);
+        hitCount += hit.has_value();
+        benchmark::DoNotOptimize(hit);
+        y -= 0.02f;
+        if (y < -kSpacing * (kRings - 4)) y = 0.5f;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    state.counters["hit_share"] = static_cast<double>(hitCount) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Raycast_AmongKeptPieces);
 
 }  // namespace
 

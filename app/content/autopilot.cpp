@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kSamples = 48;  // every 7.5 degrees around the rod
+constexpr int kSamples = Autopilot::kSamples;
 // Height the ball may drop below the last plan's before the column is looked at again, world units.
 constexpr float kReplanDrop = 1.f;
 constexpr float kStep = 360.f / kSamples;
@@ -38,7 +39,24 @@ float Wrap180(float degrees) {
 
 }  // namespace
 
-float Autopilot::ChooseTurn(const engine::Vec3& ball, float velocity) const {
+engine::Vec3 Autopilot::RayStart(int sample, float ballAngle, float y) {
+    const auto angleBits = std::bit_cast<std::uint32_t>(ballAngle);
+    if (angleBits != startsAngle_) {
+        startsAngle_ = angleBits;
+        startsKnown_ = 0;
+    }
+    const auto k = static_cast<std::size_t>(sample);
+    const std::uint64_t bit = std::uint64_t(1) << sample;
+    if (!(startsKnown_ & bit)) {
+        const float a = glm::radians(ballAngle + Wrap180(static_cast<float>(sample) * kStep));
+        startX_[k] = std::sin(a) * ballRadius_;
+        startZ_[k] = std::cos(a) * ballRadius_;
+        startsKnown_ |= bit;
+    }
+    return engine::Vec3(startX_[k], y, startZ_[k]);
+}
+
+float Autopilot::ChooseTurn(const engine::Vec3& ball, float velocity) {
     // What lies under the ball's line at each angle around the rod.
     enum class Seen { Gap, Platform, Enemy, Other };
     std::array<Seen, kSamples> seen{};
@@ -47,14 +65,11 @@ float Autopilot::ChooseTurn(const engine::Vec3& ball, float velocity) const {
     float nearest = lookDepth_;
     // Casts the rays of the angles in `which` together and records what each one sees.
     std::array<int, kSamples> which{};
-    std::array<engine::Ray, kSamples> rays;
-    std::array<std::optional<engine::RaycastHit>, kSamples> hits;
+    std::array<engine::Ray, kSamples>& rays = rays_;
+    std::array<std::optional<engine::RaycastHit>, kSamples>& hits = hits_;
     auto look = [&](std::size_t count) {
-        for (std::size_t n = 0; n < count; ++n) {
-            const float a = glm::radians(ballAngle + Wrap180(static_cast<float>(which[n]) * kStep));
-            rays[n] = engine::Ray{engine::Vec3(std::sin(a) * ballRadius_, ball.y, std::cos(a) * ballRadius_),
-                                  engine::kDown, lookDepth_};
-        }
+        for (std::size_t n = 0; n < count; ++n)
+            rays[n] = engine::Ray{RayStart(which[n], ballAngle, ball.y), engine::kDown, lookDepth_};
         engine::Physics::RaycastMany(std::span(rays).first(count), std::span(hits).first(count),
                                      ~(1 << Layer::IgnoredByBall));
         for (std::size_t n = 0; n < count; ++n) {

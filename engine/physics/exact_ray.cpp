@@ -65,34 +65,9 @@ bool RayShape(const btCollisionShape* shape, const btVector3& a, const btVector3
         }
         case CONVEX_HULL_SHAPE_PROXYTYPE: {
             const auto* hull = static_cast<const HullShape*>(shape);
-            const auto& planes = hull->planes();
-            if (planes.empty()) return false;
+            if (hull->planes().empty()) return false;
             if (SegmentMissesHullBounds(*hull, a, b)) return false;
-            btScalar tEnter = -1, tExit = maxFraction;
-            btVector3 enterNormal(0, 1, 0);
-            for (const btVector4& p : planes) {
-                const btVector3 n(p.x(), p.y(), p.z());
-                const btScalar dist = n.dot(a) + p.w();
-                const btScalar denom = n.dot(d);
-                if (std::abs(denom) < btScalar(1e-30)) {
-                    if (dist > 0) return false;
-                    continue;
-                }
-                const btScalar t = -dist / denom;
-                if (denom < 0) {
-                    if (t > tEnter) {
-                        tEnter = t;
-                        enterNormal = n;
-                    }
-                } else {
-                    tExit = std::min(tExit, t);
-                }
-                if (tEnter > tExit) return false;
-            }
-            if (tEnter < 0) return false;  // started inside (or behind)
-            fraction = tEnter;
-            normal = enterNormal;
-            return true;
+            return RayHullPlanes(*hull, a, b, maxFraction, fraction, normal);
         }
         default:
             return false;

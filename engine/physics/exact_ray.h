@@ -4,6 +4,7 @@
 #include <LinearMath/btVector3.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/hull_shape.h"
 
@@ -27,5 +28,49 @@ inline bool SegmentMissesHullBounds(const HullShape& hull, const btVector3& a, c
 /// inside the shape does not hit it.
 bool RayShape(const btCollisionShape* shape, const btVector3& a, const btVector3& b, btScalar maxFraction,
               btScalar& fraction, btVector3& normal);
+/// The face-plane test of RayHullPlanes for the segment from `a` along `d`; with `kUpright` d's
+/// x and z are zero, and n.d is taken as n.y d.y: the two products with a zero leave the dot
+/// product's sum just that (a zero sum, of either sign, only ever meets the parallel test).
+template <bool kUpright>
+inline bool RayHullFaces(const HullShape& hull, const btVector3& a, const btVector3& d, btScalar maxFraction,
+                         btScalar& fraction, btVector3& normal) {
+    btScalar tEnter = -1, tExit = maxFraction;
+    btVector3 enterNormal(0, 1, 0);
+    const auto& planes = hull.planes();
+    if (planes.empty()) return false;
+    for (const btVector4& p : planes) {
+        const btVector3 n(p.x(), p.y(), p.z());
+        const btScalar dist = n.dot(a) + p.w();
+        const btScalar denom = kUpright ? p.y() * d.y() : n.dot(d);
+        if (std::abs(denom) < btScalar(1e-30)) {
+            if (dist > 0) return false;
+            continue;
+        }
+        const btScalar t = -dist / denom;
+        if (denom < 0) {
+            if (t > tEnter) {
+                tEnter = t;
+                enterNormal = n;
+            }
+        } else {
+            tExit = std::min(tExit, t);
+        }
+        if (tEnter > tExit) return false;
+    }
+    if (tEnter < 0) return false;  // started inside (or behind)
+    fraction = tEnter;
+    normal = enterNormal;
+    return true;
+}
+
+/// RayShape of a hull whose bounds the segment is already known to meet (SegmentMissesHullBounds
+/// false): the test against its face planes only. Inline: the batch of rays calls it in its
+/// innermost loop.
+inline bool RayHullPlanes(const HullShape& hull, const btVector3& a, const btVector3& b, btScalar maxFraction,
+                          btScalar& fraction, btVector3& normal) {
+    const btVector3 d = b - a;
+    if (d.x() == 0 && d.z() == 0) return RayHullFaces<true>(hull, a, d, maxFraction, fraction, normal);
+    return RayHullFaces<false>(hull, a, d, maxFraction, fraction, normal);
+}
 
 }  // namespace engine::physics_detail

@@ -1,6 +1,7 @@
 #include "engine/physics/layer_ray_query.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,13 @@ void SetRay(const btVector3& a, const btVector3& b, btBroadphaseRayCallback& cb)
 /// x, y and z of `v` in the first three lanes (the fourth is its unused fourth float).
 inline __m128 Load(const btVector3& v) {
     return _mm_loadu_ps(static_cast<const btScalar*>(v));
+}
+
+/// x, y and z of `v` as a btVector3 (its fourth float zero).
+inline btVector3 Store(__m128 v) {
+    alignas(16) btScalar f[4];
+    _mm_store_ps(f, v);
+    return btVector3(f[0], f[1], f[2]);
 }
 
 /// Lane `k` of `v` in every lane.
@@ -100,6 +108,19 @@ void RaySearch::TestChild(const btCollisionShape* shape, const btTransform& chil
     collider = owner;
 }
 
+// Inline into the search's inner loop, which calls it for every hull its ray may enter.
+[[gnu::always_inline]] inline void RaySearch::TestHull(const HullShape& hull, const btTransform& child,
+                                                       const btVector3& a, const btVector3& b,
+                                                       const btMatrix3x3& basis, Collider* owner) {
+    btScalar t = 0;
+    btVector3 n;
+    if (!RayHullPlanes(hull, a, b, fraction, t, n)) return;
+    if (!Nearer(t, owner)) return;
+    fraction = t;
+    normal = basis * (child.getBasis() * n);
+    collider = owner;
+}
+
 void SearchCompoundTree(RaySearch& search, const btCollisionObject* object, const btCompoundShape* compound,
                         int layerMask, btAlignedObjectArray<const btDbvtNode*>& stack) {
     // Down the compound's own tree, in the compound's frame.
@@ -155,23 +176,27 @@ void RayBatch::Forget(const Collider& collider, const btCollisionObject& object,
     cachedRevision_ = after;
 }
 
+std::uint16_t RayBatch::SlotOf(const Collider* c) {
+    return static_cast<std::uint16_t>((reinterpret_cast<std::uintptr_t>(c) >> 4) * 0x9E3779B97F4A7C15ull >>
+                                      (64 - kSlotBits));
+}
+
 void RayBatch::Prune() {
-    // Pointers in a total order, and one bit of 64 for each removed collider: most candidates
-    // have a bit no removed one has.
+    // Pointers in a total order, and a bit of 1,024 for each removed collider: nearly every
+    // candidate has a slot no removed one has.
     const std::less<const Collider*> before;
     std::sort(removed_.begin(), removed_.end(), before);
-    auto bitOf = [](const Collider* c) {
-        return std::uint64_t(1) << ((reinterpret_cast<std::uintptr_t>(c) >> 4) * 0x9E3779B97F4A7C15ull >> 58);
-    };
-    std::uint64_t bits = 0;
-    for (const Collider* c : removed_)
-        bits |= bitOf(c);
+    std::array<std::uint64_t, (1u << kSlotBits) / 64> slots{};
+    for (const Collider* c : removed_) {
+        const std::uint16_t slot = SlotOf(c);
+        slots[slot >> 6] |= std::uint64_t(1) << (slot & 63);
+    }
     bool any = false;
     for (std::size_t i = 0; i < candidates_.size(); ++i) {
+        const std::uint16_t slot = ownerSlots_[i];
+        if (!(slots[slot >> 6] >> (slot & 63) & 1)) continue;
         Candidate& c = candidates_[i];
-        if (!c.owner || !(bits & bitOf(c.owner)) ||
-            !std::binary_search(removed_.begin(), removed_.end(), c.owner, before))
-            continue;
+        if (!c.owner || !std::binary_search(removed_.begin(), removed_.end(), c.owner, before)) continue;
         // Left in the lists with bounds that meet nothing.
         const btScalar none = std::numeric_limits<btScalar>::quiet_NaN();
         boxes_[i] = Box{{none, none, none, none}, {none, none, none, none}};
@@ -186,6 +211,19 @@ void RayBatch::Prune() {
         while (range.first < range.last && !candidates_[lists_[range.first]].owner)
             ++range.first;
     }
+}
+
+RayBatch::Across RayBatch::AcrossOf(const HullShape* hull, const btTransform& placement) {
+    const btMatrix3x3& r = placement.getBasis();
+    // A child turned about y only: a segment along y keeps its x and z in the child's space.
+    if (!hull || r[1][0] != 0 || r[1][2] != 0) {
+        const btScalar far = std::numeric_limits<btScalar>::infinity();
+        return Across{0, 0, 0, 0, 0, 0, -far, far, -far, far};
+    }
+    const btVector3& o = placement.getOrigin();
+    const btVector3& lo = hull->boundsMin();
+    const btVector3& hi = hull->boundsMax();
+    return Across{o.x(), o.z(), r[0][0], r[2][0], r[0][2], r[2][2], lo.x(), hi.x(), lo.z(), hi.z()};
 }
 
 void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* compound,
@@ -225,16 +263,21 @@ void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* co
     std::sort(order_.begin(), order_.end(), [](const Key& a, const Key& b) { return a.nearest < b.nearest; });
     candidates_.clear();
     placements_.clear();
+    across_.clear();
     boxes_.clear();
     nearest_.clear();
+    ownerSlots_.clear();
     for (const Key& key : order_) {
         const Gathered& g = gathered_[key.index];
         candidates_.push_back(g.candidate);
-        placements_.push_back(compound->getChildTransform(g.child));
+        const btTransform& placement = compound->getChildTransform(g.child);
+        placements_.push_back(placement);
+        across_.push_back(AcrossOf(g.candidate.hull, placement));
         const btVector3& lo = g.bounds.Mins();
         const btVector3& hi = g.bounds.Maxs();
         boxes_.push_back(Box{{lo.x(), lo.y(), lo.z(), 0}, {hi.x(), hi.y(), hi.z(), 0}});
         nearest_.push_back(key.nearest);
+        ownerSlots_.push_back(SlotOf(g.candidate.owner));
     }
     BuildGrid();
 }
@@ -309,8 +352,10 @@ void RayBatch::BuildGrid() {
     }
 }
 
-void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVector3& b,
-                                const btMatrix3x3& basis, int layerMask) const {
+// Inline into Run's loop over the rays, its one caller.
+[[gnu::always_inline]] inline void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a,
+                                                              const btVector3& b, const btMatrix3x3& basis,
+                                                              int layerMask) const {
     const btVector3& u = cachedDirection_;
     const btScalar length = (b - a).length();
     const btScalar along = length > 0 ? (b - a).dot(u) / length : 0;
@@ -336,6 +381,12 @@ void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVect
     if (oneX && oneZ) range = ranges_[static_cast<std::size_t>(iz * cellsX_ + ix)];
     const btScalar* nearest = nearest_.data();
     btScalar limit = limitOf();
+    // A segment along y: where it lies across a child turned about y is worked out first, with
+    // the products and sums of invXform that its x and z take (the y term is a product with an
+    // exact zero), and tested against the hull's bounds on those two axes.
+    const bool upright = segLo.x() == segHi.x() && segLo.z() == segHi.z();
+    const btScalar px = a.x(), pz = a.z();
+    const Across* across = across_.data();
     const Box* boxes = boxes_.data();
 #if defined(__SSE__)
     const __m128 lo = _mm_setr_ps(segLo.x(), segLo.y(), segLo.z(), 0);
@@ -356,6 +407,14 @@ void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVect
               box.hi[1] >= segLo.y() && box.lo[2] <= segHi.z() && box.hi[2] >= segLo.z()))
             continue;
 #endif
+        if (upright) {
+            const Across& t = across[i];
+            const btScalar vx = px - t.x, vz = pz - t.z;
+            const btScalar x = t.xx * vx + t.zx * vz;
+            if (x < t.loX || x > t.hiX) continue;
+            const btScalar z = t.xz * vx + t.zz * vz;
+            if (z < t.loZ || z > t.hiZ) continue;
+        }
         // Most pieces whose bounds the ray meets in the compound's frame are turned away by their
         // hull's own bounds; that test comes first, without a call.
         const Candidate& c = candidates_[i];
@@ -389,7 +448,10 @@ void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVect
         if (c.hull && SegmentMissesHullBounds(*c.hull, localA, localB)) continue;
 #endif
         if (!InMask(c.owner, layerMask)) continue;
-        ray.TestChild(c.shape, child, localA, localB, basis, c.owner);
+        if (c.hull)
+            ray.TestHull(*c.hull, child, localA, localB, basis, c.owner);
+        else
+            ray.TestChild(c.shape, child, localA, localB, basis, c.owner);
         limit = limitOf();
     }
 }
@@ -397,6 +459,16 @@ void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a, const btVect
 void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int layerMask, bool hitTriggers,
                    bool gather) {
     if (rays.empty()) return;
+#if defined(__SSE__)
+    // setMin and setMax lane by lane: min(p, lo) keeps lo unless p < lo, as btSetMin does.
+    __m128 lo4 = Load(rays[0].from), hi4 = lo4;
+    for (const RaySearch& r : rays) {
+        const __m128 from = Load(r.from), to = Load(r.to);
+        lo4 = _mm_min_ps(to, _mm_min_ps(from, lo4));
+        hi4 = _mm_max_ps(to, _mm_max_ps(from, hi4));
+    }
+    const btVector3 lo = Store(lo4), hi = Store(hi4);
+#else
     btVector3 lo = rays[0].from, hi = rays[0].from;
     for (const RaySearch& r : rays) {
         lo.setMin(r.from);
@@ -404,6 +476,7 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
         hi.setMax(r.from);
         hi.setMax(r.to);
     }
+#endif
     // The objects whose bounds meet the bounds of all the rays.
     objects_.clear();
     struct Objects : btDbvt::ICollide {
@@ -443,8 +516,10 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
         }
         // The rays in the compound's frame, and the children whose bounds meet all of theirs.
         const btTransform inv = world.inverse();
-        localFrom_.resize(rays.size());
-        localTo_.resize(rays.size());
+        if (localFrom_.size() < rays.size()) {
+            localFrom_.resize(rays.size());
+            localTo_.resize(rays.size());
+        }
         btVector3 localLo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), localHi = -localLo;
 #if defined(__SSE__)
         // inv * p lane by lane: the same products and sums, in the same order, as its dot products.
@@ -453,24 +528,26 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
         const __m128 c1 = _mm_setr_ps(m[0][1], m[1][1], m[2][1], 0);
         const __m128 c2 = _mm_setr_ps(m[0][2], m[1][2], m[2][2], 0);
         const __m128 shift = _mm_setr_ps(inv.getOrigin().x(), inv.getOrigin().y(), inv.getOrigin().z(), 0);
+        // The fourth lane is cleared, as a btVector3 made of x, y and z has it.
+        const __m128 xyz = _mm_cmpneq_ps(_mm_setr_ps(1, 1, 1, 0), _mm_setzero_ps());
         auto place = [&](const btVector3& p) {
             const __m128 v = Load(p);
             const __m128 r =
                 _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(Lane<0>(v), c0), _mm_mul_ps(Lane<1>(v), c1)),
                                       _mm_mul_ps(Lane<2>(v), c2)),
                            shift);
-            alignas(16) btScalar f[4];
-            _mm_store_ps(f, r);
-            return btVector3(f[0], f[1], f[2]);
+            return _mm_and_ps(r, xyz);
         };
+        __m128 localLo4 = Load(localLo), localHi4 = Load(localHi);
         for (std::size_t k = 0; k < rays.size(); ++k) {
-            localFrom_[k] = place(rays[k].from);
-            localTo_[k] = place(rays[k].to);
-            localLo.setMin(localFrom_[k]);
-            localLo.setMin(localTo_[k]);
-            localHi.setMax(localFrom_[k]);
-            localHi.setMax(localTo_[k]);
+            const __m128 from = place(rays[k].from), to = place(rays[k].to);
+            _mm_storeu_ps(static_cast<btScalar*>(localFrom_[k]), from);
+            _mm_storeu_ps(static_cast<btScalar*>(localTo_[k]), to);
+            localLo4 = _mm_min_ps(to, _mm_min_ps(from, localLo4));
+            localHi4 = _mm_max_ps(to, _mm_max_ps(from, localHi4));
         }
+        localLo = Store(localLo4);
+        localHi = Store(localHi4);
 #else
         for (std::size_t k = 0; k < rays.size(); ++k) {
             localFrom_[k] = inv * rays[k].from;
@@ -494,11 +571,12 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
             // Gathered with room to spare: the pieces are kept in the compound's own frame, so
             // the next batches (the ball a little lower, the level turned) find them here. They
             // come further along the rays (the ball falls the way it looks), so the gathering
-            // reaches two rays' lengths further that way.
+            // reaches four rays' lengths further that way (a whole run: at two it gathers more
+            // often, at six each ray looks through more pieces).
             btDbvtVolume around = localAll;
             around.Expand(btVector3(1, 1, 1) * (kGatherMargin + btScalar(0.05) * around.Lengths().length()));
             const btVector3 u = (localTo_[0] - localFrom_[0]).normalized();
-            around.SignedExpand(u * (btScalar(2) * (localTo_[0] - localFrom_[0]).length()));
+            around.SignedExpand(u * (btScalar(4) * (localTo_[0] - localFrom_[0]).length()));
             Gather(object, compound, around, u);
             cached_ = object;
             cachedRevision_ = compound->getUpdateRevision();

@@ -37,6 +37,9 @@ struct RaySearch {
     /// layer already found in the mask.
     void TestChild(const btCollisionShape* shape, const btTransform& child, const btVector3& a,
                    const btVector3& b, const btMatrix3x3& basis, Collider* owner);
+    /// TestChild of a hull whose bounds the ray is already known to meet.
+    void TestHull(const HullShape& hull, const btTransform& child, const btVector3& a, const btVector3& b,
+                  const btMatrix3x3& basis, Collider* owner);
 };
 
 /// Many rays answered together: the objects near any of them are gathered once (one pass over the
@@ -75,6 +78,16 @@ class RayBatch {
         btScalar lo[4];
         btScalar hi[4];
     };
+    /// Where a segment along y lies across a hull child turned about y only, in the child's x
+    /// and z: (x - x0) xx + (z - z0) zx and (x - x0) xz + (z - z0) zz, and the hull's bounds on
+    /// those axes (infinite for any other child).
+    struct Across {
+        btScalar x, z;            ///< The child's origin.
+        btScalar xx, zx, xz, zz;  ///< Its basis' entries [0][0], [2][0], [0][2] and [2][2].
+        btScalar loX, hiX, loZ, hiZ;
+    };
+    /// The Across of a child with shape `hull` (nullptr: not a hull) placed at `placement`.
+    static Across AcrossOf(const HullShape* hull, const btTransform& placement);
     /// A child as gathered, before the candidates are put in order.
     struct Gathered {
         Candidate candidate;
@@ -96,6 +109,10 @@ class RayBatch {
                 const btVector3& u);
     /// Takes the candidates of the colliders in removed_ out of the search.
     void Prune();
+    /// Bits of a collider's slot in Prune's filter.
+    static constexpr int kSlotBits = 10;
+    /// A slot of 1 << kSlotBits for `c`, from its address: colliders in different slots differ.
+    static std::uint16_t SlotOf(const Collider* c);
     /// Sorts the candidates into the cells of the grid.
     void BuildGrid();
     /// The column (along x) or row (along z) of the grid that `v` falls in, clamped to the grid.
@@ -112,8 +129,12 @@ class RayBatch {
     /// Placement of candidates_[i] in the compound's frame, copied: the compound's children
     /// move in their array as others are removed, while the kept candidates stay.
     std::vector<btTransform> placements_;
+    std::vector<Across> across_;     ///< Of candidates_[i].
     std::vector<Box> boxes_;         ///< Bounds of candidates_[i].
     std::vector<btScalar> nearest_;  ///< Least projection of boxes_[i] on the direction u.
+    /// SlotOf the owner of candidates_[i] as gathered: Prune passes over most candidates on
+    /// this alone.
+    std::vector<std::uint16_t> ownerSlots_;
     // The candidates by where they lie across the compound's x and z: a grid of cells over their
     // bounds, each listing (nearest first) the candidates whose bounds reach into it. A ray
     // within one cell looks at that cell's list only.

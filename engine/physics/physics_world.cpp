@@ -19,7 +19,7 @@ namespace {
 // Far enough for any scene, near enough for single-precision fractions to stay meaningful.
 constexpr float kLongestRay = 1e5f;
 
-bool Prepare(const Vec3& origin, const Vec3& direction, float maxDistance, PreparedRay& out) {
+inline bool Prepare(const Vec3& origin, const Vec3& direction, float maxDistance, PreparedRay& out) {
     const float length = glm::length(direction);
     if (!(length > 1e-12f) || !(maxDistance > 0.f) || !std::isfinite(length) || std::isnan(maxDistance) ||
         !std::isfinite(origin.x + origin.y + origin.z)) {
@@ -33,14 +33,14 @@ bool Prepare(const Vec3& origin, const Vec3& direction, float maxDistance, Prepa
     return true;
 }
 
-std::optional<RaycastHit> HitOf(const PreparedRay& ray, const RaySearch& search) {
+inline std::optional<RaycastHit> HitOf(const PreparedRay& ray, const RaySearch& search, UnitNormal& unit) {
     if (!search.collider) return std::nullopt;
     const float distance = search.fraction * ray.castLength;
     if (distance > ray.maxDistance + ray.slack * 0.5f) return std::nullopt;
     RaycastHit hit;
     hit.distance = std::min(distance, ray.maxDistance);
     hit.point = ray.origin + ray.dir * distance;
-    hit.normal = NormalizeOrZero(FromBt(search.normal));
+    hit.normal = unit.Of(FromBt(search.normal));
     hit.collider = search.collider;
     hit.transform = &search.collider->transform();
     return hit;
@@ -97,7 +97,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
     search.to = ToBt(ray.origin + ray.dir * ray.castLength);
     impl_->rayBatch.Run(impl_->broadphase, std::span(&search, 1), layerMask,
                         triggers == QueryTriggerInteraction::Collide, false);
-    return HitOf(ray, search);
+    return HitOf(ray, search, impl_->unitNormal);
 }
 
 void PhysicsWorld::RaycastMany(std::span<const Ray> rays, std::span<std::optional<RaycastHit>> hits,
@@ -107,22 +107,26 @@ void PhysicsWorld::RaycastMany(std::span<const Ray> rays, std::span<std::optiona
     impl_->Sync();
     std::vector<RaySearch>& searches = impl_->raySearches;
     std::vector<PreparedRay>& prepared = impl_->preparedRays;
-    searches.clear();
-    prepared.clear();
+    // Grown, never shrunk: the first `count` slots hold this query's rays that can be cast.
+    if (searches.size() < rays.size()) {
+        searches.resize(rays.size());
+        prepared.resize(rays.size());
+    }
+    std::size_t count = 0;
     for (std::size_t i = 0; i < rays.size(); ++i) {
         hits[i].reset();
-        PreparedRay ray;
+        PreparedRay& ray = prepared[count];
         if (!Prepare(rays[i].origin, rays[i].direction, rays[i].maxDistance, ray)) continue;
         ray.index = i;
-        RaySearch search;
+        RaySearch& search = searches[count++];
+        search = RaySearch{};
         search.from = ToBt(ray.origin);
         search.to = ToBt(ray.origin + ray.dir * ray.castLength);
-        searches.push_back(search);
-        prepared.push_back(ray);
     }
-    impl_->rayBatch.Run(impl_->broadphase, searches, layerMask, triggers == QueryTriggerInteraction::Collide);
-    for (std::size_t k = 0; k < searches.size(); ++k)
-        hits[prepared[k].index] = HitOf(prepared[k], searches[k]);
+    impl_->rayBatch.Run(impl_->broadphase, std::span(searches.data(), count), layerMask,
+                        triggers == QueryTriggerInteraction::Collide);
+    for (std::size_t k = 0; k < count; ++k)
+        hits[prepared[k].index] = HitOf(prepared[k], searches[k], impl_->unitNormal);
 }
 
 Vec3 PhysicsWorld::gravity() const {

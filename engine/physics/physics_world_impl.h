@@ -6,6 +6,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +47,24 @@ struct PreparedRay {
     float castLength = 0;
 };
 
+/// NormalizeOrZero of hit normals, remembering the last one: the hits of a query are mostly on
+/// faces of one direction (the tops of a level's tiles), whose normal comes out the same.
+class UnitNormal {
+  public:
+    /// NormalizeOrZero(n), bit for bit.
+    Vec3 Of(const Vec3& n) {
+        if (std::memcmp(&n, &last_, sizeof n) != 0) {
+            last_ = n;
+            unit_ = NormalizeOrZero(n);
+        }
+        return unit_;
+    }
+
+  private:
+    Vec3 last_{std::numeric_limits<float>::quiet_NaN()};  ///< Matches no normal (bits of a NaN).
+    Vec3 unit_{0.f};
+};
+
 /// Keeps pairs of the same body apart on top of the group/mask test.
 class PairFilter final : public btOverlapFilterCallback {
   public:
@@ -78,6 +98,10 @@ struct PhysicsWorld::Impl {
     BodyRecord* Body(BodyHandle h) { return bodyPool.Get(h); }
     /// The collider record of `h`, or nullptr when it is stale.
     ColliderRecord* ColliderOf(ColliderHandle h) { return colliderPool.Get(h); }
+    /// The body record of `h`, which is live (held in `bodies`).
+    BodyRecord& LiveBody(BodyHandle h) { return bodyPool.At(h); }
+    /// The collider record of `h`, which is live (held in `statics` or a body's lists).
+    ColliderRecord& LiveCollider(ColliderHandle h) { return colliderPool.At(h); }
     /// The record of `rb`'s body, or nullptr when it has none.
     BodyRecord* BodyOf(const Rigidbody& rb);
     /// The record of `c`, or nullptr when it is not registered.
@@ -146,8 +170,9 @@ struct PhysicsWorld::Impl {
     /// Puts a static collider's own object at its frame, a world placement (times its single
     /// shape's offset).
     void PlaceOwnObject(ColliderRecord& rec);
-    /// Puts a collider's own object at `t` times its single shape's offset.
-    void SetOwnPlacement(ColliderRecord& rec, btTransform t);
+    /// Puts a collider's own object at `t` times its single shape's offset; `plain`: t is known
+    /// to be Plain.
+    void SetOwnPlacement(ColliderRecord& rec, btTransform t, bool plain = false);
     /// Refreshes the object's broadphase bounds, when it is in the broadphase.
     void UpdateAabb(btCollisionObject& object);
     /// Writes simulated bodies back to their transforms after a step.
@@ -156,13 +181,15 @@ struct PhysicsWorld::Impl {
     /// the velocity, then the transform along the new velocities; written back to the transforms.
     void StepFreeBodies(float dt);
 
-    /// Bullet's pools of contact manifolds and pair algorithms, 256 each instead of 4,096: a
-    /// level has a handful of moving bodies, and zeroing 4 MB of pools was most of the world's
-    /// start (a full pool falls back to the heap, nothing else changes).
+    /// Bullet's pools of contact manifolds and pair algorithms, 16 each instead of 4,096: a level
+    /// has a handful of moving bodies and triggers (a whole run holds a few pairs at a time), and
+    /// the pools' pages are all touched when they are made, some 60 of them at 256 each, which
+    /// cost more than the rest of the world's start (a full pool falls back to the heap, nothing
+    /// else changes).
     static btDefaultCollisionConstructionInfo PoolSizes() {
         btDefaultCollisionConstructionInfo info;
-        info.m_defaultMaxPersistentManifoldPoolSize = 256;
-        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        info.m_defaultMaxPersistentManifoldPoolSize = 16;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 16;
         return info;
     }
     /// Bullet's world and its parts, in the order they must be made.
@@ -214,6 +241,8 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::RaySearch> raySearches;
     /// The rays of a query, prepared.
     std::vector<physics_detail::PreparedRay> preparedRays;
+    /// The unit form of the last hit normal.
+    physics_detail::UnitNormal unitNormal;
     /// Pieces gathered for a batch of rays, kept while nothing changes.
     physics_detail::RayBatch rayBatch;
 };

@@ -4,6 +4,7 @@
 // capacity of its buffers, and is handed out again under a new generation, so every handle to
 // the old record reads as none.
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -40,6 +41,12 @@ class RecordPool {
         if (!handle || handle.index >= size_) return nullptr;
         Slot& slot = SlotAt(handle.index);
         return slot.live && slot.generation == handle.generation ? &slot.value : nullptr;
+    }
+    /// The record of a handle known to be live (one held in the world's lists), without Get's
+    /// checks.
+    T& At(Handle handle) {
+        assert(Get(handle));
+        return SlotAt(handle.index).value;
     }
     /// Same as Get, read only.
     const T* Get(Handle handle) const { return const_cast<RecordPool*>(this)->Get(handle); }

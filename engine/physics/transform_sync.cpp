@@ -1,5 +1,7 @@
 // The sync with transforms: what was added or moved since the last sync goes to Bullet before a
 // step or a query; simulated bodies are written back to their transforms after a step.
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -48,7 +50,7 @@ void PhysicsWorld::Impl::SyncAll() {
             changed.clear();
             const Transform& top = rb->transform();
             auto look = [&](ColliderHandle handle) {
-                const ColliderRecord& rec = *ColliderOf(handle);
+                const ColliderRecord& rec = LiveCollider(handle);
                 if (rec.transform->IsChildOf(top)) changed.push_back(rec.collider);
             };
             for (ColliderHandle h : statics)
@@ -75,7 +77,7 @@ void PhysicsWorld::Impl::SyncAll() {
         pendingCollidersRunning.clear();
     }
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        BodyRecord& body = *Body(bodies[i]);
+        BodyRecord& body = LiveBody(bodies[i]);
         const Transform& t = body.rb->transform();
         if (t.worldChangeStamp() != body.placedStamp) PlaceBody(body);
         if (t.descendantChangeStamp() != body.descendantSeen) {
@@ -84,7 +86,7 @@ void PhysicsWorld::Impl::SyncAll() {
         }
     }
     for (std::size_t i = 0; i < statics.size();) {
-        ColliderRecord& rec = *ColliderOf(statics[i]);
+        ColliderRecord& rec = LiveCollider(statics[i]);
         const Transform& t = *rec.transform;
         if (t.worldChangeStamp() == rec.placedStamp) {
             ++i;
@@ -134,7 +136,7 @@ void PhysicsWorld::Impl::CheckAttached(BodyRecord& body) {
     bool parentReached = false;
     for (auto* list : {&body.solids, &body.triggers}) {
         for (ColliderHandle handle : *list) {
-            const ColliderRecord& rec = *ColliderOf(handle);
+            const ColliderRecord& rec = LiveCollider(handle);
             const Transform& t = *rec.transform;
             bool reached = true;
             std::uint64_t stamp = 0;
@@ -172,7 +174,7 @@ void PhysicsWorld::Impl::PlaceBody(BodyRecord& rec) {
     UpdateAabb(*rec.body);
     rec.placedStamp = rec.rb->transform().worldChangeStamp();
     for (ColliderHandle trigger : rec.triggers)
-        PlaceOwnObject(*ColliderOf(trigger), t);
+        PlaceOwnObject(LiveCollider(trigger), t);
 }
 
 namespace {
@@ -210,31 +212,55 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec, const btTransform& 
 
 void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec) {
     // The world's identity times the frame, which is the frame itself when it is plain.
-    SetOwnPlacement(rec, Plain(rec.frame) ? rec.frame : btTransform::getIdentity() * rec.frame);
+    if (Plain(rec.frame))
+        SetOwnPlacement(rec, rec.frame, true);
+    else
+        SetOwnPlacement(rec, btTransform::getIdentity() * rec.frame);
 }
 
-void PhysicsWorld::Impl::SetOwnPlacement(ColliderRecord& rec, btTransform t) {
-    if (rec.shapes.size() == 1 && !(rec.identityOffset && Plain(t))) t = t * rec.shapes.front().offset;
-    rec.object->setWorldTransform(t);
-    if (rec.object->getBroadphaseHandle()) world.updateSingleAabb(rec.object.get());
+void PhysicsWorld::Impl::SetOwnPlacement(ColliderRecord& rec, btTransform t, bool plain) {
+    if (rec.shapes.size() == 1 && !(rec.identityOffset && (plain || Plain(t))))
+        t = t * rec.shapes.front().offset;
+    btCollisionObject& object = *rec.object;
+    object.setWorldTransform(t);
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return;
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE && object.isStaticObject() &&
+        object.getInternalType() == btCollisionObject::CO_COLLISION_OBJECT) {
+        // updateSingleAabb of a static sphere without its calls: the sphere's bounds (its centre
+        // less and plus its radius), widened by the contact threshold, and for a static object
+        // no size check; the same subtractions and additions in the same order.
+        const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+        const btVector3 extent(r, r, r);
+        btVector3 lo = t.getOrigin() - extent;
+        btVector3 hi = t.getOrigin() + extent;
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                                  gContactBreakingThreshold);
+        lo -= threshold;
+        hi += threshold;
+        broadphase.btDbvtBroadphase::setAabb(proxy, lo, hi, &dispatcher);
+        return;
+    }
+    world.updateSingleAabb(&object);
 }
 
 void PhysicsWorld::Impl::WriteBack() {
     for (BodyHandle handle : bodies) {
-        BodyRecord& rec = *Body(handle);
+        BodyRecord& rec = LiveBody(handle);
         if (rec.free || rec.rb->isKinematic() || !rec.body->isActive()) continue;
         const btTransform& t = rec.body->getWorldTransform();
         Transform& tr = rec.rb->transform();
         tr.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
         rec.placedStamp = tr.worldChangeStamp();
         for (ColliderHandle trigger : rec.triggers)
-            PlaceOwnObject(*ColliderOf(trigger), t);
+            PlaceOwnObject(LiveCollider(trigger), t);
     }
 }
 
 void PhysicsWorld::Impl::StepFreeBodies(float dt) {
     for (BodyHandle handle : bodies) {
-        BodyRecord& rec = *Body(handle);
+        BodyRecord& rec = LiveBody(handle);
         if (!rec.free) continue;
         btRigidBody& body = *rec.body;
         const btVector3 v = body.getLinearVelocity() + body.getGravity() * body.getInvMass() * dt;
@@ -249,7 +275,7 @@ void PhysicsWorld::Impl::StepFreeBodies(float dt) {
         tr.SetPositionAndRotation(FromBt(next.getOrigin()), FromBt(next.getRotation()));
         rec.placedStamp = tr.worldChangeStamp();
         for (ColliderHandle trigger : rec.triggers)
-            PlaceOwnObject(*ColliderOf(trigger), next);
+            PlaceOwnObject(LiveCollider(trigger), next);
     }
 }
 

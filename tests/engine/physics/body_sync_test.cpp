@@ -1,4 +1,8 @@
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
 
 #include "engine/physics/physics.h"
 #include "engine/physics/ring_segment_collider.h"
@@ -156,6 +160,44 @@ TEST_F(BodySyncTest, LevelsOneAfterAnotherOfEveryLengthHoldAllTheirTiles) {
         engine().world().DestroyImmediate(&level);
         if (other) engine().world().DestroyImmediate(other);
         EXPECT_EQ(physics().bulletObjectCount(), 0u);
+    }
+}
+
+TEST_F(BodySyncTest, MovedSpheresHaveTheBroadphaseBoundsBulletGivesThem) {
+    // A static sphere (the ball) and a sphere trigger under a turning kinematic body (a boost):
+    // the sync bounds them itself, to the bit as Bullet's updateSingleAabb would.
+    engine::GameObject& ball = engine::GameObject::Create("Ball");
+    ball.AddComponent<engine::SphereCollider>().SetRadius(0.3f);
+    engine::GameObject& root = BuildLevel(2, 6);
+    engine::GameObject& boost = engine::GameObject::Create("Boost", &root.transform());
+    boost.transform().SetLocalPosition(Vec3(0.3f, -0.7f, 1.7f));
+    boost.transform().SetLocalScale(Vec3(0.55f));
+    auto& trigger = boost.AddComponent<engine::SphereCollider>();
+    trigger.SetRadius(0.6f);
+    trigger.SetTrigger(true);
+    btDiscreteDynamicsWorld& world = physics().bulletWorld();
+    Physics::SyncTransforms();  // registered: Bullet's own first bounds
+    for (int step = 0; step < 4; ++step) {
+        ball.transform().SetPosition(Vec3(0.1f, -3.7f - 0.37f * static_cast<float>(step), -2.3f));
+        root.transform().Rotate(Vec3(0, 13.f, 0));
+        Physics::SyncTransforms();
+        int spheres = 0;
+        for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
+            btCollisionObject* object = world.getCollisionObjectArray()[i];
+            if (object->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) continue;
+            ++spheres;
+            const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            ASSERT_NE(proxy, nullptr);
+            const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+            world.updateSingleAabb(object);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(lo[k]),
+                          std::bit_cast<std::uint32_t>(proxy->m_aabbMin[k]));
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(hi[k]),
+                          std::bit_cast<std::uint32_t>(proxy->m_aabbMax[k]));
+            }
+        }
+        EXPECT_EQ(spheres, 2);
     }
 }
 

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ring_segment_geometry.h"
 #include "engine/physics/convex_hull_collider.h"
+#include "engine/physics/exact_ray.h"
+#include "engine/physics/hull_shape.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world_impl.h"
 #include "engine/physics/ring_segment_collider.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -314,6 +321,67 @@ TEST_F(RaycastTest, RingSegmentHitsStayInsideTheSegment) {
         }
     }
     EXPECT_GT(hits, 100);
+}
+
+TEST(ExactRayTest, ASegmentAlongYMeetsAHullsFacesAsAnyOtherSegmentDoes) {
+    // The faces of ring pieces, straight and turned; segments along y (upwards and downwards,
+    // from above, inside and below, on the faces' edges too) through the general test and the
+    // one for segments along y: the same answer to the bit.
+    using engine::physics_detail::HullShape;
+    using engine::physics_detail::RayHullFaces;
+    const auto pieces =
+        engine::RingSegmentConvexPieces(engine::RingSegmentShape{0.95f, 2.25f, 0.38f, 22.5f}, 2);
+    int hits = 0;
+    for (const auto& piece : pieces) {
+        for (const float turn : {0.f, 37.f, 211.5f}) {
+            HullShape hull;
+            const glm::quat q = glm::angleAxis(glm::radians(turn), Vec3(0, 1, 0));
+            for (const Vec3& p : piece) {
+                const Vec3 r = q * p;
+                hull.addPoint(btVector3(r.x, r.y, r.z), false);
+            }
+            hull.recalcLocalAabb();
+            hull.BuildPlanes();
+            ASSERT_GE(hull.planes().size(), 6u);
+            for (float x = -2.5f; x <= 2.5f; x += 0.125f) {
+                for (float z = -2.5f; z <= 2.5f; z += 0.125f) {
+                    for (const auto& [y0, y1] : {std::pair{1.f, -1.f}, std::pair{0.19f, -0.19f},
+                                                 std::pair{0.f, -2.f}, std::pair{-1.f, 1.f}}) {
+                        const btVector3 a(x, y0, z), b(x, y1, z);
+                        const btVector3 d = b - a;
+                        btScalar upright = -1, general = -1;
+                        btVector3 uprightNormal(0, 0, 0), generalNormal(0, 0, 0);
+                        const bool u = RayHullFaces<true>(hull, a, d, 1, upright, uprightNormal);
+                        const bool g = RayHullFaces<false>(hull, a, d, 1, general, generalNormal);
+                        ASSERT_EQ(u, g) << "x " << x << " z " << z << " y " << y0;
+                        if (!u) continue;
+                        ++hits;
+                        EXPECT_EQ(std::bit_cast<std::uint32_t>(upright),
+                                  std::bit_cast<std::uint32_t>(general));
+                        for (int k = 0; k < 3; ++k)
+                            EXPECT_EQ(uprightNormal[k], generalNormal[k]);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(hits, 300);  // of some 40,000 segments, most beside the small pieces
+}
+
+TEST(UnitNormalTest, GivesNormalizeOrZeroOfEveryNormalInTurn) {
+    // Repeats, changes, signed zeros, a zero vector and NaN: each answer is NormalizeOrZero's.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Vec3> normals{{0, 1, 0},    {0, 1, 0},     {0.f, 2.f, -0.f}, {0, 1, 0},       {3, 4, 0},
+                                    {3, 4, 0},    {0, 0, 0},     {0, 0, 0},        {nan, nan, nan}, {0, 1, 0},
+                                    {-0.f, 1, 0}, {1e-7f, 0, 0}, {0, -1, 0}};
+    engine::physics_detail::UnitNormal unit;
+    for (std::size_t i = 0; i < normals.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "normal " << i);
+        const Vec3 want = engine::NormalizeOrZero(normals[i]);
+        const Vec3 got = unit.Of(normals[i]);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got[k]), std::bit_cast<std::uint32_t>(want[k]));
+    }
 }
 
 }  // namespace
