@@ -22,6 +22,11 @@ float TrackEnd(const AnimationTrack& t) {
 float Sanitize(float v) {
     return std::isfinite(v) ? v : 0.f;
 }
+
+/// The track's value at eased fraction `e`.
+Vec2 ValueAt(const AnimationTrack& track, float e) {
+    return track.from + (track.to - track.from) * e;
+}
 }  // namespace
 
 float Evaluate(Ease ease, float t) {
@@ -86,7 +91,12 @@ void Animator::AddState(AnimationState state) {
     }
     stored.state = std::move(state);
     GroupTracks(stored);
+    stored.ends.reserve(stored.state.tracks.size());
+    for (const AnimationTrack& track : stored.state.tracks)
+        stored.ends.push_back(ValueAt(track, Evaluate(track.ease, 1.f)));
     ++targetsGeneration_;
+    // The current state may be the one replaced: Update looks at it afresh.
+    holding_ = false;
     for (auto& existing : states_) {
         if (existing.hash == stored.hash) {
             existing = std::move(stored);
@@ -163,6 +173,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
     float start = std::max(Sanitize(normalizedTime), 0.f);
     if (!s->state.loop) start = std::min(start, 1.f);
     time_ = start * s->length;
+    holding_ = !s->state.loop && time_ >= s->length;
     Apply();
 }
 
@@ -186,18 +197,20 @@ void Animator::Advance(float seconds) {
     const bool ended = !s.state.loop && time_ >= s.length;
     time_ += std::max(Sanitize(seconds), 0.f);
     if (!s.state.loop) time_ = std::min(time_, s.length);
+    holding_ = !s.state.loop && time_ >= s.length;
     // A state that plays once holds its last pose, applied when it was reached: nothing moves on.
     if (ended) return;
     Apply();
 }
 
 void Animator::Update() {
-    if (current_ < 0) return;
+    if (holding_ || current_ < 0) return;
     // A finished state that plays once stays at its end whatever the time (what Advance would
     // leave), without asking the clock.
     const Stored& s = states_[static_cast<std::size_t>(current_)];
     if (!s.state.loop && time_ >= s.length) {
         time_ = s.length;
+        holding_ = true;
         return;
     }
     const float dt =
@@ -213,6 +226,7 @@ void Animator::OnDisable() {
     RestoreRest();
     current_ = -1;
     time_ = 0.f;
+    holding_ = false;
 }
 
 Animator::Target* Animator::TargetFor(const std::string& path) {
@@ -273,6 +287,13 @@ void Animator::FindComponents(Target& target) {
     const std::uint64_t stamp = object.world().creationStamp();
     const bool lost = (target.hadGroup && !target.group) || (target.hadRect && !target.rect);
     if (stamp == target.componentsStamp && !lost) return;
+    LookForComponents(target, stamp);
+}
+
+// Apart from FindComponents, which runs for every animated alpha and offset each frame and almost
+// always finds its look-ups still good: that check then costs no more than itself.
+[[gnu::noinline]] void Animator::LookForComponents(Target& target, std::uint64_t stamp) {
+    GameObject& object = *target.object;
     target.group = object.GetComponent<CanvasGroup>();
     target.rect = object.GetComponent<RectTransform>();
     target.hadGroup = target.group.get() != nullptr;
@@ -313,8 +334,9 @@ void Animator::Apply() {
         Vec2 value = earliest->from;
         if (active) {
             const float f = active->duration > 0.f ? (t - active->start) / active->duration : 1.f;
-            const float e = Evaluate(active->ease, f);
-            value = active->from + (active->to - active->from) * e;
+            // Past its window a track eases at 1 (Evaluate clamps): its value is the stored end.
+            value = f >= 1.f ? s.ends[static_cast<std::size_t>(active - tracks.data())]
+                             : ValueAt(*active, Evaluate(active->ease, f));
         }
         switch (first.property) {
             case TrackProperty::Scale:
