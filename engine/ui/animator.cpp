@@ -282,18 +282,16 @@ void Animator::RestoreRest() {
     ++targetsGeneration_;
 }
 
-void Animator::FindComponents(Target& target) {
-    GameObject& object = *target.object;
+void Animator::FindComponents(Target& target, GameObject& object) {
     const std::uint64_t stamp = object.world().creationStamp();
     const bool lost = (target.hadGroup && !target.group) || (target.hadRect && !target.rect);
     if (stamp == target.componentsStamp && !lost) return;
-    LookForComponents(target, stamp);
+    LookForComponents(target, object, stamp);
 }
 
 // Apart from FindComponents, which runs for every animated alpha and offset each frame and almost
 // always finds its look-ups still good: that check then costs no more than itself.
-[[gnu::noinline]] void Animator::LookForComponents(Target& target, std::uint64_t stamp) {
-    GameObject& object = *target.object;
+[[gnu::noinline]] void Animator::LookForComponents(Target& target, GameObject& object, std::uint64_t stamp) {
     target.group = object.GetComponent<CanvasGroup>();
     target.rect = object.GetComponent<RectTransform>();
     target.hadGroup = target.group.get() != nullptr;
@@ -307,52 +305,57 @@ void Animator::Apply() {
     const float t = s.state.loop && s.length > 0.f ? std::fmod(time_, s.length) : time_;
     // Each (target, property) pair is owned by the track on it that started last (list order
     // breaks ties); before any has started, the earliest one's start value holds.
-    const std::vector<AnimationTrack>& tracks = s.state.tracks;
     if (groupTargetsState_ != current_ || groupTargetsGeneration_ != targetsGeneration_) {
         groupTargets_.assign(s.groups.size(), kUnknown);
         groupTargetsState_ = current_;
         groupTargetsGeneration_ = targetsGeneration_;
     }
-    for (std::size_t k = 0; k < s.groups.size(); ++k) {
-        const TrackGroup& pair = s.groups[k];
+    // Nothing below adds or changes states (only targets_ grows, in TargetFor): read once.
+    const AnimationTrack* const tracks = s.state.tracks.data();
+    const std::size_t* const members = s.members.data();
+    const Vec2* const ends = s.ends.data();
+    const TrackGroup* const groups = s.groups.data();
+    const std::size_t groupCount = s.groups.size();
+    for (std::size_t k = 0; k < groupCount; ++k) {
+        const TrackGroup& pair = groups[k];
         const AnimationTrack& first = tracks[pair.first];
-        const AnimationTrack* earliest = &tracks[pair.earliest];
         const AnimationTrack* active = nullptr;
         for (std::size_t m = pair.begin; m < pair.end; ++m) {
-            const AnimationTrack& track = tracks[s.members[m]];
+            const AnimationTrack& track = tracks[members[m]];
             if (track.start <= t && (!active || track.start >= active->start)) active = &track;
         }
         // What TargetFor would answer: the first entry with this path, once there is one.
         Target* target = nullptr;
+        GameObject* object = nullptr;
         if (const std::size_t known = groupTargets_[k]; known != kUnknown) {
-            if (targets_[known].object) target = &targets_[known];
+            target = &targets_[known];
+            object = target->object.get();
         } else if ((target = TargetFor(first.target)) != nullptr) {
             groupTargets_[k] = static_cast<std::size_t>(target - targets_.data());
+            object = target->object.get();
         }
-        if (!target) continue;
-        GameObject& object = *target->object;
-        Vec2 value = earliest->from;
+        if (!object) continue;
+        Vec2 value = tracks[pair.earliest].from;
         if (active) {
             const float f = active->duration > 0.f ? (t - active->start) / active->duration : 1.f;
             // Past its window a track eases at 1 (Evaluate clamps): its value is the stored end.
-            value = f >= 1.f ? s.ends[static_cast<std::size_t>(active - tracks.data())]
-                             : ValueAt(*active, Evaluate(active->ease, f));
+            value = f >= 1.f ? ends[active - tracks] : ValueAt(*active, Evaluate(active->ease, f));
         }
         switch (first.property) {
             case TrackProperty::Scale:
-                object.transform().SetLocalScale({value.x, value.y, target->scale.z});
+                object->transform().SetLocalScale({value.x, value.y, target->scale.z});
                 break;
             case TrackProperty::Alpha:
-                FindComponents(*target);
+                FindComponents(*target, *object);
                 if (CanvasGroup* group = target->group.get()) {
                     group->SetAlpha(value.x);
                 } else {
-                    for (Graphic* g : object.GetComponents<Graphic>())
+                    for (Graphic* g : object->GetComponents<Graphic>())
                         g->SetAnimatedAlpha(value.x);
                 }
                 break;
             case TrackProperty::PositionOffset:
-                FindComponents(*target);
+                FindComponents(*target, *object);
                 if (RectTransform* rt = target->rect.get()) rt->SetAnimatedOffset(target->offset + value);
                 break;
         }

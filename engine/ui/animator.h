@@ -119,10 +119,10 @@ class Animator final : public Component {
         bool hadRect = false;
         std::uint64_t componentsStamp = 0;
     };
-    /// Brings `target`'s group and rect up to date (see Target).
-    static void FindComponents(Target& target);
+    /// Brings `target`'s group and rect up to date (see Target); `object` is its live object.
+    static void FindComponents(Target& target, GameObject& object);
     /// Looks them up again, as of creation stamp `stamp`.
-    static void LookForComponents(Target& target, std::uint64_t stamp);
+    static void LookForComponents(Target& target, GameObject& object, std::uint64_t stamp);
     const Stored* Find(int hash) const;
     void Apply();
     /// The target record for `path`, capturing its rest values on first use; nullptr (and one
