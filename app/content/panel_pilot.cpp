@@ -133,8 +133,9 @@ bool PanelPilot::PressLevelPanels() {
 }
 
 bool PanelPilot::VisitSkins() {
+    if (visit_ == Visit::None || visit_ == Visit::Done) return false;  // most frames: no visit
     UIManager* ui = UIManager::Instance();
-    if (!ui || visit_ == Visit::None || visit_ == Visit::Done) return false;
+    if (!ui) return false;
     PlayerSkinSelectionPanel& skins = ui->SkinSelectionPanel();
     switch (visit_) {
         case Visit::OpenPanel:

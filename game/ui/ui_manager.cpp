@@ -21,9 +21,10 @@ bool Open(const ShowHidable* panel) {
     return panel && panel->Showing() && panel->CurrentShowState() != ShowState::HideAnimation;
 }
 
+// Asked every frame (what covers play): the registered manager's panel, looked up once.
 PopUpPanel* SharedPopUp() {
-    if (!SharedUIManager::Instance() || !SharedUIManager::Instance()->_popUpPanel) return nullptr;
-    return &SharedUIManager::PopUpPanel();
+    SharedUIManager* shared = SharedUIManager::Instance();
+    return shared ? shared->_popUpPanel.get() : nullptr;
 }
 
 engine::ui::Button* Usable(const engine::Ref<engine::ui::Button>& button) {
