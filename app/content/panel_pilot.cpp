@@ -89,7 +89,8 @@ void PanelPilot::Update() {
     if (PressAdvert()) return;
     if (PressRatingLater()) return;
     if (PressLevelPanels()) return;
-    VisitSkins();
+    // Most frames there is no visit: not even a call.
+    if (visit_ != Visit::None && visit_ != Visit::Done) VisitSkins();
 }
 
 bool PanelPilot::PressAdvert() {
