@@ -18,6 +18,12 @@ void Component::SetEnabled(bool enabled) {
     gameObject_->world().SetComponentEnabled(*this, enabled);
 }
 
+void Component::PauseUpdates(bool paused) {
+    if (updatesPaused_ == paused) return;
+    updatesPaused_ = paused;
+    if (gameObject_) gameObject_->world().MarkDispatchChanged(*this);
+}
+
 bool Component::isActiveAndEnabled() const {
     return callbacksEnabled_;
 }

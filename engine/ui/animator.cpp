@@ -96,7 +96,7 @@ void Animator::AddState(AnimationState state) {
         stored.ends.push_back(ValueAt(track, Evaluate(track.ease, 1.f)));
     ++targetsGeneration_;
     // The current state may be the one replaced: Update looks at it afresh.
-    holding_ = false;
+    SetHolding(false);
     for (auto& existing : states_) {
         if (existing.hash == stored.hash) {
             existing = std::move(stored);
@@ -173,7 +173,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
     float start = std::max(Sanitize(normalizedTime), 0.f);
     if (!s->state.loop) start = std::min(start, 1.f);
     time_ = start * s->length;
-    holding_ = !s->state.loop && time_ >= s->length;
+    SetHolding(!s->state.loop && time_ >= s->length);
     Apply();
 }
 
@@ -197,10 +197,16 @@ void Animator::Advance(float seconds) {
     const bool ended = !s.state.loop && time_ >= s.length;
     time_ += std::max(Sanitize(seconds), 0.f);
     if (!s.state.loop) time_ = std::min(time_, s.length);
-    holding_ = !s.state.loop && time_ >= s.length;
+    SetHolding(!s.state.loop && time_ >= s.length);
     // A state that plays once holds its last pose, applied when it was reached: nothing moves on.
     if (ended) return;
     Apply();
+}
+
+void Animator::SetHolding(bool holding) {
+    holding_ = holding;
+    // Held, Update has nothing to do until the state or the time changes again.
+    PauseUpdates(holding);
 }
 
 void Animator::Update() {
@@ -210,7 +216,7 @@ void Animator::Update() {
     const Stored& s = states_[static_cast<std::size_t>(current_)];
     if (!s.state.loop && time_ >= s.length) {
         time_ = s.length;
-        holding_ = true;
+        SetHolding(true);
         return;
     }
     const float dt =
@@ -226,7 +232,7 @@ void Animator::OnDisable() {
     RestoreRest();
     current_ = -1;
     time_ = 0.f;
-    holding_ = false;
+    SetHolding(false);
 }
 
 Animator::Target* Animator::TargetFor(const std::string& path) {

@@ -129,6 +129,8 @@ class Animator final : public Component {
     /// warning) when no such child exists.
     Target* TargetFor(const std::string& path);
     void RestoreRest();
+    /// Sets holding_, and pauses this animator's updates while it holds.
+    void SetHolding(bool holding);
     float normalizedTime() const;
 
     std::vector<Stored> states_;
