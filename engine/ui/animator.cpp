@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/core/log.h"
@@ -348,9 +349,15 @@ void Animator::Apply() {
             value = f >= 1.f ? ends[active - tracks] : ValueAt(*active, Evaluate(active->ease, f));
         }
         switch (first.property) {
-            case TrackProperty::Scale:
-                object->transform().SetLocalScale({value.x, value.y, target->scale.z});
+            case TrackProperty::Scale: {
+                // A track past its end sets the same scale frame after frame: the transform (and
+                // all that follows its changes) hears only of a different one, to the bit.
+                const Vec3 scale{value.x, value.y, target->scale.z};
+                Transform& transform = object->transform();
+                if (std::memcmp(&transform.localScale(), &scale, sizeof scale) != 0)
+                    transform.SetLocalScale(scale);
                 break;
+            }
             case TrackProperty::Alpha:
                 FindComponents(*target, *object);
                 if (CanvasGroup* group = target->group.get()) {
