@@ -24,10 +24,6 @@ void Component::PauseUpdates(bool paused) {
     if (gameObject_) gameObject_->world().MarkDispatchChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return callbacksEnabled_;
-}
-
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!gameObject_ || !gameObject_->activeInHierarchy() || destroying_) {
         Log::Error("A routine cannot be started on an inactive or destroyed object.", gameObject_);

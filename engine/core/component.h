@@ -70,7 +70,7 @@ class Component : public Object {
     /// Enables or disables the component (OnEnable/OnDisable when its object is active).
     void SetEnabled(bool enabled);
     /// Enabled, awake and on an object that is active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return callbacksEnabled_; }
 
     /// Starts a routine on this component: its first step runs now. Refused (logged, empty
     /// handle) when the object is not active.
