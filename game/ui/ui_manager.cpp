@@ -105,13 +105,17 @@ void UIManager::ApplicationOnPauseReasonChanged(engine::PauseReason reason, bool
         _pausePanel->PauseTheGame();
 }
 
+namespace {
+bool Covers(const ShowHidable* panel) {
+    return panel && panel->Showing();
+}
+}  // namespace
+
 bool UIManager::CoversPlay() const {
-    const ShowHidable* panels[] = {_levelPassPanel.get(), _levelFailedPanel.get(), _skinSelectionPanel.get(),
-                                   _settingsPanel.get(),  _pausePanel.get(),       SharedPopUp()};
-    for (const ShowHidable* panel : panels) {
-        if (panel && panel->Showing()) return true;
-    }
-    return false;
+    // In this order, each looked at only if the ones before it are not up (asked every frame).
+    return Covers(_levelPassPanel.get()) || Covers(_levelFailedPanel.get()) ||
+           Covers(_skinSelectionPanel.get()) || Covers(_settingsPanel.get()) || Covers(_pausePanel.get()) ||
+           Covers(SharedPopUp());
 }
 
 void UIManager::UpdateSteering() {
