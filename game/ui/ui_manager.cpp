@@ -27,6 +27,10 @@ PopUpPanel* SharedPopUp() {
     return shared ? shared->_popUpPanel.get() : nullptr;
 }
 
+bool Covers(const ShowHidable* panel) {
+    return panel && panel->Showing();
+}
+
 engine::ui::Button* Usable(const engine::Ref<engine::ui::Button>& button) {
     engine::ui::Button* b = button.get();
     return b && b->IsInteractable() ? b : nullptr;
@@ -104,12 +108,6 @@ void UIManager::ApplicationOnPauseReasonChanged(engine::PauseReason reason, bool
     if (level && level->CurrentState() == LevelManager::State::Playing && _pausePanel)
         _pausePanel->PauseTheGame();
 }
-
-namespace {
-bool Covers(const ShowHidable* panel) {
-    return panel && panel->Showing();
-}
-}  // namespace
 
 bool UIManager::CoversPlay() const {
     // In this order, each looked at only if the ones before it are not up (asked every frame).
