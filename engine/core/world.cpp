@@ -450,7 +450,9 @@ void World::FreeTree(GameObject& go) {
 
 void World::DestroyImmediate(Object* object) {
     if (!object) return;
-    if (auto* go = dynamic_cast<GameObject*>(object)) {
+    // GameObject is final: its type identity tells it (thousands of thrown tiles go one by one).
+    if (typeid(*object) == typeid(GameObject)) {
+        auto* go = static_cast<GameObject*>(object);
         if (go->destroying_) return;
         NotifyDestroy(*go);
         Transform& t = go->transform();
