@@ -19,10 +19,6 @@ const char* ToString(ShowState state) {
     return "Hide";
 }
 
-bool ShowHidable::Showing() const {
-    return gameObject().activeSelf();
-}
-
 void ShowHidable::SetShowing(bool value) {
     if (gameObject().activeSelf() == value) return;
     gameObject().SetActive(value);

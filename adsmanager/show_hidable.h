@@ -17,12 +17,9 @@
 #include "adsmanager/late_call.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/ui/animator.h"
-
-namespace engine {
-class GameObject;
-}
 
 namespace quillo::ads::sample {
 
@@ -73,9 +70,10 @@ class ShowHidable : public engine::Component, public IShowHideable {
     /// the game's trace follow it.
     engine::Event<ShowHidable, ShowHidable&, ShowState> CurrentShowStateChanged;
 
-    /// Whether the panel's object is active (its own flag, whatever its parents').
-    bool Showing() const override;
-    ShowState CurrentShowState() const override { return currentShowState; }
+    /// Whether the panel's object is active (its own flag, whatever its parents'). Final and
+    /// inline: the pilots and the interface ask every panel this every frame.
+    bool Showing() const final { return gameObject().activeSelf(); }
+    ShowState CurrentShowState() const final { return currentShowState; }
 
     /// Refused with InvalidOperationError while the panel is showing; nothing changes then.
     void Show(bool animate, Callback completed = nullptr) override;

@@ -45,8 +45,10 @@ std::unique_ptr<AudioSettings> AudioSettings::FromAsset(const engine::AssetReade
 }
 
 AudioSettings* AudioSettings::Default() {
-    objectessentials::RegisterAssetTypes();
-    engine::Assets::RegisterType<AudioSettings>("AudioSettings");
+    // Asked on every sound played: the types are registered with the process-wide loader once.
+    static const bool registered = (objectessentials::RegisterAssetTypes(),
+                                    engine::Assets::RegisterType<AudioSettings>("AudioSettings"), true);
+    (void)registered;
     return engine::Resources::Load<AudioSettings>("AudioSettings");
 }
 

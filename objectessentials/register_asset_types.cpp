@@ -9,7 +9,8 @@
 
 namespace quillo::objectessentials {
 
-void RegisterAssetTypes() {
+namespace {
+void RegisterAll() {
     using namespace scriptable;
     using engine::Assets;
     Assets::RegisterType<BoolValue>("BoolValue");
@@ -26,6 +27,15 @@ void RegisterAssetTypes() {
     Assets::RegisterType<Event>("Event");
     Assets::RegisterType<Command>("Command");
     Assets::RegisterType<Query>("Query");
+}
+}  // namespace
+
+void RegisterAssetTypes() {
+    // The loader's registry lives as long as the process, so once is enough; the settings that
+    // look their asset up on every sound played call this each time. A registration that threw
+    // leaves the guard unset, so the next call tries (and reports) again.
+    static const bool registered = (RegisterAll(), true);
+    (void)registered;
 }
 
 }  // namespace quillo::objectessentials

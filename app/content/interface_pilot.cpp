@@ -19,9 +19,11 @@ void InterfacePilot::Update() {
 
 void InterfacePilot::AnswerConsent() {
     const SharedUIManager* shared = SharedUIManager::Instance();
-    auto* panel =
-        shared ? dynamic_cast<quillo::ads::sample::ConsentPanel*>(shared->_consentPanel.get()) : nullptr;
-    if (!panel || panel->CurrentShowState() != ShowState::Show) return;
+    // The state first: most frames the panel is not up, and the cast is not needed.
+    const ShowHidable* shown = shared ? shared->_consentPanel.get() : nullptr;
+    if (!shown || shown->CurrentShowState() != ShowState::Show) return;
+    const auto* panel = dynamic_cast<const quillo::ads::sample::ConsentPanel*>(shown);
+    if (!panel) return;
     const engine::ui::Button* answer = (settings_.consentYes ? panel->_yesBtn : panel->_noBtn).get();
     if (answer) Press(*answer);
 }

@@ -47,13 +47,15 @@ quillo::store::helpers::RatingPopUp* PanelPilot::ShownRatingPopUp() const {
     // interface's object: that small tree is searched, again only when the manager has changed or,
     // while no prompt was found, once something new has been created.
     SharedUIManager* shared = SharedUIManager::Instance();
-    const std::uint64_t stamp = engine::Engine::Get().world().creationStamp();
-    if (shared != promptHost_.get() || (!prompt_ && stamp != promptStamp_)) {
+    RatingPrompt* prompt = prompt_.get();
+    if (shared != promptHost_.get() ||
+        (!prompt && engine::Engine::Get().world().creationStamp() != promptStamp_)) {
         promptHost_ = shared;
-        promptStamp_ = stamp;
+        promptStamp_ = engine::Engine::Get().world().creationStamp();
         prompt_ = shared ? shared->GetComponentInChildren<RatingPrompt>(true) : nullptr;
+        prompt = prompt_.get();
     }
-    quillo::store::helpers::RatingPopUp* popUp = prompt_ ? prompt_->_popUp.get() : nullptr;
+    quillo::store::helpers::RatingPopUp* popUp = prompt ? prompt->_popUp.get() : nullptr;
     return popUp && popUp->gameObject().activeInHierarchy() && popUp->Showing() ? popUp : nullptr;
 }
 
@@ -89,7 +91,8 @@ void PanelPilot::Update() {
     if (PressAdvert()) return;
     if (PressRatingLater()) return;
     if (PressLevelPanels()) return;
-    VisitSkins();
+    // Most frames there is no visit: not even a call.
+    if (visit_ != Visit::None && visit_ != Visit::Done) VisitSkins();
 }
 
 bool PanelPilot::PressAdvert() {
@@ -133,8 +136,9 @@ bool PanelPilot::PressLevelPanels() {
 }
 
 bool PanelPilot::VisitSkins() {
+    if (visit_ == Visit::None || visit_ == Visit::Done) return false;  // most frames: no visit
     UIManager* ui = UIManager::Instance();
-    if (!ui || visit_ == Visit::None || visit_ == Visit::Done) return false;
+    if (!ui) return false;
     PlayerSkinSelectionPanel& skins = ui->SkinSelectionPanel();
     switch (visit_) {
         case Visit::OpenPanel:

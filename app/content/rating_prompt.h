@@ -11,7 +11,7 @@ namespace quillo::store::helpers {
 class RatingPopUp;
 }
 
-class RatingPrompt : public engine::Component {
+class RatingPrompt final : public engine::Component {
   public:
     /// The key the count of ended levels is kept under.
     static constexpr const char* LEVELS_ENDED_KEY = "LevelsEnded";

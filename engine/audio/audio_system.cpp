@@ -260,7 +260,8 @@ void AudioSystem::BeginFrame() {
         v.position += dt;
         if (!v.loop && v.position >= v.length) {
             Release(i);
-        } else if (v.loop && v.length > 0.f) {
+        } else if (v.loop && v.length > 0.f && !(v.position >= 0.f && v.position < v.length)) {
+            // Within [0, length) the remainder is the position itself: only a wrap asks fmod.
             v.position = std::fmod(v.position, v.length);
         }
     }

@@ -18,8 +18,10 @@ void Component::SetEnabled(bool enabled) {
     gameObject_->world().SetComponentEnabled(*this, enabled);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return callbacksEnabled_;
+void Component::PauseUpdates(bool paused) {
+    if (updatesPaused_ == paused) return;
+    updatesPaused_ = paused;
+    if (gameObject_) gameObject_->world().MarkDispatchChanged(*this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

@@ -70,7 +70,7 @@ class Component : public Object {
     /// Enables or disables the component (OnEnable/OnDisable when its object is active).
     void SetEnabled(bool enabled);
     /// Enabled, awake and on an object that is active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return callbacksEnabled_; }
 
     /// Starts a routine on this component: its first step runs now. Refused (logged, empty
     /// handle) when the object is not active.
@@ -124,6 +124,16 @@ class Component : public Object {
     /// the callbacks their type overrides.
     virtual bool WantsUpdates() const { return true; }
 
+    /// Whether the engine skips this component's per-frame callbacks for now (see PauseUpdates).
+    bool updatesPaused() const { return updatesPaused_; }
+
+  protected:
+    /// While paused the engine does not call FixedUpdate, Update or LateUpdate, as if they did
+    /// nothing: for a component that knows it has nothing to do for a while (an animation held at
+    /// its end among the thousands of objects of a run). Unpaused, it is called again from the
+    /// next one its list reaches (in the same pass when its turn has not come yet).
+    void PauseUpdates(bool paused);
+
   private:
     friend class GameObject;
     friend class World;
@@ -138,6 +148,7 @@ class Component : public Object {
     /// Has started a routine: only then can there be any to stop when it is switched off or goes
     /// (thousands of tiles go at once, and the scheduler's list would be searched for each).
     bool ranRoutines_ = false;
+    bool updatesPaused_ = false;   ///< See PauseUpdates.
     unsigned frameCallbacks_ = 0;  ///< Bits of the FrameCallbacks (and Start) its type overrides.
     /// Index in the world's list of each per-frame callback, -1 when absent.
     std::array<std::ptrdiff_t, kFrameCallbackCount> dispatchSlots_{-1, -1, -1};

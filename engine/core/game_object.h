@@ -157,31 +157,34 @@ struct CastMemo {
 
 /// `component` as a T, or nullptr: dynamic_cast, asked once per dynamic type and then remembered
 /// (a comparison of type identities instead of a walk of the class hierarchy; the interface asks
-/// this of every component it passes, every frame). A final T is recognised by its type alone.
+/// this of every component it passes, every frame). A final T is recognised by its type alone,
+/// either way: nothing derives from it, so a component is one exactly when its dynamic type is T
+/// (the game is one statically linked program, so each type has one identity).
 template <class T, class C>
 T* ComponentAs(C* component) {
     if (!component) return nullptr;
     const std::type_info* type = &typeid(*component);
     if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
-        if (type == &typeid(T)) return static_cast<T*>(component);
-    }
-    using Memo = detail::CastMemo<std::remove_const_t<T>, std::remove_const_t<C>>;
-    auto* bytes = reinterpret_cast<const char*>(component);
-    auto& set = Memo::SetFor(type);
-    std::ptrdiff_t offset;
-    if (set[0].type == type) {
-        offset = set[0].offset;
-    } else if (set[1].type == type) {
-        offset = set[1].offset;
-        std::swap(set[0], set[1]);
+        return type == &typeid(T) ? static_cast<T*>(component) : nullptr;
     } else {
-        T* found = dynamic_cast<T*>(component);
-        set[1] = set[0];
-        set[0] = {type, found ? reinterpret_cast<const char*>(found) - bytes : Memo::kNone};
-        return found;
+        using Memo = detail::CastMemo<std::remove_const_t<T>, std::remove_const_t<C>>;
+        auto* bytes = reinterpret_cast<const char*>(component);
+        auto& set = Memo::SetFor(type);
+        std::ptrdiff_t offset;
+        if (set[0].type == type) {
+            offset = set[0].offset;
+        } else if (set[1].type == type) {
+            offset = set[1].offset;
+            std::swap(set[0], set[1]);
+        } else {
+            T* found = dynamic_cast<T*>(component);
+            set[1] = set[0];
+            set[0] = {type, found ? reinterpret_cast<const char*>(found) - bytes : Memo::kNone};
+            return found;
+        }
+        if (offset == Memo::kNone) return nullptr;
+        return reinterpret_cast<T*>(const_cast<char*>(bytes + offset));
     }
-    if (offset == Memo::kNone) return nullptr;
-    return reinterpret_cast<T*>(const_cast<char*>(bytes + offset));
 }
 
 template <class T>

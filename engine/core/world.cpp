@@ -266,7 +266,7 @@ void World::GatherRunnable(DispatchList& dispatch) {
     const std::vector<Component*>& list = dispatch.components;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Component* c = list[i];
-        if (c && c->started_ && c->callbacksEnabled_)
+        if (c && c->started_ && c->callbacksEnabled_ && !c->updatesPaused_)
             dispatch.runnable.push_back(static_cast<std::uint32_t>(i));
     }
     dispatch.gathered = dispatch.changes;
@@ -293,9 +293,9 @@ void World::RunDispatchList() {
     DispatchList& dispatch = dispatch_[static_cast<std::size_t>(F)];
     const std::size_t n = dispatch.components.size();
     if (dispatch.gathered != dispatch.changes) GatherRunnable(dispatch);
-    // While `changes` holds, every slot in `runnable` is still started and enabled, and no other
-    // slot is; once a callback changes something, the rest of the pass reads the whole list as it
-    // stands (components added meanwhile wait for the next pass).
+    // While `changes` holds, every slot in `runnable` is still started, enabled and not paused,
+    // and no other slot is; once a callback changes something, the rest of the pass reads the
+    // whole list as it stands (components added meanwhile wait for the next pass).
     const std::uint64_t stamp = dispatch.changes;
     const std::uint32_t* slot = dispatch.runnable.data();
     const std::uint32_t* const last = slot + dispatch.runnable.size();
@@ -306,7 +306,7 @@ void World::RunDispatchList() {
         if (dispatch.changes == stamp) continue;
         for (std::size_t i = index + 1; i < n; ++i) {
             Component* c = dispatch.components[i];
-            if (c && c->started_ && c->callbacksEnabled_) CallGuarded<F>(*c);
+            if (c && c->started_ && c->callbacksEnabled_ && !c->updatesPaused_) CallGuarded<F>(*c);
         }
         return;
     }
@@ -450,7 +450,9 @@ void World::FreeTree(GameObject& go) {
 
 void World::DestroyImmediate(Object* object) {
     if (!object) return;
-    if (auto* go = dynamic_cast<GameObject*>(object)) {
+    // GameObject is final: its type identity tells it (thousands of thrown tiles go one by one).
+    if (typeid(*object) == typeid(GameObject)) {
+        auto* go = static_cast<GameObject*>(object);
         if (go->destroying_) return;
         NotifyDestroy(*go);
         Transform& t = go->transform();

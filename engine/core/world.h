@@ -125,6 +125,9 @@ class World {
     std::uint64_t NextCreationOrder() { return nextCreationOrder_++; }
     /// Logs an exception that escaped `callback` of `c`, naming its object.
     void ReportException(Component& c, const char* callback, const char* what);
+    /// Notes that `c` may have joined or left the runnable part of its per-frame lists (enabled,
+    /// started, its updates paused or resumed).
+    void MarkDispatchChanged(const Component& c);
 
   private:
     void Awaken(Component& c);
@@ -134,8 +137,7 @@ class World {
     void FreeTree(GameObject& go);
     void ForgetBehaviour(Component& c);
     void CompactDispatchLists();
-    /// Notes that `c` may have joined or left the runnable part of its per-frame lists.
-    void MarkDispatchChanged(const Component& c);
+
     struct DispatchList;
     static void GatherRunnable(DispatchList& dispatch);
     template <FrameCallback F>

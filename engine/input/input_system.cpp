@@ -56,12 +56,6 @@ void FingerPixels(const SDL_TouchFingerEvent& f, float& x, float& y) {
 
 InputSystem::InputSystem(bool pollSdl) : pollSdl_(pollSdl) {}
 
-const InputSystem::KeyFlags& InputSystem::KeyState(Key key) const {
-    static const KeyFlags none;
-    const int i = static_cast<int>(key);
-    return i >= 0 && i < kKeyCount ? keys_[static_cast<std::size_t>(i)] : none;
-}
-
 void InputSystem::UpdateInput() {
     BeginFrameState();
     if (pollSdl_) PollSdl();

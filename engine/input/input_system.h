@@ -59,7 +59,12 @@ class InputSystem : public Subsystem {
         bool up = false;
         bool pressed = false;  ///< Physically down after the latest event.
     };
-    const KeyFlags& KeyState(Key key) const;
+    /// Inline: game code reads a few keys every frame.
+    const KeyFlags& KeyState(Key key) const {
+        static constexpr KeyFlags kNone{};
+        const int i = static_cast<int>(key);
+        return i >= 0 && i < kKeyCount ? keys_[static_cast<std::size_t>(i)] : kNone;
+    }
     void BeginFrameState();
     void EndFrameState();
     void PollSdl();

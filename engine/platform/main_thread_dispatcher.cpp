@@ -12,13 +12,16 @@ void MainThreadDispatcher::Post(std::function<void()> task) {
     if (!task) return;
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
+    posted_.store(true, std::memory_order_release);
 }
 
 void MainThreadDispatcher::BeginFrame() {
+    if (!posted_.load(std::memory_order_acquire)) return;
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard lock(mutex_);
         batch.swap(tasks_);
+        posted_.store(false, std::memory_order_relaxed);
     }
     for (auto& task : batch) {
         try {

@@ -1,6 +1,7 @@
 #pragma once
 // Work handed to the main thread from any other thread (an emulated Android UI thread, a network
 // callback), run at the start of the next frame in the order it was posted.
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -23,6 +24,10 @@ class MainThreadDispatcher : public Subsystem {
   private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
+    /// Whether tasks_ may hold anything, set under the mutex by Post: most frames nothing was
+    /// posted, which BeginFrame reads without taking the lock (release/acquire, so the tasks a
+    /// waited-for thread posted are seen).
+    std::atomic<bool> posted_{false};
 };
 
 }  // namespace engine

@@ -12,7 +12,7 @@
 namespace engine {
 
 /// Draws the world; the frame builder uses Camera::main().
-class Camera : public Component {
+class Camera final : public Component {
   public:
     /// The main camera: the first enabled camera tagged "MainCamera", else the first enabled one;
     /// nullptr when none.

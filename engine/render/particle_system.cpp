@@ -31,6 +31,7 @@ void ParticleSystem::Play() {
     if (rng_ == 0) rng_ = static_cast<std::uint32_t>(id() * 2654435761u) | 1u;
     if (!pending_.empty()) CatchUp();  // the new particles owe no earlier steps
     playing_ = emitting_ = true;
+    PauseUpdates(false);
     cycleTime_ = 0.f;
     emissionDebt_ = 0.f;
     Emit(settings_.burstCount);
@@ -48,6 +49,8 @@ void ParticleSystem::Clear() {
 
 void ParticleSystem::Update() {
     Simulate(Time::deltaTime());
+    // Not emitting and nothing left: every further step would do nothing until the next Play.
+    if (!emitting_ && particles_.empty()) PauseUpdates(true);
 }
 
 float ParticleSystem::NextRandom() {

@@ -47,6 +47,7 @@ AdNetwork::~AdNetwork() {
     // What was never raised goes now, on this thread: abandoned tasks release their waiters.
     toWork_.clear();
     scheduled_.clear();
+    scheduledCount_.store(0, std::memory_order_release);
 }
 
 void AdNetwork::SetPersonalised(bool personalised) {
@@ -135,12 +136,14 @@ void AdNetwork::Schedule(double delay, Delivery delivery) {
         std::lock_guard lock(mutex_);
         job->due = Now() + std::max(0.0, delay);
         scheduled_.push_back(job);
+        scheduledCount_.store(scheduled_.size(), std::memory_order_release);
         if (job->delivery.work) toWork_.push_back(job);
     }
     wake_.notify_all();
 }
 
 std::optional<AdNetwork::Due> AdNetwork::EarliestDue(std::uint64_t sequenceLimit) const {
+    if (scheduledCount_.load(std::memory_order_acquire) == 0) return std::nullopt;
     std::lock_guard lock(mutex_);
     std::optional<Due> best;
     for (const auto& job : scheduled_) {
@@ -159,6 +162,7 @@ AdNetwork::Delivered AdNetwork::DeliverEarliest(double now) {
     if (it == scheduled_.end()) return {};
     std::shared_ptr<Job> job = *it;
     scheduled_.erase(it);
+    scheduledCount_.store(scheduled_.size(), std::memory_order_release);
     return Deliver(std::move(job), now, lock);
 }
 
@@ -169,6 +173,7 @@ std::optional<AdNetwork::Delivered> AdNetwork::DeliverSequence(std::uint64_t seq
     if (it == scheduled_.end()) return std::nullopt;
     std::shared_ptr<Job> job = *it;
     scheduled_.erase(it);
+    scheduledCount_.store(scheduled_.size(), std::memory_order_release);
     return Deliver(std::move(job), now, lock);
 }
 

@@ -15,6 +15,7 @@
 // the engine runs on the wall clock; on a virtual clock it costs none, so a headless run does not
 // wait on the network's thread for time that models nothing. Either way the work runs on the
 // network's thread in the same order, so what is delivered, and when, is the same.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -146,8 +147,12 @@ class AdNetwork {
     std::uint64_t serial_ = 0;
     double pumpTime_ = 0.0;  ///< The pump's clock, for deliveries scheduled by a raising handler.
     std::vector<std::shared_ptr<Job>> scheduled_;  ///< Not yet raised, in scheduling order.
-    std::vector<std::shared_ptr<Job>> toWork_;     ///< Not yet prepared, in scheduling order.
-    std::shared_ptr<Job> raising_;                 ///< Handed over by the pump.
+    /// scheduled_.size(), written under the mutex: the pump asks every frame, and most frames
+    /// nothing is scheduled, which this tells without taking the lock. Release on write, acquire
+    /// on read, so a job scheduled by a handler the pump has waited for is seen.
+    std::atomic<std::size_t> scheduledCount_{0};
+    std::vector<std::shared_ptr<Job>> toWork_;  ///< Not yet prepared, in scheduling order.
+    std::shared_ptr<Job> raising_;              ///< Handed over by the pump.
     bool raised_ = false;
     bool stop_ = false;
     std::thread worker_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/core/log.h"
@@ -21,6 +22,11 @@ float TrackEnd(const AnimationTrack& t) {
 
 float Sanitize(float v) {
     return std::isfinite(v) ? v : 0.f;
+}
+
+/// The track's value at eased fraction `e`.
+Vec2 ValueAt(const AnimationTrack& track, float e) {
+    return track.from + (track.to - track.from) * e;
 }
 }  // namespace
 
@@ -86,7 +92,12 @@ void Animator::AddState(AnimationState state) {
     }
     stored.state = std::move(state);
     GroupTracks(stored);
+    stored.ends.reserve(stored.state.tracks.size());
+    for (const AnimationTrack& track : stored.state.tracks)
+        stored.ends.push_back(ValueAt(track, Evaluate(track.ease, 1.f)));
     ++targetsGeneration_;
+    // The current state may be the one replaced: Update looks at it afresh.
+    SetHolding(false);
     for (auto& existing : states_) {
         if (existing.hash == stored.hash) {
             existing = std::move(stored);
@@ -163,6 +174,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
     float start = std::max(Sanitize(normalizedTime), 0.f);
     if (!s->state.loop) start = std::min(start, 1.f);
     time_ = start * s->length;
+    SetHolding(!s->state.loop && time_ >= s->length);
     Apply();
 }
 
@@ -186,18 +198,26 @@ void Animator::Advance(float seconds) {
     const bool ended = !s.state.loop && time_ >= s.length;
     time_ += std::max(Sanitize(seconds), 0.f);
     if (!s.state.loop) time_ = std::min(time_, s.length);
+    SetHolding(!s.state.loop && time_ >= s.length);
     // A state that plays once holds its last pose, applied when it was reached: nothing moves on.
     if (ended) return;
     Apply();
 }
 
+void Animator::SetHolding(bool holding) {
+    holding_ = holding;
+    // Held, Update has nothing to do until the state or the time changes again.
+    PauseUpdates(holding);
+}
+
 void Animator::Update() {
-    if (current_ < 0) return;
+    if (holding_ || current_ < 0) return;
     // A finished state that plays once stays at its end whatever the time (what Advance would
     // leave), without asking the clock.
     const Stored& s = states_[static_cast<std::size_t>(current_)];
     if (!s.state.loop && time_ >= s.length) {
         time_ = s.length;
+        SetHolding(true);
         return;
     }
     const float dt =
@@ -213,6 +233,7 @@ void Animator::OnDisable() {
     RestoreRest();
     current_ = -1;
     time_ = 0.f;
+    SetHolding(false);
 }
 
 Animator::Target* Animator::TargetFor(const std::string& path) {
@@ -268,11 +289,16 @@ void Animator::RestoreRest() {
     ++targetsGeneration_;
 }
 
-void Animator::FindComponents(Target& target) {
-    GameObject& object = *target.object;
+void Animator::FindComponents(Target& target, GameObject& object) {
     const std::uint64_t stamp = object.world().creationStamp();
     const bool lost = (target.hadGroup && !target.group) || (target.hadRect && !target.rect);
     if (stamp == target.componentsStamp && !lost) return;
+    LookForComponents(target, object, stamp);
+}
+
+// Apart from FindComponents, which runs for every animated alpha and offset each frame and almost
+// always finds its look-ups still good: that check then costs no more than itself.
+[[gnu::noinline]] void Animator::LookForComponents(Target& target, GameObject& object, std::uint64_t stamp) {
     target.group = object.GetComponent<CanvasGroup>();
     target.rect = object.GetComponent<RectTransform>();
     target.hadGroup = target.group.get() != nullptr;
@@ -286,51 +312,63 @@ void Animator::Apply() {
     const float t = s.state.loop && s.length > 0.f ? std::fmod(time_, s.length) : time_;
     // Each (target, property) pair is owned by the track on it that started last (list order
     // breaks ties); before any has started, the earliest one's start value holds.
-    const std::vector<AnimationTrack>& tracks = s.state.tracks;
     if (groupTargetsState_ != current_ || groupTargetsGeneration_ != targetsGeneration_) {
         groupTargets_.assign(s.groups.size(), kUnknown);
         groupTargetsState_ = current_;
         groupTargetsGeneration_ = targetsGeneration_;
     }
-    for (std::size_t k = 0; k < s.groups.size(); ++k) {
-        const TrackGroup& pair = s.groups[k];
+    // Nothing below adds or changes states (only targets_ grows, in TargetFor): read once.
+    const AnimationTrack* const tracks = s.state.tracks.data();
+    const std::size_t* const members = s.members.data();
+    const Vec2* const ends = s.ends.data();
+    const TrackGroup* const groups = s.groups.data();
+    const std::size_t groupCount = s.groups.size();
+    for (std::size_t k = 0; k < groupCount; ++k) {
+        const TrackGroup& pair = groups[k];
         const AnimationTrack& first = tracks[pair.first];
-        const AnimationTrack* earliest = &tracks[pair.earliest];
         const AnimationTrack* active = nullptr;
         for (std::size_t m = pair.begin; m < pair.end; ++m) {
-            const AnimationTrack& track = tracks[s.members[m]];
+            const AnimationTrack& track = tracks[members[m]];
             if (track.start <= t && (!active || track.start >= active->start)) active = &track;
         }
         // What TargetFor would answer: the first entry with this path, once there is one.
         Target* target = nullptr;
+        GameObject* object = nullptr;
         if (const std::size_t known = groupTargets_[k]; known != kUnknown) {
-            if (targets_[known].object) target = &targets_[known];
+            target = &targets_[known];
+            object = target->object.get();
         } else if ((target = TargetFor(first.target)) != nullptr) {
             groupTargets_[k] = static_cast<std::size_t>(target - targets_.data());
+            object = target->object.get();
         }
-        if (!target) continue;
-        GameObject& object = *target->object;
-        Vec2 value = earliest->from;
+        if (!object) continue;
+        Vec2 value = tracks[pair.earliest].from;
         if (active) {
             const float f = active->duration > 0.f ? (t - active->start) / active->duration : 1.f;
-            const float e = Evaluate(active->ease, f);
-            value = active->from + (active->to - active->from) * e;
+            // Past its window a track eases at 1 (Evaluate clamps): its value is the stored end.
+            value = f >= 1.f ? ends[active - tracks] : ValueAt(*active, Evaluate(active->ease, f));
         }
         switch (first.property) {
-            case TrackProperty::Scale:
-                object.transform().SetLocalScale({value.x, value.y, target->scale.z});
+            case TrackProperty::Scale: {
+                // A track past its end sets the same scale frame after frame: the transform (and
+                // all that follows its changes) hears only of a different one, to the bit.
+                const Vec3 scale{value.x, value.y, target->scale.z};
+                Transform& transform = object->transform();
+                if (std::memcmp(&transform.localScale(), &scale, sizeof scale) != 0)
+                    transform.SetLocalScale(scale);
                 break;
+            }
             case TrackProperty::Alpha:
-                FindComponents(*target);
+                FindComponents(*target, *object);
                 if (CanvasGroup* group = target->group.get()) {
                     group->SetAlpha(value.x);
                 } else {
-                    for (Graphic* g : object.GetComponents<Graphic>())
+                    for (Graphic* g : object->GetComponents<Graphic>())
                         g->SetAnimatedAlpha(value.x);
                 }
                 break;
             case TrackProperty::PositionOffset:
-                FindComponents(*target);
+                FindComponents(*target, *object);
                 if (RectTransform* rt = target->rect.get()) rt->SetAnimatedOffset(target->offset + value);
                 break;
         }

@@ -96,6 +96,9 @@ class Animator final : public Component {
         float length = 0.f;
         std::vector<TrackGroup> groups;    ///< In the order of their first tracks.
         std::vector<std::size_t> members;  ///< Track indices, group by group.
+        /// Per track, the value it holds once its window is over (worked out once: most frames of
+        /// a state, most of its tracks have ended).
+        std::vector<Vec2> ends;
     };
     /// Fills `stored.groups` and `stored.members` from its tracks (they do not change afterwards,
     /// so Apply does not pair tracks up every frame).
@@ -116,14 +119,18 @@ class Animator final : public Component {
         bool hadRect = false;
         std::uint64_t componentsStamp = 0;
     };
-    /// Brings `target`'s group and rect up to date (see Target).
-    static void FindComponents(Target& target);
+    /// Brings `target`'s group and rect up to date (see Target); `object` is its live object.
+    static void FindComponents(Target& target, GameObject& object);
+    /// Looks them up again, as of creation stamp `stamp`.
+    static void LookForComponents(Target& target, GameObject& object, std::uint64_t stamp);
     const Stored* Find(int hash) const;
     void Apply();
     /// The target record for `path`, capturing its rest values on first use; nullptr (and one
     /// warning) when no such child exists.
     Target* TargetFor(const std::string& path);
     void RestoreRest();
+    /// Sets holding_, and pauses this animator's updates while it holds.
+    void SetHolding(bool holding);
     float normalizedTime() const;
 
     std::vector<Stored> states_;
@@ -140,6 +147,9 @@ class Animator final : public Component {
     int groupTargetsState_ = -1;
     std::uint64_t groupTargetsGeneration_ = 0;
     std::uint64_t targetsGeneration_ = 1;
+    /// The current state plays once and has reached its end (time_ is its length): Update has
+    /// nothing to do. Set where time_ moves; cleared when the states change.
+    bool holding_ = false;
 };
 
 }  // namespace engine::ui

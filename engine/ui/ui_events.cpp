@@ -33,13 +33,7 @@ Graphic* TopGraphicAt(Vec2 windowPoint) {
     const auto canvases = SortedCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas& canvas = **it;
-        const Vec2 point = canvas.WindowToCanvas(windowPoint);
-        Graphic* top = nullptr;
-        VisitPointerTargets(canvas, [&](const VisitedGraphic& v) {
-            const auto* rt = v.graphic->GetComponent<RectTransform>();
-            if (rt && rt->Contains(point)) top = v.graphic;
-        });
-        if (top) return top;
+        if (Graphic* top = TopPointerTargetAt(canvas, canvas.WindowToCanvas(windowPoint))) return top;
     }
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
 
@@ -53,7 +54,36 @@ void Visit(GameObject& go, Canvas& canvas, float alpha, bool blocks,
     for (Transform* child : go.transform().children())
         Visit<PointerTargetsOnly>(child->gameObject(), canvas, alpha, blocks, visit);
 }
+// Visit<true>'s walk backwards: the children's subtrees last to first, then the object's own
+// graphics last to first. Groups are read on the way down as there (only whether they let the
+// pointer through matters here).
+Graphic* LastPointerTargetAt(GameObject& go, bool blocks, Vec2 point) {
+    if (!go.activeInHierarchy()) return nullptr;
+    const GameObject::ComponentList& components = go.components();
+    for (std::size_t i = 1; i < components.size(); ++i) {
+        if (const auto* group = ComponentAs<const CanvasGroup>(components[i].get());
+            group && group->enabled())
+            blocks = blocks && group->blocksRaycasts;
+    }
+    if (!blocks) return nullptr;
+    const std::vector<Transform*>& children = go.transform().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (Graphic* hit = LastPointerTargetAt((*it)->gameObject(), blocks, point)) return hit;
+    }
+    for (std::size_t i = components.size(); i-- > 1;) {
+        auto* g = ComponentAs<Graphic>(components[i].get());
+        if (!g || !g->enabled() || !g->raycastTarget) continue;
+        const auto* rt = g->GetComponent<RectTransform>();
+        if (rt && rt->Contains(point)) return g;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+Graphic* TopPointerTargetAt(Canvas& canvas, Vec2 canvasPoint) {
+    return LastPointerTargetAt(canvas.gameObject(), true, canvasPoint);
+}
 
 void VisitGraphics(Canvas& canvas, const std::function<void(const VisitedGraphic&)>& visit) {
     Visit<false>(canvas.gameObject(), canvas, 1.f, true, visit);

@@ -26,5 +26,8 @@ void VisitGraphics(Canvas& canvas, const std::function<void(const VisitedGraphic
 /// Calls `visit` for each enabled graphic of `canvas` that catches the pointer (raycastTarget, and
 /// under no group that lets the pointer through), in drawing order: what hit-testing looks at.
 void VisitPointerTargets(Canvas& canvas, const std::function<void(const VisitedGraphic&)>& visit);
+/// The last of VisitPointerTargets' graphics whose RectTransform contains `canvasPoint` (the one
+/// drawn on top there), or nullptr. Walks in reverse drawing order and stops at the first hit.
+Graphic* TopPointerTargetAt(Canvas& canvas, Vec2 canvasPoint);
 
 }  // namespace engine::ui

@@ -12,7 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 
-class Debris : public engine::Component {
+class Debris final : public engine::Component {
   public:
     struct Motion {
         engine::Vec3 velocity{0.f};         ///< World units per second.

@@ -10,7 +10,7 @@
 #include "game/gameplay/stage.h"
 #include "game/progress/singleton.h"
 
-class LevelCreator : public engine::Component, public IInitializable {
+class LevelCreator final : public engine::Component, public IInitializable {
   public:
     float startOffset = 5.f;  ///< Distance from the root down to the start stage.
     float endOffset = 0.f;    ///< Extra rod length below the end point.

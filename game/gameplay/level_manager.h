@@ -71,8 +71,8 @@ class LevelManager : public engine::Component {
     /// Share of the level's stages taken or broken; 0 before the stages are counted.
     float Progress() const;
     engine::Color BallNormalColor() const;
-    /// A copy of the applied theme.
-    ::Theme Theme() const { return _theme; }
+    /// The applied theme.
+    const ::Theme& Theme() const { return _theme; }
     /// Applies a theme: shared materials, background, ball colour.
     void SetTheme(const ::Theme& theme);
     int ComboCount() const { return _comboCount; }

@@ -14,7 +14,7 @@ void SkinThemeColorUI::Start() {
 void SkinThemeColorUI::UpdateColor() {
     LevelManager* level = LevelManager::Instance();
     if (!level) throw engine::InvalidOperationError("A themed interface element needs a level flow.");
-    const Theme theme = level->Theme();
+    const Theme& theme = level->Theme();
     if (!theme.colors.HasKey(_key)) return;
     engine::Color c = theme.colors.GetColorForKey(_key);
     if (_text) {

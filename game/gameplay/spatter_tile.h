@@ -10,7 +10,7 @@ class Sprite;
 class SpriteRenderer;
 }  // namespace engine
 
-class SpatterTile : public engine::Component {
+class SpatterTile final : public engine::Component {
   public:
     void SetImage(std::shared_ptr<engine::Sprite> sprite);
     engine::Color Color() const;

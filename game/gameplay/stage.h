@@ -18,7 +18,7 @@ struct StageGenerateData {
     float probability = 1.f;               ///< Relative weight among a level's candidates.
 };
 
-class Stage : public engine::Component {
+class Stage final : public engine::Component {
   public:
     struct TileGroup {
         std::string matchString;

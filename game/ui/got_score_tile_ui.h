@@ -8,7 +8,7 @@ namespace engine::ui {
 class Text;
 }
 
-class GotScoreTileUI : public engine::Component {
+class GotScoreTileUI final : public engine::Component {
   public:
     /// Seconds of game time a shown tile lives.
     static constexpr float kLifetimeSeconds = 5.f;

@@ -3,7 +3,7 @@
 #include "audio/audio_settings.h"
 #include "engine/core/application_pause.h"
 #include "engine/core/engine.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/button.h"
 #include "game/ui/ui_manager.h"
 
@@ -17,13 +17,18 @@ void InterfaceKeys::ToggleMute() {
 }
 
 void InterfaceKeys::Update() {
-    if (engine::Input::GetKeyDown(engine::Key::M)) ToggleMute();
+    // What engine::Input reads, looked up once for the frame's three keys (without an input
+    // service no key is ever down).
+    const engine::Engine* running = engine::Engine::Current();
+    const engine::InputSystem* input = running ? running->TryService<engine::InputSystem>() : nullptr;
+    if (!input) return;
+    if (input->GetKeyDown(engine::Key::M)) ToggleMute();
     // An advert in front takes no keys: it is closed with its own button.
     if (engine::Engine::Get().pause().pausedFor(engine::PauseReason::Advert)) return;
     UIManager* ui = UIManager::Instance();
     if (!ui) return;
-    if (engine::Input::GetKeyDown(engine::Key::Escape)) ui->OnEscape();
-    if (engine::Input::GetKeyDown(engine::Key::Return)) {
+    if (input->GetKeyDown(engine::Key::Escape)) ui->OnEscape();
+    if (input->GetKeyDown(engine::Key::Return)) {
         if (engine::ui::Button* button = ui->FocusedMainButton()) button->Click();
     }
 }

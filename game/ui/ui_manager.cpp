@@ -21,9 +21,14 @@ bool Open(const ShowHidable* panel) {
     return panel && panel->Showing() && panel->CurrentShowState() != ShowState::HideAnimation;
 }
 
+// Asked every frame (what covers play): the registered manager's panel, looked up once.
 PopUpPanel* SharedPopUp() {
-    if (!SharedUIManager::Instance() || !SharedUIManager::Instance()->_popUpPanel) return nullptr;
-    return &SharedUIManager::PopUpPanel();
+    SharedUIManager* shared = SharedUIManager::Instance();
+    return shared ? shared->_popUpPanel.get() : nullptr;
+}
+
+bool Covers(const ShowHidable* panel) {
+    return panel && panel->Showing();
 }
 
 engine::ui::Button* Usable(const engine::Ref<engine::ui::Button>& button) {
@@ -105,12 +110,10 @@ void UIManager::ApplicationOnPauseReasonChanged(engine::PauseReason reason, bool
 }
 
 bool UIManager::CoversPlay() const {
-    const ShowHidable* panels[] = {_levelPassPanel.get(), _levelFailedPanel.get(), _skinSelectionPanel.get(),
-                                   _settingsPanel.get(),  _pausePanel.get(),       SharedPopUp()};
-    for (const ShowHidable* panel : panels) {
-        if (panel && panel->Showing()) return true;
-    }
-    return false;
+    // In this order, each looked at only if the ones before it are not up (asked every frame).
+    return Covers(_levelPassPanel.get()) || Covers(_levelFailedPanel.get()) ||
+           Covers(_skinSelectionPanel.get()) || Covers(_settingsPanel.get()) || Covers(_pausePanel.get()) ||
+           Covers(SharedPopUp());
 }
 
 void UIManager::UpdateSteering() {

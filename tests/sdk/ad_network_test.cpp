@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "engine/platform/main_thread_dispatcher.h"
@@ -77,6 +78,22 @@ TEST_F(AdNetworkTest, EventsAreRaisedOnTheNetworksThreadAndPostedWorkRunsOnTheMa
     EXPECT_TRUE(onNetworkThread);
     EXPECT_TRUE(onOtherThread);
     EXPECT_EQ(postedOn, main);
+}
+
+TEST_F(AdNetworkTest, ALoadAskedForOnceTheScheduleHasEmptiedIsStillAnswered) {
+    Install({"fill=1", "latency=0.1"});
+    AdNetwork& network = networks().admob();
+    Initialize(network);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(RunUntil([&] { return network.pendingCount() == 0; }, 120)) << round;
+        RunFrames(2);
+        auto ad = std::make_shared<admob::InterstitialAd>("unit-" + std::to_string(round));
+        std::atomic<int> loaded{0};
+        ad->OnAdLoaded += [&] { ++loaded; };
+        ad->LoadAd(admob::AdRequest{});
+        ASSERT_TRUE(RunUntil([&] { return loaded > 0; }, 120)) << round;
+        EXPECT_TRUE(ad->IsLoaded()) << round;
+    }
 }
 
 TEST_F(AdNetworkTest, LoadsFailUntilTheNetworkHasStartedAndAFailedStartFailsThemAll) {

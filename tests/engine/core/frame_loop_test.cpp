@@ -111,6 +111,70 @@ TEST_F(FrameLoopTest, EachServiceGetsTheHooksItsTypeOverridesInTheOrderServicesW
                                               "N:EndFrame"));
 }
 
+// Writes its name for each Update ("A") and LateUpdate ("Al") and counts its fixed steps;
+// `Pause` is PauseUpdates made public.
+struct Pausable : engine::Component {
+    std::string* log = nullptr;
+    int fixed = 0;
+    std::function<void()> onUpdate;
+    void FixedUpdate() override { ++fixed; }
+    void Update() override {
+        *log += gameObject().name() + " ";
+        if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override { *log += gameObject().name() + "l "; }
+    void Pause(bool paused) { PauseUpdates(paused); }
+};
+
+TEST_F(FrameLoopTest, APausedComponentGetsNoPerFrameCallsUntilResumedInItsTurn) {
+    std::string log;
+    auto make = [&log](const char* name) -> Pausable& {
+        auto& p = engine::GameObject::Create(name).AddComponent<Pausable>();
+        p.log = &log;
+        return p;
+    };
+    Pausable& a = make("A");
+    Pausable& b = make("B");
+    Pausable& c = make("C");
+    RunFrames(1);
+    EXPECT_EQ(log, "A B C Al Bl Cl ");
+
+    b.Pause(true);
+    EXPECT_TRUE(b.updatesPaused());
+    const int bFixed = b.fixed, aFixed = a.fixed;
+    log.clear();
+    RunFrames(3);
+    EXPECT_EQ(log, "A C Al Cl A C Al Cl A C Al Cl ") << "no call at all while paused";
+    EXPECT_EQ(b.fixed, bFixed);
+    EXPECT_GT(a.fixed, aFixed);
+
+    // Resumed by A, before its turn: B is called in the same pass. Then C pauses itself in its
+    // Update: nothing after that in the frame, and it stays paused.
+    a.onUpdate = [&] { b.Pause(false); };
+    c.onUpdate = [&] { c.Pause(true); };
+    log.clear();
+    RunFrames(1);
+    EXPECT_EQ(log, "A B C Al Bl ");
+    a.onUpdate = nullptr;
+    log.clear();
+    RunFrames(1);
+    EXPECT_EQ(log, "A B Al Bl ");
+
+    // Resumed after its turn (by B, which comes after it): from the next list on.
+    b.onUpdate = [&] { a.Pause(false); };
+    a.Pause(true);
+    log.clear();
+    RunFrames(1);
+    EXPECT_EQ(log, "B Al Bl ") << "A's Update had passed; its LateUpdate had not";
+    // Disabled and enabled again while paused: still paused.
+    c.SetEnabled(false);
+    c.SetEnabled(true);
+    b.onUpdate = nullptr;
+    log.clear();
+    RunFrames(1);
+    EXPECT_EQ(log, "A B Al Bl ");
+}
+
 TEST(RandomTest, SameSeedSameDrawsAndRangesHold) {
     engine::Random::InitState(42);
     std::vector<float> first;

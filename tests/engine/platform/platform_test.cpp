@@ -203,4 +203,17 @@ TEST_F(DispatcherTest, TasksPostedFromOtherThreadsAllRunOnTheMainThreadInTheirOr
     }
 }
 
+TEST_F(DispatcherTest, ATaskPostedFromAnotherThreadAfterIdleFramesRunsInTheNextFrame) {
+    auto& dispatcher = engine().Service<engine::MainThreadDispatcher>();
+    for (int round = 0; round < 3; ++round) {
+        RunFrames(2);  // nothing posted: BeginFrame finds nothing to run
+        int ran = 0;
+        std::thread([&] { dispatcher.Post([&ran] { ++ran; }); }).join();
+        EXPECT_EQ(dispatcher.pendingCount(), 1u) << round;
+        RunFrames(1);
+        EXPECT_EQ(ran, 1) << round;
+        EXPECT_EQ(dispatcher.pendingCount(), 0u) << round;
+    }
+}
+
 }  // namespace

@@ -248,13 +248,18 @@ TEST_F(RenderComponentsTest, ParticleBurstLivesItsLifetimeWithinThePool) {
     RunFrames(25);  // past the lifetime
     EXPECT_EQ(ps.particleCount(), 0u);
     EXPECT_FALSE(ps.isPlaying()) << "a finished cycle with no particles left stops";
+    EXPECT_TRUE(ps.updatesPaused()) << "and has nothing to do each frame";
 
     // Paused game time freezes the particles.
     ps.Play();
+    EXPECT_FALSE(ps.updatesPaused()) << "playing again brings the frames back";
     engine::Time::SetTimeScale(0.f);
     RunFrames(60);
     EXPECT_EQ(ps.particleCount(), 20u);
     engine::Time::SetTimeScale(1.f);
+    const Color before = ps.particles().front().color;
+    RunFrames(5);
+    EXPECT_LT(ps.particles().front().color.a, before.a) << "and time moves them on";
 
     // Stop keeps the particles out; disabling clears them.
     ps.Stop();

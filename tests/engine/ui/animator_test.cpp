@@ -82,6 +82,32 @@ TEST_F(AnimatorTest, AStatePlayedOnceReachesNormalizedOneAfterItsLengthAndStaysT
     EXPECT_FLOAT_EQ(group->alpha(), 0.4f);
     animator->Play("Show", 0, 1.f);
     EXPECT_FLOAT_EQ(group->alpha(), 1.f) << "playing it again applies it again";
+    animator->Play("Show", 0, 0.5f);
+    EXPECT_FALSE(animator->updatesPaused());
+    RunFrames(15);
+    EXPECT_FLOAT_EQ(normalized(), 1.f) << "and it plays on once played again";
+}
+
+TEST_F(AnimatorTest, AFinishedStateReplacedByALongerOneGoesOnFromWhereItStood) {
+    animator->Play("Show");
+    RunFrames(40);
+    ASSERT_FLOAT_EQ(normalized(), 1.f);
+    EXPECT_TRUE(animator->updatesPaused()) << "held at its end: nothing to do each frame";
+    // The same name, twice as long: 0.5 s in, it is halfway and plays on from there.
+    animator->AddState({"Show", 0.f, false, {AnimationTrack::Scale(0.f, 2.f, 1.f, Ease::Linear)}});
+    EXPECT_FALSE(animator->updatesPaused());
+    EXPECT_FLOAT_EQ(normalized(), 0.5f);
+    RunFrames(15);
+    EXPECT_NEAR(normalized(), 0.75f, 1e-4f);
+    EXPECT_NEAR(scale(), 1.5f, 1e-3f);
+    RunFrames(20);
+    EXPECT_FLOAT_EQ(normalized(), 1.f);
+    EXPECT_FLOAT_EQ(scale(), 2.f);  // the track's end, exactly
+    // Shorter than where it stands: it holds its end.
+    animator->AddState({"Show", 0.f, false, {AnimationTrack::Scale(0.f, 3.f, 0.25f, Ease::OutBack)}});
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(normalized(), 1.f);
+    EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).length, 0.25f);
 }
 
 // What a show/hide panel does: poll the state from a routine once per frame.
