@@ -92,9 +92,6 @@ void Animator::AddState(AnimationState state) {
     }
     stored.state = std::move(state);
     GroupTracks(stored);
-    stored.ends.reserve(stored.state.tracks.size());
-    for (const AnimationTrack& track : stored.state.tracks)
-        stored.ends.push_back(ValueAt(track, Evaluate(track.ease, 1.f)));
     ++targetsGeneration_;
     // The current state may be the one replaced: Update looks at it afresh.
     SetHolding(false);
@@ -129,7 +126,7 @@ void Animator::GroupTracks(Stored& stored) {
             const AnimationTrack& track = tracks[j];
             if (track.property != first.property || track.target != first.target) continue;
             if (track.start < tracks[group.earliest].start) group.earliest = j;
-            stored.members.push_back(j);
+            stored.members.push_back({j, ValueAt(track, Evaluate(track.ease, 1.f))});
         }
         group.end = stored.members.size();
         stored.groups.push_back(group);
@@ -319,17 +316,20 @@ void Animator::Apply() {
     }
     // Nothing below adds or changes states (only targets_ grows, in TargetFor): read once.
     const AnimationTrack* const tracks = s.state.tracks.data();
-    const std::size_t* const members = s.members.data();
-    const Vec2* const ends = s.ends.data();
+    const Member* const members = s.members.data();
     const TrackGroup* const groups = s.groups.data();
     const std::size_t groupCount = s.groups.size();
     for (std::size_t k = 0; k < groupCount; ++k) {
         const TrackGroup& pair = groups[k];
         const AnimationTrack& first = tracks[pair.first];
         const AnimationTrack* active = nullptr;
+        const Member* activeMember = nullptr;
         for (std::size_t m = pair.begin; m < pair.end; ++m) {
-            const AnimationTrack& track = tracks[members[m]];
-            if (track.start <= t && (!active || track.start >= active->start)) active = &track;
+            const AnimationTrack& track = tracks[members[m].track];
+            if (track.start <= t && (!active || track.start >= active->start)) {
+                active = &track;
+                activeMember = &members[m];
+            }
         }
         // What TargetFor would answer: the first entry with this path, once there is one.
         Target* target = nullptr;
@@ -346,7 +346,7 @@ void Animator::Apply() {
         if (active) {
             const float f = active->duration > 0.f ? (t - active->start) / active->duration : 1.f;
             // Past its window a track eases at 1 (Evaluate clamps): its value is the stored end.
-            value = f >= 1.f ? ends[active - tracks] : ValueAt(*active, Evaluate(active->ease, f));
+            value = f >= 1.f ? activeMember->end : ValueAt(*active, Evaluate(active->ease, f));
         }
         switch (first.property) {
             case TrackProperty::Scale: {

@@ -90,15 +90,18 @@ class Animator final : public Component {
         std::size_t begin = 0;
         std::size_t end = 0;
     };
+    /// One track of a group, with the value it holds once its window is over (worked out once:
+    /// most frames of a state, most of its tracks have ended).
+    struct Member {
+        std::size_t track = 0;
+        Vec2 end{};
+    };
     struct Stored {
         AnimationState state;
         int hash = 0;
         float length = 0.f;
-        std::vector<TrackGroup> groups;    ///< In the order of their first tracks.
-        std::vector<std::size_t> members;  ///< Track indices, group by group.
-        /// Per track, the value it holds once its window is over (worked out once: most frames of
-        /// a state, most of its tracks have ended).
-        std::vector<Vec2> ends;
+        std::vector<TrackGroup> groups;  ///< In the order of their first tracks.
+        std::vector<Member> members;     ///< Group by group.
     };
     /// Fills `stored.groups` and `stored.members` from its tracks (they do not change afterwards,
     /// so Apply does not pair tracks up every frame).
