@@ -97,15 +97,19 @@ void RaySearch::TestLocal(const btCollisionShape* shape, const btTransform& chil
     TestChild(shape, child, child.invXform(a), child.invXform(b), basis, owner);
 }
 
-void RaySearch::TestChild(const btCollisionShape* shape, const btTransform& child, const btVector3& a,
-                          const btVector3& b, const btMatrix3x3& basis, Collider* owner) {
-    btScalar t = 0;
-    btVector3 n;
-    if (!RayShape(shape, a, b, fraction, t, n)) return;
+[[gnu::always_inline]] inline void RaySearch::Keep(btScalar t, const btVector3& n, const btTransform& child,
+                                                   const btMatrix3x3& basis, Collider* owner) {
     if (!Nearer(t, owner)) return;
     fraction = t;
     normal = basis * (child.getBasis() * n);
     collider = owner;
+}
+
+void RaySearch::TestChild(const btCollisionShape* shape, const btTransform& child, const btVector3& a,
+                          const btVector3& b, const btMatrix3x3& basis, Collider* owner) {
+    btScalar t = 0;
+    btVector3 n;
+    if (RayShape(shape, a, b, fraction, t, n)) Keep(t, n, child, basis, owner);
 }
 
 // Inline into the search's inner loop, which calls it for every hull its ray may enter.
@@ -114,11 +118,7 @@ void RaySearch::TestChild(const btCollisionShape* shape, const btTransform& chil
                                                        const btMatrix3x3& basis, Collider* owner) {
     btScalar t = 0;
     btVector3 n;
-    if (!RayHullPlanes(hull, a, b, fraction, t, n)) return;
-    if (!Nearer(t, owner)) return;
-    fraction = t;
-    normal = basis * (child.getBasis() * n);
-    collider = owner;
+    if (RayHullPlanes(hull, a, b, fraction, t, n)) Keep(t, n, child, basis, owner);
 }
 
 void SearchCompoundTree(RaySearch& search, const btCollisionObject* object, const btCompoundShape* compound,

@@ -40,6 +40,12 @@ struct RaySearch {
     /// TestChild of a hull whose bounds the ray is already known to meet.
     void TestHull(const HullShape& hull, const btTransform& child, const btVector3& a, const btVector3& b,
                   const btMatrix3x3& basis, Collider* owner);
+
+  private:
+    /// Keeps a hit on a compound's child, at fraction `t` with normal `n` in the child's frame,
+    /// when it beats the nearest so far.
+    void Keep(btScalar t, const btVector3& n, const btTransform& child, const btMatrix3x3& basis,
+              Collider* owner);
 };
 
 /// Many rays answered together: the objects near any of them are gathered once (one pass over the
