@@ -38,14 +38,19 @@ struct Game : bench_support::BenchGame {
     explicit Game(const std::string& platform) : BenchGame(bench_support::GameOptions::On(platform)) {
         Start(1, true);
     }
+
+    /// Puts the restart confirmation up and lets its opening animation finish.
+    void ShowConfirmation() {
+        SharedUIManager::PopUpPanel().ShowAsConfirmation("Restart level?",
+                                                         "Your score of this run goes back to 0.");
+        for (int i = 0; i < 30; ++i)
+            eng->Frame();
+    }
 };
 
 void BM_InterfaceDrawList(benchmark::State& state) {
     Game game("linux");
-    SharedUIManager::PopUpPanel().ShowAsConfirmation("Restart level?",
-                                                     "Your score of this run goes back to 0.");
-    for (int i = 0; i < 30; ++i)
-        game.eng->Frame();
+    game.ShowConfirmation();
     std::vector<engine::UiDrawItem> items;
     for (auto _ : state) {
         items.clear();
@@ -112,10 +117,7 @@ BENCHMARK(BM_ButtonStateBelowGroups);
 
 void BM_PointerHitTest(benchmark::State& state) {
     Game game("linux");
-    SharedUIManager::PopUpPanel().ShowAsConfirmation("Restart level?",
-                                                     "Your score of this run goes back to 0.");
-    for (int i = 0; i < 30; ++i)
-        game.eng->Frame();
+    game.ShowConfirmation();
     const engine::Vec2 centre{static_cast<float>(engine::Screen::width()) * 0.5f,
                               static_cast<float>(engine::Screen::height()) * 0.5f};
     for (auto _ : state)
