@@ -35,7 +35,7 @@ Engine::~Engine() {
     current_ = nullptr;
 }
 
-void Engine::ThrowNoEngine() {
+void detail::ThrowNoEngine() {
     throw InvalidOperationError("No Engine is running.");
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/application_pause.h"
+#include "engine/core/errors.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/subsystem.h"
 #include "engine/core/time.h"
@@ -46,7 +47,7 @@ class Engine {
     /// The running engine; there is at most one at a time.
     static Engine& Get() {
         if (!current_) [[unlikely]]
-            ThrowNoEngine();
+            detail::ThrowNoEngine();
         return *current_;
     }
     /// The running engine, or nullptr.
@@ -95,7 +96,6 @@ class Engine {
   private:
     /// Looked up by nearly every class-wide accessor (Time, Input, the services), so read inline.
     static inline Engine* current_ = nullptr;
-    [[noreturn]] static void ThrowNoEngine();
     // The steps of Frame(), in order.
     void AdvanceClock();
     void BeginFrame();

@@ -16,6 +16,12 @@ class InvalidOperationError : public std::logic_error {
         : std::logic_error(what) {}
 };
 
+namespace detail {
+/// Throws the InvalidOperationError of a class-wide accessor called with no Engine running; kept
+/// out of line, so the accessors that check for one stay small enough to inline.
+[[noreturn]] void ThrowNoEngine();
+}  // namespace detail
+
 /// A value that is not of the type the caller asked for.
 class InvalidCastError : public std::logic_error {
   public:

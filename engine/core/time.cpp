@@ -1,12 +1,6 @@
 #include "engine/core/time.h"
 
-#include "engine/core/errors.h"
-
 namespace engine {
-
-void Time::ThrowNoEngine() {
-    throw InvalidOperationError("No Engine is running.");
-}
 
 void Time::SetFixedDeltaTime(float seconds) {
     if (seconds > 0.f) State().fixedDeltaTime = seconds;

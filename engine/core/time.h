@@ -3,6 +3,8 @@
 // the delta time is the fixed step.
 #include <cstdint>
 
+#include "engine/core/errors.h"
+
 namespace engine {
 
 /// The clocks behind Time, owned by the Engine (Engine::timeState); the frame loop advances them.
@@ -62,10 +64,9 @@ class Time {
     static inline TimeState* running_ = nullptr;
     static TimeState& State() {
         if (!running_) [[unlikely]]
-            ThrowNoEngine();
+            detail::ThrowNoEngine();
         return *running_;
     }
-    [[noreturn]] static void ThrowNoEngine();
 };
 
 }  // namespace engine

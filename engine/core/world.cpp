@@ -261,13 +261,16 @@ void World::RunPendingStarts() {
     }
 }
 
+// Whether a slot of a per-frame list is called in a pass.
+bool World::Runnable(const Component* c) {
+    return c && c->started_ && c->callbacksEnabled_ && !c->updatesPaused_;
+}
+
 void World::GatherRunnable(DispatchList& dispatch) {
     dispatch.runnable.clear();
     const std::vector<Component*>& list = dispatch.components;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const Component* c = list[i];
-        if (c && c->started_ && c->callbacksEnabled_ && !c->updatesPaused_)
-            dispatch.runnable.push_back(static_cast<std::uint32_t>(i));
+        if (Runnable(list[i])) dispatch.runnable.push_back(static_cast<std::uint32_t>(i));
     }
     dispatch.gathered = dispatch.changes;
 }
@@ -305,8 +308,7 @@ void World::RunDispatchList() {
         CallGuarded<F>(*dispatch.components[index]);
         if (dispatch.changes == stamp) continue;
         for (std::size_t i = index + 1; i < n; ++i) {
-            Component* c = dispatch.components[i];
-            if (c && c->started_ && c->callbacksEnabled_ && !c->updatesPaused_) CallGuarded<F>(*c);
+            if (Component* c = dispatch.components[i]; Runnable(c)) CallGuarded<F>(*c);
         }
         return;
     }

@@ -139,6 +139,7 @@ class World {
     void CompactDispatchLists();
 
     struct DispatchList;
+    static bool Runnable(const Component* c);
     static void GatherRunnable(DispatchList& dispatch);
     template <FrameCallback F>
     void RunDispatchList();
