@@ -25,9 +25,6 @@ std::vector<Canvas*> SortedCanvases() {
 }
 
 namespace {
-// `PointerTargetsOnly`: graphics that catch the pointer only, and no walk below a group that lets
-// the pointer through (nothing there could catch it).
-template <bool PointerTargetsOnly>
 void Visit(GameObject& go, Canvas& canvas, float alpha, bool blocks,
            const std::function<void(const VisitedGraphic&)>& visit) {
     if (!go.activeInHierarchy()) return;
@@ -40,23 +37,17 @@ void Visit(GameObject& go, Canvas& canvas, float alpha, bool blocks,
             blocks = blocks && group->blocksRaycasts;
         }
     }
-    if constexpr (PointerTargetsOnly) {
-        if (!blocks) return;
-    }
     for (std::size_t i = 1; i < components.size(); ++i) {
         auto* g = ComponentAs<Graphic>(components[i].get());
-        if (!g || !g->enabled()) continue;
-        if constexpr (PointerTargetsOnly) {
-            if (!g->raycastTarget) continue;
-        }
-        visit({g, &canvas, alpha, blocks});
+        if (g && g->enabled()) visit({g, &canvas, alpha, blocks});
     }
     for (Transform* child : go.transform().children())
-        Visit<PointerTargetsOnly>(child->gameObject(), canvas, alpha, blocks, visit);
+        Visit(child->gameObject(), canvas, alpha, blocks, visit);
 }
-// Visit<true>'s walk backwards: the children's subtrees last to first, then the object's own
-// graphics last to first. Groups are read on the way down as there (only whether they let the
-// pointer through matters here).
+
+// Visit's walk backwards, over the graphics that catch the pointer: the children's subtrees last
+// to first, then the object's own graphics last to first. Groups are read on the way down as
+// there; nothing below one that lets the pointer through can catch it.
 Graphic* LastPointerTargetAt(GameObject& go, bool blocks, Vec2 point) {
     if (!go.activeInHierarchy()) return nullptr;
     const GameObject::ComponentList& components = go.components();
@@ -86,11 +77,7 @@ Graphic* TopPointerTargetAt(Canvas& canvas, Vec2 canvasPoint) {
 }
 
 void VisitGraphics(Canvas& canvas, const std::function<void(const VisitedGraphic&)>& visit) {
-    Visit<false>(canvas.gameObject(), canvas, 1.f, true, visit);
-}
-
-void VisitPointerTargets(Canvas& canvas, const std::function<void(const VisitedGraphic&)>& visit) {
-    Visit<true>(canvas.gameObject(), canvas, 1.f, true, visit);
+    Visit(canvas.gameObject(), canvas, 1.f, true, visit);
 }
 
 }  // namespace engine::ui

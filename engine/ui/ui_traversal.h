@@ -23,11 +23,10 @@ struct VisitedGraphic {
 std::vector<Canvas*> SortedCanvases();
 /// Calls `visit` for each enabled graphic of `canvas`, in drawing order.
 void VisitGraphics(Canvas& canvas, const std::function<void(const VisitedGraphic&)>& visit);
-/// Calls `visit` for each enabled graphic of `canvas` that catches the pointer (raycastTarget, and
-/// under no group that lets the pointer through), in drawing order: what hit-testing looks at.
-void VisitPointerTargets(Canvas& canvas, const std::function<void(const VisitedGraphic&)>& visit);
-/// The last of VisitPointerTargets' graphics whose RectTransform contains `canvasPoint` (the one
-/// drawn on top there), or nullptr. Walks in reverse drawing order and stops at the first hit.
+/// Of the enabled graphics of `canvas` that catch the pointer (raycastTarget, under no group that
+/// lets the pointer through), the last in drawing order whose RectTransform contains
+/// `canvasPoint` (the one drawn on top there), or nullptr. Walks in reverse drawing order and
+/// stops at the first hit.
 Graphic* TopPointerTargetAt(Canvas& canvas, Vec2 canvasPoint);
 
 }  // namespace engine::ui
