@@ -6,11 +6,15 @@
 namespace engine {
 
 namespace {
-const InputSystem* Installed() {
+inline const InputSystem* Installed() {
     const Engine* e = Engine::Current();
     return e ? e->TryService<InputSystem>() : nullptr;
 }
 }  // namespace
+
+const InputSystem* Input::system() {
+    return Installed();
+}
 
 const PointerState& Input::pointer() {
     static const PointerState idle;

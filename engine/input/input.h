@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class InputSystem;
+
 /// The primary pointer in window pixels (y down). `held` is true in the frame the press began too;
 /// a press and release inside one frame gives began, held and ended all true in that frame.
 struct PointerState {
@@ -24,6 +26,9 @@ class Input {
     static bool GetKey(Key key);
     /// True in the frame the key went up.
     static bool GetKeyUp(Key key);
+    /// The running engine's input service, or nullptr (everything reads as idle then): for code
+    /// that reads several keys in a frame, looked up once.
+    static const InputSystem* system();
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "audio/audio_settings.h"
 #include "engine/core/application_pause.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/button.h"
 #include "game/ui/ui_manager.h"
@@ -17,10 +18,8 @@ void InterfaceKeys::ToggleMute() {
 }
 
 void InterfaceKeys::Update() {
-    // What engine::Input reads, looked up once for the frame's three keys (without an input
-    // service no key is ever down).
-    const engine::Engine* running = engine::Engine::Current();
-    const engine::InputSystem* input = running ? running->TryService<engine::InputSystem>() : nullptr;
+    // Looked up once for the frame's three keys (without an input service no key is ever down).
+    const engine::InputSystem* input = engine::Input::system();
     if (!input) return;
     if (input->GetKeyDown(engine::Key::M)) ToggleMute();
     // An advert in front takes no keys: it is closed with its own button.
