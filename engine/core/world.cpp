@@ -262,7 +262,7 @@ void World::RunPendingStarts() {
 }
 
 // Whether a slot of a per-frame list is called in a pass.
-bool World::Runnable(const Component* c) {
+[[gnu::always_inline]] inline bool World::Runnable(const Component* c) {
     return c && c->started_ && c->callbacksEnabled_ && !c->updatesPaused_;
 }
 

@@ -82,7 +82,6 @@ class ParticleSystem : public Component {
         float dt = 0.f;  ///< Seconds.
         Vec3 gravity{0.f};
     };
-    /// How a particle's size and colour follow its age, as the tuning said at the latest step.
     /// The settings that give a particle its size and colour from its age.
     struct Look {
         float startSize = 0.f;
