@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "adsmanager/ads_provider_settings.h"
+#include "adsmanager/ads_utilities.h"
 #include "adsmanager/i_ads_manager.h"
 #include "adsmanager/i_ads_provider.h"
-#include "adsmanager/singleton.h"
 #include "engine/core/event.h"
 #include "engine/core/random.h"
 

@@ -4,7 +4,7 @@
 // then starts the networks, and hides the panel; Privacy opens the policy's address and leaves
 // the panel up with nothing stored. The buttons are bound to OnClickYes, OnClickNo and
 // OnClickPrivacy in scene data.
-#include "adsmanager/show_hidable.h"
+#include "adsmanager/ads_utilities.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "adsmanager/simple_coroutine.h"
+#include "adsmanager/ads_utilities.h"
 #include "engine/core/game_object.h"
 #include "engine/core/lifetime.h"
 

@@ -6,7 +6,7 @@
 // OnClickLater.
 #include <functional>
 
-#include "storeessentials/show_hidable.h"
+#include "storeessentials/store_utilities.h"
 
 namespace quillo::store::helpers {
 

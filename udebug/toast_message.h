@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/platform/android_java_object.h"
-#include "udebug/singleton.h"
+#include "udebug/udebug_utilities.h"
 
 namespace quillo::qudebug {
 

@@ -130,7 +130,7 @@ void Trace::WatchInterface() {
     for (ShowHidable* panel : engine::Engine::Get().world().FindObjectsOfType<ShowHidable>(true)) {
         panels_ += panel->CurrentShowStateChanged.Subscribe([this](ShowHidable& p, ShowState state) {
             Write("panel", fmt::format(",\"name\":{},\"state\":\"{}\"", JsonString(p.gameObject().name()),
-                                       quillo::ads::sample::ToString(state)));
+                                       quillo::foundation::ToString(state)));
         });
     }
     GameManager* manager = GameManager::Instance();

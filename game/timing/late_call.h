@@ -1,6 +1,6 @@
 #pragma once
-// The game's name for the late call that the packages carry: one implementation, kept in the
-// advertising package with its consent sample, which everything above the engine may use.
-#include "adsmanager/late_call.h"
+// The game's name for the late call that the packages carry too: one implementation, in
+// foundation/, which everything above the engine may use.
+#include "foundation/late_call.h"
 
-using LateCall = quillo::ads::sample::LateCall;
+using LateCall = quillo::foundation::LateCall;

@@ -75,7 +75,7 @@ TEST_F(SharedUiTest, ThePopUpsButtonsArePressedWithTheSyntheticPointerAtTheirPla
     std::vector<std::string> calls;
     PopUp().ShowAsConfirmation("Restart level?", "Your score of this run goes back to 0.", [&](bool yes) {
         calls.push_back(std::string(yes ? "yes" : "no") + " while " +
-                        quillo::ads::sample::ToString(PopUp().CurrentShowState()));
+                        quillo::foundation::ToString(PopUp().CurrentShowState()));
     });
     ASSERT_TRUE(RunUntil([] { return PopUp().CurrentShowState() == ShowState::Show; }, 60));
     // Touch targets of at least 120 reference units, side by side.
@@ -170,7 +170,7 @@ TEST_F(SharedUiTest, AWinReloadsTheNextLevelOnlyOnceTheFadeCoversTheScreen) {
     auto sub = GameManager::Instance()->SceneLoadRequested.Subscribe([&](const std::string& scene,
                                                                          bool fade) {
         seen.push_back(scene + (fade ? " behind the fade, which is " : " at once, the fade ") +
-                       quillo::ads::sample::ToString(SharedUIManager::FadeEffectPanel().CurrentShowState()));
+                       quillo::foundation::ToString(SharedUIManager::FadeEffectPanel().CurrentShowState()));
     });
     LandOnTheEndPoint(level, ball);
     // 1.5 s after the win the fade starts covering; the level stays until it covers.

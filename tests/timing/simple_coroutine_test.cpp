@@ -514,7 +514,8 @@ TEST_F(SimpleCoroutineTest, NestedRoutineRunsToItsEndAndAnAbsentOneWaitsAFrame) 
 }
 
 TEST_F(SimpleCoroutineTest, CurvePlaysOverTheGivenTime) {
-    const quillo::ads::AnimationCurve curve = quillo::ads::AnimationCurve::Linear(0.f, 0.f, 5.f, 10.f);
+    const quillo::foundation::AnimationCurve curve =
+        quillo::foundation::AnimationCurve::Linear(0.f, 0.f, 5.f, 10.f);
     Recorder r;
     SimpleCoroutine& runner = MakeRunner();
     runner.StartRoutine(runner.MoveTowards(curve, r.OnValue(), r.OnFinished(), 1.f));
@@ -526,7 +527,7 @@ TEST_F(SimpleCoroutineTest, CurvePlaysOverTheGivenTime) {
 
     Recorder empty;
     runner.StartRoutine(
-        runner.MoveTowards(quillo::ads::AnimationCurve(), empty.OnValue(), empty.OnFinished(), 1.f));
+        runner.MoveTowards(quillo::foundation::AnimationCurve(), empty.OnValue(), empty.OnFinished(), 1.f));
     EXPECT_EQ(empty.finished, 0);
     EXPECT_TRUE(LoggedError("MoveTowards needs a curve with at least one key."));
 }

@@ -83,7 +83,7 @@ TEST_F(PopUpPanelTest, AConfirmationHasNoThenYesAndAPressStartsTheHideThenCallsB
     std::vector<std::string> calls;
     popUp.ShowAsConfirmation("Restart?", "Your score goes back to 0.", [&](bool yes) {
         calls.push_back(std::string(yes ? "yes" : "no") + " in frame " + std::to_string(Frame()) + " while " +
-                        quillo::ads::sample::ToString(popUp.CurrentShowState()));
+                        quillo::foundation::ToString(popUp.CurrentShowState()));
     });
     EXPECT_THAT(Visible(popUp), ElementsAre(true, true, false));
     EXPECT_EQ(Label(*popUp._buttons[0]), "No");

@@ -70,7 +70,7 @@ TEST_F(ShowHidableTest, EveryTransitionOfTheStateTableWithAndWithoutAnAnimator) 
     };
     int n = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "case " << n << ": from " << quillo::ads::sample::ToString(c.from)
+        SCOPED_TRACE(testing::Message() << "case " << n << ": from " << quillo::foundation::ToString(c.from)
                                         << (c.animator ? " with" : " without") << " an animator");
         ProbePanel& panel = MakePanel("Panel" + std::to_string(n++), c.animator);
         // Reaching the animated states needs the animator.

@@ -80,7 +80,7 @@ class PanelTest : public testing_support::HeadlessTest {
             subs += panel.ShowStateChanged.Subscribe(
                 [this](IShowHideable&, bool showing) { list.push_back(showing ? "showing" : "hidden"); });
             subs += panel.CurrentShowStateChanged.Subscribe([this](ShowHidable&, ShowState state) {
-                list.push_back(std::string("-> ") + quillo::ads::sample::ToString(state));
+                list.push_back(std::string("-> ") + quillo::foundation::ToString(state));
             });
         }
         std::vector<std::string> Take() { return std::exchange(list, {}); }

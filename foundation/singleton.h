@@ -1,10 +1,10 @@
 #pragma once
-// The logging package's single-instance component (its toast output is one): the engine's
-// SingleInstance<T> under the package's name, with the hook OnAwake. The advertising package's
-// Singleton<T> is this one under its own name.
+// The packages' single-instance component (the ads manager and the logging package's toast
+// output are ones): the engine's SingleInstance<T> with the hook OnAwake. Each package gives it
+// its own name.
 #include "engine/core/single_instance.h"
 
-namespace quillo::qudebug {
+namespace quillo::foundation {
 
 template <class T>
 class Singleton : public engine::SingleInstance<T> {
@@ -16,4 +16,4 @@ class Singleton : public engine::SingleInstance<T> {
     void OnRegistered() final { OnAwake(); }
 };
 
-}  // namespace quillo::qudebug
+}  // namespace quillo::foundation

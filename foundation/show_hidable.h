@@ -10,18 +10,19 @@
 // for a "Show" that never comes and ends with the object's deactivation.
 //
 // One implementation serves the game (its global names) and the packages that carry their own
-// copy (the consent sample here, the store package); each names it in its own namespace.
+// copy (the advertising package's consent sample, the store package); each names it in its own
+// namespace.
 #include <functional>
 #include <vector>
 
-#include "adsmanager/late_call.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/ui/animator.h"
+#include "foundation/late_call.h"
 
-namespace quillo::ads::sample {
+namespace quillo::foundation {
 
 enum class ShowState : int { ShowAnimation = 0, Show = 1, HideAnimation = 2, Hide = 3 };
 
@@ -107,4 +108,4 @@ class ShowHidable : public engine::Component, public IShowHideable {
     std::vector<engine::Ref<LateCall>> watchers_;
 };
 
-}  // namespace quillo::ads::sample
+}  // namespace quillo::foundation

@@ -13,7 +13,7 @@ namespace engine {
 class GameObject;
 }
 
-namespace quillo::ads::sample {
+namespace quillo::foundation {
 
 class LateCall : public engine::Component {
   public:
@@ -41,4 +41,4 @@ class LateCall : public engine::Component {
     bool _isMineGameObject = false;
 };
 
-}  // namespace quillo::ads::sample
+}  // namespace quillo::foundation

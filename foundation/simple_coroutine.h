@@ -14,16 +14,16 @@
 #include <optional>
 #include <vector>
 
-#include "adsmanager/animation_curve.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/routine/routine.h"
+#include "foundation/animation_curve.h"
 
 namespace engine {
 class GameObject;
 }
 
-namespace quillo::ads {
+namespace quillo::foundation {
 
 class SimpleCoroutine : public engine::Component {
   public:
@@ -133,4 +133,4 @@ class SimpleCoroutine : public engine::Component {
     std::uint64_t stopGeneration_ = 0;
 };
 
-}  // namespace quillo::ads
+}  // namespace quillo::foundation

@@ -1,11 +1,11 @@
-#include "adsmanager/late_call.h"
+#include "foundation/late_call.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/lifetime.h"
 #include "engine/core/ref.h"
 #include "engine/core/time.h"
 
-namespace quillo::ads::sample {
+namespace quillo::foundation {
 
 LateCall& LateCall::Create(engine::GameObject* go) {
     const bool live = go != nullptr && !go->destroying();
@@ -52,4 +52,4 @@ void LateCall::Remove() {
     }
 }
 
-}  // namespace quillo::ads::sample
+}  // namespace quillo::foundation

@@ -1,8 +1,8 @@
-#include "adsmanager/animation_curve.h"
+#include "foundation/animation_curve.h"
 
 #include <algorithm>
 
-namespace quillo::ads {
+namespace quillo::foundation {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
     std::stable_sort(keys_.begin(), keys_.end(),
@@ -36,4 +36,4 @@ float AnimationCurve::Evaluate(float time) const {
     return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
 }
 
-}  // namespace quillo::ads
+}  // namespace quillo::foundation

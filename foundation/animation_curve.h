@@ -3,7 +3,7 @@
 // segments between neighbouring keys and held flat before the first and after the last key.
 #include <vector>
 
-namespace quillo::ads {
+namespace quillo::foundation {
 
 struct Keyframe {
     float time = 0.f;
@@ -29,4 +29,4 @@ class AnimationCurve {
     std::vector<Keyframe> keys_;
 };
 
-}  // namespace quillo::ads
+}  // namespace quillo::foundation

@@ -1,4 +1,4 @@
-#include "adsmanager/simple_coroutine.h"
+#include "foundation/simple_coroutine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/time.h"
 
-namespace quillo::ads {
+namespace quillo::foundation {
 
 namespace {
 
@@ -420,4 +420,4 @@ engine::Routine SimpleCoroutine::BounceEnumerator(float start, float end, float 
     }
 }
 
-}  // namespace quillo::ads
+}  // namespace quillo::foundation

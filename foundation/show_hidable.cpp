@@ -1,9 +1,9 @@
-#include "adsmanager/show_hidable.h"
+#include "foundation/show_hidable.h"
 
 #include "engine/core/errors.h"
 #include "engine/core/game_object.h"
 
-namespace quillo::ads::sample {
+namespace quillo::foundation {
 
 const char* ToString(ShowState state) {
     switch (state) {
@@ -112,4 +112,4 @@ void ShowHidable::OnDisable() {
     watchers_.clear();
 }
 
-}  // namespace quillo::ads::sample
+}  // namespace quillo::foundation
