@@ -15,7 +15,7 @@
 #include "engine/render/render_system.h"
 #include "game/gameplay/level_manager.h"
 #include "game/progress/game_manager.h"
-#include "game/ui/shared_ui_manager.h"
+#include "game/shell/shared_ui_manager.h"
 
 namespace bench_support {
 

@@ -28,8 +28,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_events.h"
-#include "game/ui/shared_ui_manager.h"
-#include "game/ui/toast_message.h"
+#include "game/shell/shared_ui_manager.h"
+#include "game/shell/toast_message.h"
 
 namespace {
 

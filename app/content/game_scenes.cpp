@@ -40,9 +40,9 @@
 #include "game/gameplay/player.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/splash.h"
+#include "game/shell/shared_ui_manager.h"
 #include "game/skins/resource_manager.h"
 #include "game/skins/theme.h"
-#include "game/ui/shared_ui_manager.h"
 #include "game/ui/skin_unlock_toast.h"
 #include "udebug/toast_message.h"
 

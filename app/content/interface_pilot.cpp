@@ -7,7 +7,7 @@
 #include "engine/input/input_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_tap.h"
-#include "game/ui/shared_ui_manager.h"
+#include "game/shell/shared_ui_manager.h"
 
 void InterfacePilot::Awake() {
     engine::DontDestroyOnLoad(gameObject());

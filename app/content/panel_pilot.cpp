@@ -15,11 +15,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/ui_tap.h"
 #include "game/gameplay/level_manager.h"
+#include "game/shell/shared_ui_manager.h"
 #include "game/ui/level_failed_panel.h"
 #include "game/ui/menu_panel.h"
 #include "game/ui/pause_panel.h"
 #include "game/ui/player_skin_selection_panel.h"
-#include "game/ui/shared_ui_manager.h"
 #include "game/ui/ui_manager.h"
 #include "storeessentials/rating_pop_up.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "game/ui/shared_ui_manager.h"
+#include "game/shell/shared_ui_manager.h"
 #include "storeessentials/rating_button.h"
 #include "storeessentials/rating_pop_up.h"
 

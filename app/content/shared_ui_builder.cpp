@@ -5,8 +5,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/shell/shared_ui_manager.h"
 #include "game/ui/save_status_notice.h"
-#include "game/ui/shared_ui_manager.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/player.h"
 #include "game/progress/game_manager.h"
+#include "game/shell/show_hidable.h"
 #include "game/skins/resource_manager.h"
-#include "game/ui/show_hidable.h"
 
 Trace::Trace(const std::filesystem::path& file) : path_(file) {
     file_ = std::fopen(file.string().c_str(), "wb");

@@ -1,6 +1,6 @@
 #include "game/debug/android_debugger.h"
 
-#include "game/ui/toast_message.h"
+#include "game/shell/toast_message.h"
 
 void AndroidDebugger::Debug(const std::string& message, const DebugContext& context) {
     const engine::Object* object = context.get();

@@ -8,7 +8,7 @@
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"
 #include "game/gameplay/stage.h"
-#include "game/progress/singleton.h"
+#include "game/shell/singleton.h"
 
 class LevelCreator final : public engine::Component, public IInitializable {
   public:

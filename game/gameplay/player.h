@@ -15,7 +15,7 @@
 #include "engine/core/math.h"
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"
-#include "game/progress/singleton.h"
+#include "game/shell/singleton.h"
 #include "game/skins/player_skins.h"
 
 namespace engine {

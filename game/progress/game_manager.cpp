@@ -6,8 +6,8 @@
 #include "engine/core/ref.h"
 #include "engine/core/time.h"
 #include "game/progress/pref_manager.h"
+#include "game/shell/shared_ui_manager.h"
 #include "game/timing/late_call.h"
-#include "game/ui/shared_ui_manager.h"
 
 namespace {
 constexpr const char* kBestScoreKey = "BestScore";

@@ -7,7 +7,7 @@
 
 #include "engine/core/event.h"
 #include "game/progress/level_start_data.h"
-#include "game/progress/singleton.h"
+#include "game/shell/singleton.h"
 
 class GameManager : public Singleton<GameManager>, public IInitializable {
   public:

@@ -4,7 +4,7 @@
 #include "adsmanager/ads_settings.h"
 #include "engine/core/log.h"
 #include "game/progress/game_manager.h"
-#include "game/ui/shared_ui_manager.h"
+#include "game/shell/shared_ui_manager.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/event.h"
-#include "game/progress/singleton.h"
+#include "game/shell/singleton.h"
 #include "game/skins/player_skins.h"
 
 class ResourceManager : public Singleton<ResourceManager> {

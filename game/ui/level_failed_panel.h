@@ -5,7 +5,7 @@
 // step of the ended level.
 #include "engine/core/color.h"
 #include "engine/core/ref.h"
-#include "game/ui/show_hidable.h"
+#include "game/shell/show_hidable.h"
 
 namespace engine {
 class GameObject;

@@ -2,7 +2,7 @@
 // The panel of a won level: "Level {n} Passed" while the next level loads. Opening it runs the
 // interstitial pacing step of the ended level.
 #include "engine/core/ref.h"
-#include "game/ui/show_hidable.h"
+#include "game/shell/show_hidable.h"
 
 namespace engine::ui {
 class Text;

@@ -4,7 +4,7 @@
 // window going to the background during play; coming back from the background leaves it open, so
 // the game goes on only when the player says so.
 #include "engine/core/ref.h"
-#include "game/ui/show_hidable.h"
+#include "game/shell/show_hidable.h"
 
 namespace engine::ui {
 class Button;

@@ -5,8 +5,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/ui/rect_transform.h"
+#include "game/shell/shared_ui_manager.h"
 #include "game/skins/resource_manager.h"
-#include "game/ui/shared_ui_manager.h"
 
 std::string PlayerSkinSelectionPanel::LockedMessage(int minLevel) {
     return "You have Reach Level " + std::to_string(minLevel);

@@ -8,7 +8,7 @@
 #include "engine/core/event.h"
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"
-#include "game/ui/show_hidable.h"
+#include "game/shell/show_hidable.h"
 #include "game/ui/skin_tile_ui.h"
 
 namespace engine::ui {

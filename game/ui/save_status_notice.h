@@ -6,7 +6,7 @@
 // changes, never in the way of play.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "game/ui/show_hidable.h"
+#include "game/shell/show_hidable.h"
 
 namespace engine::ui {
 class Text;

@@ -10,8 +10,8 @@
 
 #include "engine/core/ref.h"
 #include "engine/render/sprite.h"
+#include "game/shell/show_hidable.h"
 #include "game/skins/theme.h"
-#include "game/ui/show_hidable.h"
 
 namespace engine {
 class GameObject;

@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "game/gameplay/level_manager.h"
+#include "game/shell/toast_message.h"
 #include "game/skins/resource_manager.h"
-#include "game/ui/toast_message.h"
 
 void SkinUnlockToast::OnEnable() {
     levelOver_ = LevelManager::LevelOver.Subscribe([this](bool won) { LevelManagerOnLevelOver(won); });

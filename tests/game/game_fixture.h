@@ -25,8 +25,8 @@
 #include "game/gameplay/stage.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/pref_manager.h"
+#include "game/shell/shared_ui_manager.h"
 #include "game/skins/extensions.h"
-#include "game/ui/shared_ui_manager.h"
 #include "tests/support/headless_fixture.h"
 
 class GameTest : public testing_support::HeadlessTest {

@@ -12,9 +12,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tap.h"
+#include "game/shell/shared_ui_manager.h"
 #include "game/skins/resource_manager.h"
 #include "game/ui/player_skin_selection_panel.h"
-#include "game/ui/shared_ui_manager.h"
 #include "tests/game/game_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The game's toasts: ToastMessage hands each request to the Android UI thread with its own text;
 // PlatformUtils toasts from the calling thread. Also run under ThreadSanitizer.
-#include "game/ui/toast_message.h"
+#include "game/shell/toast_message.h"
 
 #include <gmock/gmock.h>
 
@@ -11,7 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/android_java_bridge.h"
-#include "game/ui/platform_utils.h"
+#include "game/shell/platform_utils.h"
 #include "tests/support/toast_watch_test.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/world.h"
 #include "game/progress/game_manager.h"
-#include "game/ui/shared_ui_manager.h"
+#include "game/shell/shared_ui_manager.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {

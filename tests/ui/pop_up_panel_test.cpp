@@ -1,6 +1,6 @@
 // The shared pop-up: binding and re-binding its view model, the two ready forms, the order of a
 // button press and "Too Many Buttons".
-#include "game/ui/pop_up_panel.h"
+#include "game/shell/pop_up_panel.h"
 
 #include <gmock/gmock.h>
 

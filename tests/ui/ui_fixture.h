@@ -12,7 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
-#include "game/ui/show_hidable.h"
+#include "game/shell/show_hidable.h"
 #include "tests/support/headless_fixture.h"
 
 namespace ui_test {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/platform/android_java_object.h"
-#include "game/progress/singleton.h"
+#include "game/shell/singleton.h"
 
 class ToastMessage : public AutoSingleton<ToastMessage> {
   public:

@@ -1,4 +1,4 @@
-#include "game/ui/toast_message.h"
+#include "game/shell/toast_message.h"
 
 #include <utility>
 

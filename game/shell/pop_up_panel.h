@@ -9,7 +9,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/ref.h"
-#include "game/ui/show_hidable.h"
+#include "game/shell/show_hidable.h"
 
 namespace engine::ui {
 class Button;

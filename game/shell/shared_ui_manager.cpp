@@ -1,4 +1,4 @@
-#include "game/ui/shared_ui_manager.h"
+#include "game/shell/shared_ui_manager.h"
 
 #include <string>
 

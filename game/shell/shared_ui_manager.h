@@ -3,10 +3,10 @@
 // advertising consent panel. A singleton of the first scene, kept across loads with the panels
 // under its object.
 #include "engine/core/ref.h"
-#include "game/progress/singleton.h"
-#include "game/ui/fade_effect_panel.h"
-#include "game/ui/pop_up_panel.h"
-#include "game/ui/show_hidable.h"
+#include "game/shell/fade_effect_panel.h"
+#include "game/shell/pop_up_panel.h"
+#include "game/shell/show_hidable.h"
+#include "game/shell/singleton.h"
 
 class SharedUIManager : public Singleton<SharedUIManager> {
   public:

@@ -1,4 +1,4 @@
-#include "game/ui/platform_utils.h"
+#include "game/shell/platform_utils.h"
 
 #include "engine/platform/android_java_bridge.h"
 #include "engine/platform/android_toast.h"

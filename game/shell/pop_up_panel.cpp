@@ -1,4 +1,4 @@
-#include "game/ui/pop_up_panel.h"
+#include "game/shell/pop_up_panel.h"
 
 #include <stdexcept>
 
