@@ -6,7 +6,7 @@
 #include <charconv>
 #include <limits>
 
-#include "app/scenes.h"
+#include "app/scene_registry.h"
 #include "engine/platform/platform.h"
 #include "engine/sdk/ad_override.h"
 #include "game/gameplay/level_manager.h"

@@ -22,12 +22,12 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/content/game_content.h"
-#include "app/content/level_reporter.h"
-#include "app/content/replay_keys.h"
-#include "app/content/trace.h"
 #include "app/replay_flags.h"
-#include "app/scenes.h"
+#include "app/scene_registry.h"
+#include "app/scenes/game_content.h"
+#include "app/scenes/replay_keys.h"
+#include "app/trace/level_reporter.h"
+#include "app/trace/trace.h"
 #include "engine/assets/assets.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"

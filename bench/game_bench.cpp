@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/content/game_content.h"
+#include "app/scenes/game_content.h"
 #include "bench/allocation_counter.h"
 #include "bench/bench_game.h"
 #include "engine/core/engine.h"

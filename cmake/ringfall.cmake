@@ -4,11 +4,16 @@ function(ringfall_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Werror)
 endfunction()
 
-# ringfall_library(<name> [DEPS <targets...>] [PCH <headers...>])
-# Builds every .cpp of the calling folder into a static library named <name>.
+# ringfall_library(<name> [FEATURES] [DEPS <targets...>] [PCH <headers...>])
+# Builds every .cpp of the calling folder into a static library named <name>; with FEATURES, also
+# those of its sub-folders (a folder of features, each in a sub-folder of its own).
 function(ringfall_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    cmake_parse_arguments(ARG "FEATURES" "" "DEPS;PCH" ${ARGN})
+    if(ARG_FEATURES)
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    else()
+        file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    endif()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})

@@ -5,8 +5,8 @@
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/player.h"
 #include "game/skins/resource_manager.h"
-#include "game/ui/player_skin_selection_panel.h"
-#include "game/ui/settings_panel.h"
+#include "game/ui/settings/settings_panel.h"
+#include "game/ui/skin_selection/player_skin_selection_panel.h"
 #include "game/ui/ui_manager.h"
 
 void MenuPanel::OnClickSkins() {

@@ -7,12 +7,12 @@
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/player.h"
 #include "game/shell/shared_ui_manager.h"
-#include "game/ui/level_failed_panel.h"
-#include "game/ui/level_pass_panel.h"
+#include "game/ui/level_failed/level_failed_panel.h"
+#include "game/ui/level_pass/level_pass_panel.h"
 #include "game/ui/menu_panel.h"
-#include "game/ui/pause_panel.h"
-#include "game/ui/player_skin_selection_panel.h"
-#include "game/ui/settings_panel.h"
+#include "game/ui/pause/pause_panel.h"
+#include "game/ui/settings/settings_panel.h"
+#include "game/ui/skin_selection/player_skin_selection_panel.h"
 
 namespace {
 

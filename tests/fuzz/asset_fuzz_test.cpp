@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/content/game_content.h"
-#include "app/content/game_scenes.h"
+#include "app/scenes/game_content.h"
+#include "app/scenes/game_scenes.h"
 #include "engine/assets/assets.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/errors.h"

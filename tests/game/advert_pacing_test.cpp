@@ -8,7 +8,7 @@
 
 #include "adsmanager/ads_manager.h"
 #include "adsmanager/pref_manager.h"
-#include "app/content/trace.h"
+#include "app/trace/trace.h"
 #include "engine/sdk/ad_networks.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/trace_file.h"

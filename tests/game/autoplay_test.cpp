@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "app/content/trace.h"
+#include "app/trace/trace.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/trace_file.h"
 

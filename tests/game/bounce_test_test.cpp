@@ -8,8 +8,8 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/sphere_collider.h"
-#include "game/gameplay/bounce_test.h"
 #include "game/gameplay/layers.h"
+#include "game/gameplay/tile_strip/bounce_test.h"
 #include "tests/game/tile_strip_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "adsmanager/ads_manager.h"
 #include "adsmanager/pref_manager.h"
-#include "app/content/game_content.h"
-#include "app/content/game_scenes.h"
+#include "app/scenes/game_content.h"
+#include "app/scenes/game_scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/errors.h"
 #include "engine/core/lifetime.h"

@@ -7,7 +7,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/store/key_value_store.h"
-#include "game/ui/level_failed_panel.h"
+#include "game/ui/level_failed/level_failed_panel.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
 

@@ -1,5 +1,5 @@
 // The level reporter of automated runs: the level budget and the frame budget of each level.
-#include "app/content/level_reporter.h"
+#include "app/trace/level_reporter.h"
 #include "tests/game/game_fixture.h"
 
 namespace {

@@ -8,12 +8,12 @@
 
 #include "adsmanager/ads_manager.h"
 #include "adsmanager/pref_manager.h"
-#include "app/content/trace.h"
+#include "app/trace/trace.h"
 #include "engine/core/application.h"
 #include "engine/ui/button.h"
 #include "game/skins/resource_manager.h"
-#include "game/ui/level_failed_panel.h"
-#include "game/ui/player_skin_selection_panel.h"
+#include "game/ui/level_failed/level_failed_panel.h"
+#include "game/ui/skin_selection/player_skin_selection_panel.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include "engine/store/key_value_store.h"
 #include "engine/ui/text.h"
-#include "game/ui/save_status_notice.h"
+#include "game/shell/save_status_notice.h"
 #include "tests/game/game_fixture.h"
 
 namespace {

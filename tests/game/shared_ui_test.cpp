@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/content/ui_kit.h"
 #include "engine/assets/assets.h"
 #include "engine/core/world.h"
 #include "engine/platform/android_java_bridge.h"
@@ -16,11 +15,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tap.h"
+#include "game/kit/ui_kit.h"
 #include "game/shell/shared_ui_manager.h"
 #include "game/skins/theme.h"
 #include "game/ui/help_button.h"
-#include "game/ui/level_failed_panel.h"
-#include "game/ui/skin_unlock_toast.h"
+#include "game/ui/level_failed/level_failed_panel.h"
+#include "game/ui/skin_selection/skin_unlock_toast.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/colour_contrast.h"

@@ -3,18 +3,18 @@
 // the same frame, and a stored skin that the catalogue does not have.
 #include <gmock/gmock.h>
 
-#include "app/content/in_level_ui.h"
-#include "app/content/shared_ui_builder.h"
-#include "app/content/ui_kit.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tap.h"
+#include "game/kit/ui_kit.h"
+#include "game/shell/shared_ui_builder.h"
 #include "game/shell/shared_ui_manager.h"
 #include "game/skins/resource_manager.h"
-#include "game/ui/player_skin_selection_panel.h"
+#include "game/ui/skin_selection/player_skin_selection_panel.h"
+#include "game/ui/skin_selection/skin_panel_builder.h"
 #include "tests/game/game_fixture.h"
 
 namespace {

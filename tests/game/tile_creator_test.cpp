@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/lifetime.h"
-#include "game/gameplay/tile_creator.h"
+#include "game/gameplay/tile_strip/tile_creator.h"
 #include "tests/game/tile_strip_fixture.h"
 
 namespace {

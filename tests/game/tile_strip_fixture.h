@@ -8,8 +8,8 @@
 #include "engine/core/prefab.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics_world.h"
-#include "game/gameplay/cycle_tile.h"
-#include "game/gameplay/tile_creator_prefab_selector.h"
+#include "game/gameplay/tile_strip/cycle_tile.h"
+#include "game/gameplay/tile_strip/tile_creator_prefab_selector.h"
 #include "tests/support/headless_fixture.h"
 
 namespace testing_support {

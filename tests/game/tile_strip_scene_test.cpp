@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/content/height_band_selector.h"
-#include "app/content/tile_strip_scene.h"
-#include "app/content/tile_strip_stats.h"
+#include "app/scenes/tile_strip_scene.h"
 #include "engine/core/world.h"
-#include "game/gameplay/bounce_test.h"
-#include "game/gameplay/tile_creator.h"
+#include "game/gameplay/tile_strip/bounce_test.h"
+#include "game/gameplay/tile_strip/height_band_selector.h"
+#include "game/gameplay/tile_strip/tile_creator.h"
+#include "game/gameplay/tile_strip/tile_strip_stats.h"
 #include "tests/game/tile_strip_fixture.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <map>
 #include <sstream>
 
-#include "app/content/trace.h"
+#include "app/trace/trace.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_tap.h"
 #include "game/shell/toast_message.h"
-#include "game/ui/player_skin_selection_panel.h"
+#include "game/ui/skin_selection/player_skin_selection_panel.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/trace_file.h"

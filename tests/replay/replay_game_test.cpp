@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "app/content/replay_keys.h"
+#include "app/scenes/replay_keys.h"
 #include "engine/replay/replay_file.h"
 #include "engine/replay/replay_player.h"
 #include "engine/replay/replay_recorder.h"

@@ -20,7 +20,7 @@
 #include "game/gameplay/player.h"
 #include "game/gameplay/stage.h"
 #include "game/shell/shared_ui_manager.h"
-#include "game/ui/pause_panel.h"
+#include "game/ui/pause/pause_panel.h"
 #include "game/ui/ui_manager.h"
 #include "tests/replay/game_run.h"
 #include "tests/support/temp_dir.h"
