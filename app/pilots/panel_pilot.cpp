@@ -55,7 +55,7 @@ quillo::store::helpers::RatingPopUp* PanelPilot::ShownRatingPopUp() const {
         prompt_ = shared ? shared->GetComponentInChildren<RatingPrompt>(true) : nullptr;
         prompt = prompt_.get();
     }
-    quillo::store::helpers::RatingPopUp* popUp = prompt ? prompt->_popUp.get() : nullptr;
+    quillo::store::helpers::RatingPopUp* popUp = prompt ? prompt->PopUp() : nullptr;
     return popUp && popUp->gameObject().activeInHierarchy() && popUp->Showing() ? popUp : nullptr;
 }
 
@@ -120,17 +120,17 @@ bool PanelPilot::PressRatingLater() {
 bool PanelPilot::PressLevelPanels() {
     UIManager* ui = UIManager::Instance();
     if (!ui) return false;
-    if (PausePanel* pause = ui->_pausePanel.get(); Shown(pause)) {
-        Tap(pause->_resumeButton.get());
+    if (PausePanel* pause = &ui->PauseOverlay(); Shown(pause)) {
+        Tap(pause->ResumeButton());
         return true;
     }
     LevelFailedPanel* failed = ui->_levelFailedPanel.get();
     if (!Shown(failed)) return false;
-    engine::ui::Button* onward = failed->_continueButton.get();
+    engine::ui::Button* onward = failed->ContinueButton();
     if (!continuePressed_ && onward && onward->IsInteractable()) {
         continuePressed_ = Tap(onward);
     } else if (!restartPressed_) {
-        restartPressed_ = Tap(failed->_restartButton.get());
+        restartPressed_ = Tap(failed->RestartButton());
     }
     return true;
 }
@@ -170,7 +170,7 @@ bool PanelPilot::VisitSkins() {
             if (!skins.Showing()) {
                 visit_ = Visit::Done;
             } else if (Shown(&skins)) {
-                Tap(skins._backButton.get());
+                Tap(skins.BackButton());
             }
             break;
         default:

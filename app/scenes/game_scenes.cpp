@@ -196,8 +196,7 @@ void BuildMainScene() {
     player._spatterImages = content.spatterImages();
     player._jumpClip = content.jumpClip;
     player._dieClip = content.dieClip;
-    player._smashClip = content.smashClip;
-    player._smashParticleSystem = engine::Ref<engine::ParticleSystem>(&shards);
+    player.SetSmashEffects(content.smashClip, &shards);
 
     // A dark rim keeps the ball apart from the rod behind it and from the end disc, which takes
     // the ball's own colour: a disc facing the camera just behind the ball, a little larger than it.
@@ -230,7 +229,7 @@ void BuildMainScene() {
         cameraGo.AddComponent<CameraFollower>(t.cameraYBound, t.cameraOffset, t.cameraLerbStrength);
     follower.SetTargetY(startY);
     follower.SetShake(t.smashShakeAmplitude, t.smashShakeDuration);
-    player._smashShake = engine::Ref<CameraFollower>(&follower);
+    player.SetSmashShake(follower);
     engine::SpriteRenderer& bg = AddBackground(cameraGo.transform(), t.backgroundDistance);
 
     GameObject& flow = GameObject::Create("LevelManager");

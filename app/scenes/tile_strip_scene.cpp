@@ -145,8 +145,7 @@ TileCreator& BuildStrip(const TileStripTuning& t, const Palette& palette, engine
     GameObject& tiles = GameObject::Create("Tiles", &strip.transform());
 
     auto& chooser = strip.AddComponent<HeightBandSelector>();
-    chooser._prefabs = MakeTilePrefabs(t, palette);
-    chooser._period = t.choicePeriod;
+    chooser.SetTemplates(MakeTilePrefabs(t, palette), t.choicePeriod);
 
     auto& creator = strip.AddComponent<TileCreator>();
     creator._startPointTrans = engine::Ref<engine::Transform>(&start.transform());
@@ -285,9 +284,7 @@ void BuildReadout(TileCreator& creator, BounceTest& ball, const Palette& palette
           "ball: falls up, bounces off the slab above it", 36, palette.text);
 
     auto& stats = canvasGo.AddComponent<TileStripStats>();
-    stats._creator = engine::Ref<TileCreator>(&creator);
-    stats._ball = engine::Ref<BounceTest>(&ball);
-    stats._label = engine::Ref<engine::ui::Text>(&line);
+    stats.Watch(creator, ball, line);
 }
 
 }  // namespace

@@ -283,3 +283,12 @@ void Player::Die(engine::Transform& parent) {
     PlaySoundEffect(_dieClip, transform().position(), 0.5f);
     SetIsDied(true);
 }
+
+void Player::SetSmashEffects(std::shared_ptr<engine::AudioClip> clip, engine::ParticleSystem* particles) {
+    _smashClip = std::move(clip);
+    _smashParticleSystem = engine::Ref<engine::ParticleSystem>(particles);
+}
+
+void Player::SetSmashShake(CameraFollower& follower) {
+    _smashShake = engine::Ref<CameraFollower>(&follower);
+}

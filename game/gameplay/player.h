@@ -60,10 +60,6 @@ class Player : public engine::Component, public IInitializable {
     engine::Ref<engine::TrailRenderer> _trailRenderer;
     std::shared_ptr<engine::AudioClip> _jumpClip;
     std::shared_ptr<engine::AudioClip> _dieClip;
-    // The smash of a boosted bounce; each may be absent.
-    std::shared_ptr<engine::AudioClip> _smashClip;
-    engine::Ref<engine::ParticleSystem> _smashParticleSystem;  ///< Played at the hit point.
-    engine::Ref<CameraFollower> _smashShake;                   ///< Shaken.
 
     /// Loads the selected skin's model under the model holder (the catalogue's first skin when the
     /// stored selection names none).
@@ -113,7 +109,17 @@ class Player : public engine::Component, public IInitializable {
     void Update() override;
     void FixedUpdate() override;
 
+    /// The smash of a boosted bounce: its sound and the particles played at the hit point (each
+    /// may be absent), and the camera it shakes.
+    void SetSmashEffects(std::shared_ptr<engine::AudioClip> clip, engine::ParticleSystem* particles);
+    void SetSmashShake(CameraFollower& follower);
+    const std::shared_ptr<engine::AudioClip>& SmashClip() const { return _smashClip; }
+
   private:
+    // The smash of a boosted bounce; each may be absent.
+    std::shared_ptr<engine::AudioClip> _smashClip;
+    engine::Ref<engine::ParticleSystem> _smashParticleSystem;  ///< Played at the hit point.
+    engine::Ref<CameraFollower> _smashShake;                   ///< Shaken.
     void Die(engine::Transform& parent);
     void Bounce(const engine::RaycastHit& hit, float speedFactor);
     void AddBounceEffect(const engine::RaycastHit& hit);

@@ -28,10 +28,10 @@ void PopUpPanel::SetMViewModel(ViewModel value) {
         const bool primary = i + 1 == shown;
         if (engine::ui::Text* label = button->GetComponentInChildren<engine::ui::Text>(true)) {
             label->SetText(value.Buttons[i].Title);
-            label->SetColor(primary ? _primaryLabelColor : _secondaryLabelColor);
+            label->SetColor(primary ? _buttonColors.primaryLabel : _buttonColors.secondaryLabel);
         }
         if (engine::ui::Graphic* face = button->targetGraphic())
-            face->SetColor(primary ? _primaryColor : _secondaryColor);
+            face->SetColor(primary ? _buttonColors.primary : _buttonColors.secondary);
     }
     // The buttons shown take their places now, so that they can be pressed in the next frame.
     for (const auto& button : _buttons) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/ref.h"
+#include "game/shell/button_colors.h"
 #include "game/shell/show_hidable.h"
 
 namespace engine::ui {
@@ -34,11 +35,9 @@ class PopUpPanel : public ShowHidable {
     engine::Ref<engine::ui::Text> _messageTxt;
     /// The button widgets, in display order.
     std::vector<engine::Ref<engine::ui::Button>> _buttons;
+
     /// Colours of the last shown button (the main choice) and of the others, with their labels'.
-    engine::Color _primaryColor{0.18f, 0.36f, 0.92f, 1.f};
-    engine::Color _primaryLabelColor = engine::Color::White();
-    engine::Color _secondaryColor{0.91f, 0.92f, 0.95f, 1.f};
-    engine::Color _secondaryLabelColor{0.11f, 0.12f, 0.16f, 1.f};
+    void SetButtonColors(const ButtonColors& colors) { _buttonColors = colors; }
 
     /// The content last bound.
     const ViewModel& MViewModel() const { return _mViewModel; }
@@ -54,4 +53,5 @@ class PopUpPanel : public ShowHidable {
 
   private:
     ViewModel _mViewModel;
+    ButtonColors _buttonColors;
 };

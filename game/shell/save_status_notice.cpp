@@ -5,6 +5,12 @@
 #include "engine/store/key_value_store.h"
 #include "engine/ui/text.h"
 
+void SaveStatusNotice::SetBanner(ShowHidable& banner, engine::ui::Text& title, engine::ui::Text& detail) {
+    _banner = &banner;
+    _titleTxt = &title;
+    _detailTxt = &detail;
+}
+
 void SaveStatusNotice::LateUpdate() {
     const engine::KeyValueStore* store = engine::Engine::Get().TryService<engine::KeyValueStore>();
     if (!store) return;

@@ -22,14 +22,18 @@ class SaveStatusNotice : public engine::Component {
     static constexpr const char* kUnsavedDetail = "The game keeps trying to save it.";
     static constexpr const char* kSavedAgainText = "Progress is being saved again";
 
-    // Set in scene data: the banner (a hidden show/hide panel) and its two labels.
-    engine::Ref<ShowHidable> _banner;
-    engine::Ref<engine::ui::Text> _titleTxt;
-    engine::Ref<engine::ui::Text> _detailTxt;
+    /// Gives the notice its banner (a hidden show/hide panel) and the banner's two labels.
+    void SetBanner(ShowHidable& banner, engine::ui::Text& title, engine::ui::Text& detail);
+    ShowHidable* Banner() const { return _banner.get(); }
+    engine::ui::Text* Title() const { return _titleTxt.get(); }
 
     void LateUpdate() override;
 
   private:
+    engine::Ref<ShowHidable> _banner;
+    engine::Ref<engine::ui::Text> _titleTxt;
+    engine::Ref<engine::ui::Text> _detailTxt;
+
     void Tell(const char* title, const char* detail, float seconds);
 
     bool wasSaving_ = true;

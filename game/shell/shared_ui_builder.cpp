@@ -36,10 +36,7 @@ PopUpPanel& BuildPopUp(const UiKit& kit, engine::GameObject& canvas) {
     engine::GameObject& row = kit.ButtonRow(card, -kCardHeight * 0.5f + kCardPadding, inner);
     for (int i = 0; i < kPopUpButtons; ++i)
         popUp._buttons.emplace_back(&kit.Button("Button" + std::to_string(i), row, "", false));
-    popUp._primaryColor = s.primaryColor;
-    popUp._primaryLabelColor = s.primaryLabelColor;
-    popUp._secondaryColor = s.secondaryColor;
-    popUp._secondaryLabelColor = s.secondaryLabelColor;
+    popUp.SetButtonColors({s.primaryColor, s.primaryLabelColor, s.secondaryColor, s.secondaryLabelColor});
     return popUp;
 }
 
@@ -60,11 +57,10 @@ void BuildSaveStatusNotice(const UiKit& kit, engine::GameObject& canvas) {
     const float inner = s.panelWidth - 80.f;
     engine::GameObject& title =
         kit.Rect("Title", card, {0.5f, 0.5f}, {0.f, 38.f}, {inner, 70.f}).gameObject();
-    notice._titleTxt = &kit.Label(title, "", s.bodySize + 6, s.titleColor, true);
+    engine::ui::Text& titleTxt = kit.Label(title, "", s.bodySize + 6, s.titleColor, true);
     engine::GameObject& detail =
         kit.Rect("Detail", card, {0.5f, 0.5f}, {0.f, -42.f}, {inner, 60.f}).gameObject();
-    notice._detailTxt = &kit.Label(detail, "", s.bodySize - 8, s.bodyColor);
-    notice._banner = &banner;
+    notice.SetBanner(banner, titleTxt, kit.Label(detail, "", s.bodySize - 8, s.bodyColor));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
+#include "game/ui/menu_builder.h"
 
 namespace engine::ui {
 class Image;
@@ -13,10 +14,6 @@ class Image;
 
 class MenuPanel : public engine::Component {
   public:
-    // Set in scene data.
-    /// Shows the selected skin's icon; may be absent.
-    engine::Ref<engine::ui::Image> _skinIcon;
-
     /// Opens the skin selection panel.
     void OnClickSkins();
     /// Opens the settings panel.
@@ -27,6 +24,9 @@ class MenuPanel : public engine::Component {
     void Update() override;
 
   private:
+    friend MenuPanel& in_level_ui::BuildMenu(const UiKit&, engine::GameObject&);
+    /// Shows the selected skin's icon; may be absent.
+    engine::Ref<engine::ui::Image> _skinIcon;
     void ShowSelectedSkinIcon();
     engine::Subscription skinChanged_;
 };

@@ -31,8 +31,7 @@ bool Covers(const ShowHidable* panel) {
     return panel && panel->Showing();
 }
 
-engine::ui::Button* Usable(const engine::Ref<engine::ui::Button>& button) {
-    engine::ui::Button* b = button.get();
+engine::ui::Button* Usable(engine::ui::Button* b) {
     return b && b->IsInteractable() ? b : nullptr;
 }
 
@@ -129,12 +128,12 @@ engine::ui::Button* UIManager::FocusedMainButton() const {
         }
         return nullptr;
     }
-    if (Open(_pausePanel.get())) return Usable(_pausePanel->_resumeButton);
-    if (Open(_settingsPanel.get())) return Usable(_settingsPanel->_closeButton);
-    if (Open(_skinSelectionPanel.get())) return Usable(_skinSelectionPanel->_backButton);
+    if (Open(_pausePanel.get())) return Usable(_pausePanel->ResumeButton());
+    if (Open(_settingsPanel.get())) return Usable(_settingsPanel->CloseButton());
+    if (Open(_skinSelectionPanel.get())) return Usable(_skinSelectionPanel->BackButton());
     if (Open(_levelFailedPanel.get())) {
-        if (engine::ui::Button* next = Usable(_levelFailedPanel->_continueButton)) return next;
-        return Usable(_levelFailedPanel->_restartButton);
+        if (engine::ui::Button* next = Usable(_levelFailedPanel->ContinueButton())) return next;
+        return Usable(_levelFailedPanel->RestartButton());
     }
     return nullptr;
 }

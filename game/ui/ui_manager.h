@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
+#include "game/ui/main_ui_builder.h"
 
 namespace engine::ui {
 class Button;
@@ -29,8 +30,6 @@ class UIManager : public engine::Component {
     engine::Ref<LevelFailedPanel> _levelFailedPanel;
     engine::Ref<MenuPanel> _menuPanel;
     engine::Ref<PlayerSkinSelectionPanel> _skinSelectionPanel;
-    engine::Ref<SettingsPanel> _settingsPanel;
-    engine::Ref<PausePanel> _pausePanel;
 
     PlayerSkinSelectionPanel& SkinSelectionPanel() const;
     /// The settings panel and the pause overlay.
@@ -52,6 +51,9 @@ class UIManager : public engine::Component {
     void OnDisable() override;
 
   private:
+    friend engine::GameObject& BuildMainUi(const UiKit&);
+    engine::Ref<SettingsPanel> _settingsPanel;
+    engine::Ref<PausePanel> _pausePanel;
     void LevelManagerOnLevelStarted();
     void LevelManagerOnLevelOver(bool won);
     void LevelManagerOnLevelContinued();

@@ -161,7 +161,7 @@ TEST_F(LevelPanelsTest, ContinueIsOfferedOnlyForTheFirstLossOfALevelWhileAReward
     Lose(ball);
     EXPECT_TRUE(Active(Failed()._continueGroup));
     ASSERT_TRUE(RunUntilShown(Failed()));
-    EXPECT_EQ(Ui().FocusedMainButton(), Failed()._continueButton.get());
+    EXPECT_EQ(Ui().FocusedMainButton(), Failed().ContinueButton());
 
     level.ContinueTheGame();
     ASSERT_TRUE(RunUntil([] { return !Failed().Showing(); }, 60)) << "a continue hides the panel";
@@ -170,8 +170,8 @@ TEST_F(LevelPanelsTest, ContinueIsOfferedOnlyForTheFirstLossOfALevelWhileAReward
     Lose(ball);
     EXPECT_FALSE(Active(Failed()._continueGroup)) << "a second loss of the level offers restart only";
     ASSERT_TRUE(RunUntilShown(Failed()));
-    EXPECT_EQ(Ui().FocusedMainButton(), Failed()._restartButton.get());
-    EXPECT_EQ(Failed()._restartButton->targetGraphic()->color(), Failed()._primaryColor)
+    EXPECT_EQ(Ui().FocusedMainButton(), Failed().RestartButton());
+    EXPECT_EQ(Failed().RestartButton()->targetGraphic()->color(), Failed().PrimaryColor())
         << "restart is the main choice then";
 }
 
@@ -201,7 +201,7 @@ TEST_F(LevelPanelsTest, ARewardedAdvertClosedBeforeItsEndLeavesTheFailedPanelOpe
     ASSERT_TRUE(RunUntilRewardedReady());
     Lose(ball);
     ASSERT_TRUE(RunUntilShown(Failed()));
-    ASSERT_TRUE(engine::ui::TapButton(pointer(), *Failed()._continueButton));
+    ASSERT_TRUE(engine::ui::TapButton(pointer(), *Failed().ContinueButton()));
     auto& networks = engine().Service<engine::sdk::AdNetworks>();
     ASSERT_TRUE(RunUntil([&] { return networks.IsShowing(); }, 10));
     ASSERT_TRUE(RunUntil([&] { return networks.overlay()->elapsed() >= 2.0; }, 600));
@@ -212,7 +212,7 @@ TEST_F(LevelPanelsTest, ARewardedAdvertClosedBeforeItsEndLeavesTheFailedPanelOpe
     EXPECT_EQ(Failed().CurrentShowState(), ShowState::Show);
     EXPECT_EQ(level.CurrentState(), LevelManager::State::Over);
     EXPECT_EQ(level.PlayCount(), 1);
-    EXPECT_TRUE(engine::ui::TapButton(pointer(), *Failed()._restartButton)) << "the buttons still take taps";
+    EXPECT_TRUE(engine::ui::TapButton(pointer(), *Failed().RestartButton())) << "the buttons still take taps";
 }
 
 TEST_F(LevelPanelsTest, ASecondLevelEndWhileTheFailedPanelShowsIsRefusedAfterItsLabelsAreRefilled) {

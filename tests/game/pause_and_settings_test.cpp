@@ -70,7 +70,7 @@ TEST_F(PauseAndSettingsTest, EscPausesALevelInPlayAndEnterOrEscResumesIt) {
         const double frozen = engine::Time::time();
         ASSERT_TRUE(RunUntilShown(Ui().PauseOverlay())) << "the overlay moves while the game stands";
         EXPECT_EQ(engine::Time::time(), frozen);
-        EXPECT_EQ(Ui().FocusedMainButton(), Ui().PauseOverlay()._resumeButton.get());
+        EXPECT_EQ(Ui().FocusedMainButton(), Ui().PauseOverlay().ResumeButton());
         Press(resumeWith);
         EXPECT_FALSE(engine::Application::isPaused());
         ASSERT_TRUE(RunUntil([] { return !Ui().PauseOverlay().Showing(); }, 60));
@@ -88,7 +88,7 @@ TEST_F(PauseAndSettingsTest, TheWindowGoingToTheBackgroundInPlayOpensThePauseAnd
     pause.SetPaused(engine::PauseReason::Window, false);
     EXPECT_TRUE(engine::Application::isPaused()) << "the game goes on when the player says so";
     ASSERT_TRUE(RunUntilShown(Ui().PauseOverlay()));
-    Tap(*Ui().PauseOverlay()._resumeButton);
+    Tap(*Ui().PauseOverlay().ResumeButton());
     EXPECT_FALSE(engine::Application::isPaused());
     EXPECT_EQ(engine::Time::timeScale(), 1.f);
 }
@@ -154,8 +154,8 @@ TEST_F(PauseAndSettingsTest, TheSettingsSwitchMusicSoundAndHighContrastAndCoverP
     SettingsPanel& settings = Ui().Settings();
     ASSERT_TRUE(RunUntilShown(settings));
     EXPECT_TRUE(level.Player()->SteeringBlocked());
-    ASSERT_TRUE(settings._ratingSlot->activeSelf()) << "the store's rating button has its row";
-    auto* rate = settings._ratingSlot->GetComponentInChildren<quillo::store::RatingButton>();
+    ASSERT_TRUE(settings.RatingSlot()->activeSelf()) << "the store's rating button has its row";
+    auto* rate = settings.RatingSlot()->GetComponentInChildren<quillo::store::RatingButton>();
     ASSERT_NE(rate, nullptr);
     EXPECT_GE(rate->GetComponent<engine::ui::RectTransform>()->worldRect().height, 120.f);
 
@@ -166,20 +166,20 @@ TEST_F(PauseAndSettingsTest, TheSettingsSwitchMusicSoundAndHighContrastAndCoverP
     const bool musicBefore = AudioSettings::IsEnable(AudioType::Music);
     Tap(*music.GetComponentInChildren<engine::ui::Button>());
     EXPECT_NE(AudioSettings::IsEnable(AudioType::Music), musicBefore);
-    EXPECT_EQ(face(music), settings._switchSprites[musicBefore ? 1 : 0]);
+    EXPECT_EQ(face(music), settings.SwitchSprites()[musicBefore ? 1 : 0]);
     engine::GameObject& sound = *engine().world().Find("SoundRow");
     const bool soundBefore = AudioSettings::IsEnable(AudioType::SoundEffect);
     Tap(*sound.GetComponentInChildren<engine::ui::Button>());
     EXPECT_NE(AudioSettings::IsEnable(AudioType::SoundEffect), soundBefore);
 
     ASSERT_FALSE(ThemePreference::AlwaysHighContrast());
-    Tap(*settings._highContrastButton);
+    Tap(*settings.HighContrastButton());
     EXPECT_TRUE(ThemePreference::AlwaysHighContrast());
     EXPECT_EQ(PrefManager::GetInt(ThemePreference::ALWAYS_HIGH_CONTRAST_KEY, 0), 1);
     EXPECT_EQ(level.Theme().name, ThemePreference::HIGH_CONTRAST_THEME) << "recoloured at once";
-    EXPECT_EQ(settings._highContrastButton->GetComponent<engine::ui::Image>()->sprite(),
-              settings._switchSprites[0]);
-    Tap(*settings._highContrastButton);
+    EXPECT_EQ(settings.HighContrastButton()->GetComponent<engine::ui::Image>()->sprite(),
+              settings.SwitchSprites()[0]);
+    Tap(*settings.HighContrastButton());
     EXPECT_FALSE(ThemePreference::AlwaysHighContrast());
     EXPECT_EQ(level.Theme().name, drawn.name) << "the level's own theme comes back";
 
@@ -188,7 +188,7 @@ TEST_F(PauseAndSettingsTest, TheSettingsSwitchMusicSoundAndHighContrastAndCoverP
     EXPECT_EQ(engine::CurrentPlatform().openedURLs().size(), 1u);
     EXPECT_TRUE(quillo::store::RatingButton::Rated());
 
-    Tap(*settings._closeButton);
+    Tap(*settings.CloseButton());
     ASSERT_TRUE(RunUntil([&] { return !settings.Showing(); }, 60));
     EXPECT_FALSE(level.Player()->SteeringBlocked());
 }
@@ -220,7 +220,7 @@ TEST_F(PauseAndSettingsTest, AlwaysHighContrastPutsTheLevelInClearContrastAndBui
 
 TEST_F(PauseAndSettingsTest, ThePanelsOfTheMenuCoverPlayAndThePlayersFirstTurnTakesTheMenuAndTheHintAway) {
     LevelManager& level = Play(2);
-    engine::GameObject& hint = *engine().world().FindObjectOfType<FirstStartHint>()->_hint;
+    engine::GameObject& hint = *engine().world().FindObjectOfType<FirstStartHint>()->Hint();
     EXPECT_TRUE(hint.activeSelf());
     std::vector<std::string> texts;
     for (const engine::ui::Text* text : hint.GetComponentsInChildren<engine::ui::Text>())
@@ -246,10 +246,10 @@ TEST_F(PauseAndSettingsTest, ThePanelsOfTheMenuCoverPlayAndThePlayersFirstTurnTa
     // Seen once: the next fresh run shows the menu again but not the hint; a continued run neither.
     Play(2);
     EXPECT_TRUE(Ui()._menuPanel->gameObject().activeSelf());
-    EXPECT_FALSE(engine().world().FindObjectOfType<FirstStartHint>()->_hint->activeSelf());
+    EXPECT_FALSE(engine().world().FindObjectOfType<FirstStartHint>()->Hint()->activeSelf());
     PrefManager::SetBool(FirstStartHint::HINT_DONE_KEY, false);
     Play(3, GameType::ContinuesLevel);
-    EXPECT_FALSE(engine().world().FindObjectOfType<FirstStartHint>()->_hint->activeSelf());
+    EXPECT_FALSE(engine().world().FindObjectOfType<FirstStartHint>()->Hint()->activeSelf());
 }
 
 }  // namespace

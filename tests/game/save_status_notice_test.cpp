@@ -21,7 +21,7 @@ TEST_F(SaveStatusNoticeTest, AnOutageIsShownOnceForAWhileAndTheRecoveryToo) {
     StartLevel(2);
     ASSERT_TRUE(RunUntilFadeHidden());
     SaveStatusNotice& notice = Notice();
-    ShowHidable& banner = *notice._banner;
+    ShowHidable& banner = *notice.Banner();
     EXPECT_FALSE(banner.Showing()) << "nothing to say while saves reach the disk";
 
     // Another program holds the save file's write lock: the next save cannot reach the disk.
@@ -31,7 +31,7 @@ TEST_F(SaveStatusNoticeTest, AnOutageIsShownOnceForAWhileAndTheRecoveryToo) {
     GameManager::SetCurrentLevel(3);
     RunFrames(1);
     EXPECT_TRUE(banner.Showing());
-    EXPECT_EQ(notice._titleTxt->text(), SaveStatusNotice::kUnsavedText);
+    EXPECT_EQ(notice.Title()->text(), SaveStatusNotice::kUnsavedText);
     GameManager::SetCurrentLevel(4);
     RunFrames(60);
     EXPECT_TRUE(banner.Showing()) << "one outage, one notice, up for a few seconds";
@@ -41,7 +41,7 @@ TEST_F(SaveStatusNoticeTest, AnOutageIsShownOnceForAWhileAndTheRecoveryToo) {
     ASSERT_TRUE(engine::Store().RetrySaving());
     RunFrames(1);
     EXPECT_TRUE(banner.Showing());
-    EXPECT_EQ(notice._titleTxt->text(), SaveStatusNotice::kSavedAgainText);
+    EXPECT_EQ(notice.Title()->text(), SaveStatusNotice::kSavedAgainText);
     EXPECT_TRUE(RunUntil([&] { return !banner.Showing(); }, 60 * 4));
 }
 

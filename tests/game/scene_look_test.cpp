@@ -54,7 +54,7 @@ TEST_F(SceneLookTest, ABoostedBallBurnsAndItsSmashThrowsShardsSoundsAndShakesThe
     engine::Camera& camera = *engine::Camera::main();
     auto& follower = *camera.gameObject().GetComponent<CameraFollower>();
     EXPECT_FALSE(flame.gameObject().activeInHierarchy());
-    EXPECT_NE(ball._smashClip, nullptr) << "the baked smash sound is loaded";
+    EXPECT_NE(ball.SmashClip(), nullptr) << "the baked smash sound is loaded";
 
     ball.SetBoosted(true);
     EXPECT_TRUE(flame.isPlaying()) << "switched on is burning";

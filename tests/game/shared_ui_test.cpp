@@ -192,7 +192,7 @@ TEST_F(SharedUiTest, ALostLevelRestartsBehindTheFadeToo) {
     ball.SetIsDied(true);
     LevelFailedPanel& failed = *UIManager::Instance()->_levelFailedPanel;
     ASSERT_TRUE(RunUntil([&] { return failed.CurrentShowState() == ShowState::Show; }, 60));
-    ASSERT_TRUE(engine::ui::TapButton(pointer(), *failed._restartButton));
+    ASSERT_TRUE(engine::ui::TapButton(pointer(), *failed.RestartButton()));
     ASSERT_TRUE(RunUntil([] { return SharedUIManager::FadeEffectPanel().Showing(); }, 120));
     EXPECT_EQ(LevelManager::Instance(), &level) << "still the lost level while the fade covers it";
     ASSERT_TRUE(RunUntilReloaded(level.id(), 60));

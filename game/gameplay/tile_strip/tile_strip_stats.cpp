@@ -34,3 +34,9 @@ void TileStripStats::Update() {
     label->SetText(line);
     shown_ = std::move(line);
 }
+
+void TileStripStats::Watch(TileCreator& creator, BounceTest& ball, engine::ui::Text& label) {
+    _creator = engine::Ref<TileCreator>(&creator);
+    _ball = engine::Ref<BounceTest>(&ball);
+    _label = engine::Ref<engine::ui::Text>(&label);
+}

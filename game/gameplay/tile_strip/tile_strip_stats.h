@@ -15,9 +15,8 @@ class TileCreator;
 
 class TileStripStats : public engine::Component {
   public:
-    engine::Ref<TileCreator> _creator;
-    engine::Ref<BounceTest> _ball;
-    engine::Ref<engine::ui::Text> _label;
+    /// Counts the events of `creator` and `ball` and shows the line on `label`.
+    void Watch(TileCreator& creator, BounceTest& ball, engine::ui::Text& label);
 
     int Created() const { return created_; }
     int Dropped() const { return dropped_; }
@@ -30,6 +29,9 @@ class TileStripStats : public engine::Component {
     void Update() override;
 
   private:
+    engine::Ref<TileCreator> _creator;
+    engine::Ref<BounceTest> _ball;
+    engine::Ref<engine::ui::Text> _label;
     engine::SubscriptionSet subscriptions_;
     int created_ = 0;
     int dropped_ = 0;

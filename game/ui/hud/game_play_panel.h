@@ -6,6 +6,7 @@
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"
 #include "game/ui/hud/got_score_tile_ui.h"
+#include "game/ui/hud/hud_builder.h"
 
 namespace engine::ui {
 class RectTransform;
@@ -22,9 +23,6 @@ class GamePlayPanel : public engine::Component {
     engine::Ref<engine::ui::RectTransform> _gotScorePoint;
     engine::Ref<engine::ui::Text> _scoreTxt, _bestTxt, _startLvlTxt, _endLvlTxt;
     engine::Ref<engine::ui::Slider> _progressSlider;
-    /// The best label's object as the player sees it (the label with its plate); the label's own
-    /// object when unset.
-    engine::Ref<engine::GameObject> _bestLabel;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -34,6 +32,10 @@ class GamePlayPanel : public engine::Component {
     engine::GameObject* BestLabelObject() const;
 
   private:
+    friend GamePlayPanel& in_level_ui::BuildHud(const UiKit&, engine::GameObject&);
+    /// The best label's object as the player sees it (the label with its plate); the label's own
+    /// object when unset.
+    engine::Ref<engine::GameObject> _bestLabel;
     void LevelManagerOnLevelStarted();
     void LevelManagerOnGotScore(int points, const ScoringDetails& details);
     void SetScoreLabel(int score);

@@ -45,9 +45,9 @@ void LevelFailedPanel::ShowRestartAsMainChoice(bool main) {
     engine::ui::Button* button = _restartButton.get();
     if (!button) return;
     if (engine::ui::Graphic* face = button->targetGraphic())
-        face->SetColor(main ? _primaryColor : _secondaryColor);
+        face->SetColor(main ? _buttonColors.primary : _buttonColors.secondary);
     if (engine::ui::Text* label = button->GetComponentInChildren<engine::ui::Text>(true))
-        label->SetColor(main ? _primaryLabelColor : _secondaryLabelColor);
+        label->SetColor(main ? _buttonColors.primaryLabel : _buttonColors.secondaryLabel);
 }
 
 void LevelFailedPanel::OnClickRestart() {

@@ -5,7 +5,9 @@
 // step of the ended level.
 #include "engine/core/color.h"
 #include "engine/core/ref.h"
+#include "game/shell/button_colors.h"
 #include "game/shell/show_hidable.h"
+#include "game/ui/level_failed/level_failed_panel_builder.h"
 
 namespace engine {
 class GameObject;
@@ -18,18 +20,16 @@ class Text;
 
 class LevelFailedPanel : public ShowHidable {
   public:
+    /// The restart and continue buttons.
+    engine::ui::Button* RestartButton() const { return _restartButton.get(); }
+    engine::ui::Button* ContinueButton() const { return _continueButton.get(); }
+    /// The colours of the main choice.
+    const engine::Color& PrimaryColor() const { return _buttonColors.primary; }
+
     // Set in scene data.
     engine::Ref<engine::ui::Text> _startLvlTxt, _endLvlTxt, _progressTxt, _scoreTxt, _newRecordTxt;
     engine::Ref<engine::ui::Slider> _progressSlider;
     engine::Ref<engine::GameObject> _newRecordGroup, _continueGroup;
-    /// Drawn as the main choice (primary colours) when no continue is offered, else as the second.
-    engine::Ref<engine::ui::Button> _restartButton;
-    /// The continue button, inside the continue group.
-    engine::Ref<engine::ui::Button> _continueButton;
-    engine::Color _primaryColor{0.18f, 0.36f, 0.92f, 1.f};
-    engine::Color _primaryLabelColor = engine::Color::White();
-    engine::Color _secondaryColor{0.91f, 0.92f, 0.95f, 1.f};
-    engine::Color _secondaryLabelColor{0.11f, 0.12f, 0.16f, 1.f};
 
     /// Fills the labels, runs the pacing step, offers continue or not, stores a beaten best
     /// score, then shows (refused while the panel is showing, after all of that).
@@ -44,5 +44,12 @@ class LevelFailedPanel : public ShowHidable {
     static std::string ProgressText(float progress);
 
   private:
+    friend LevelFailedPanel& in_level_ui::BuildFailedPanel(const UiKit&, engine::GameObject&);
+    /// Drawn as the main choice (primary colours) when no continue is offered, else as the second.
+    engine::Ref<engine::ui::Button> _restartButton;
+    /// The continue button, inside the continue group.
+    engine::Ref<engine::ui::Button> _continueButton;
+    ButtonColors _buttonColors;
+
     void ShowRestartAsMainChoice(bool main);
 };

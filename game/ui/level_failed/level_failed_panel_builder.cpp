@@ -97,10 +97,7 @@ LevelFailedPanel& BuildFailedPanel(const UiKit& kit, engine::GameObject& canvas)
         CardButton(kit, card, "RestartButton", -440.f, "\u21BB  Restart", "", false);
     Bind(restart, panel, &LevelFailedPanel::OnClickRestart);
     panel._restartButton = &restart;
-    panel._primaryColor = s.primaryColor;
-    panel._primaryLabelColor = s.primaryLabelColor;
-    panel._secondaryColor = s.secondaryColor;
-    panel._secondaryLabelColor = s.secondaryLabelColor;
+    panel._buttonColors = {s.primaryColor, s.primaryLabelColor, s.secondaryColor, s.secondaryLabelColor};
     return panel;
 }
 

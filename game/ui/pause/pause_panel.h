@@ -5,6 +5,7 @@
 // the game goes on only when the player says so.
 #include "engine/core/ref.h"
 #include "game/shell/show_hidable.h"
+#include "game/ui/pause/pause_panel_builder.h"
 
 namespace engine::ui {
 class Button;
@@ -12,11 +13,15 @@ class Button;
 
 class PausePanel : public ShowHidable {
   public:
-    // Set in scene data.
-    engine::Ref<engine::ui::Button> _resumeButton;
+    /// The resume button: the overlay's main choice.
+    engine::ui::Button* ResumeButton() const { return _resumeButton.get(); }
 
     /// Pauses the game and shows the overlay (nothing when it is already open).
     void PauseTheGame();
     /// Bound to the resume button: hides the overlay and lifts the player's pause.
     void OnClickResume();
+
+  private:
+    friend PausePanel& in_level_ui::BuildPausePanel(const UiKit&, engine::GameObject&);
+    engine::Ref<engine::ui::Button> _resumeButton;
 };

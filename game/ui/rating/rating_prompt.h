@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
+#include "game/ui/rating/rating_ui.h"
 
 namespace quillo::store::helpers {
 class RatingPopUp;
@@ -13,13 +14,12 @@ class RatingPopUp;
 
 class RatingPrompt final : public engine::Component {
   public:
+    /// The rating pop-up the prompt shows.
+    quillo::store::helpers::RatingPopUp* PopUp() const { return _popUp.get(); }
     /// The key the count of ended levels is kept under.
     static constexpr const char* LEVELS_ENDED_KEY = "LevelsEnded";
     /// Levels ended so far, in this run and those before (0 when none is stored).
     static int LevelsEnded();
-
-    // Set in scene data.
-    engine::Ref<quillo::store::helpers::RatingPopUp> _popUp;
 
   protected:
     /// Installs LevelsEnded as the pop-up's game count.
@@ -28,6 +28,8 @@ class RatingPrompt final : public engine::Component {
     void OnDisable() override;
 
   private:
+    friend RatingPrompt& BuildRatingPrompt(const UiKit&, const SharedUi&);
+    engine::Ref<quillo::store::helpers::RatingPopUp> _popUp;
     void LevelManagerOnLevelStarted();
     void LevelManagerOnLevelOver(bool won);
 

@@ -12,6 +12,7 @@
 #include "engine/render/sprite.h"
 #include "game/shell/show_hidable.h"
 #include "game/skins/theme.h"
+#include "game/ui/settings/settings_panel_builder.h"
 
 namespace engine {
 class GameObject;
@@ -22,13 +23,11 @@ class Button;
 
 class SettingsPanel : public ShowHidable {
   public:
-    // Set in scene data.
-    /// The high-contrast switch; its face shows sprite 0 while on and 1 while off.
-    engine::Ref<engine::ui::Button> _highContrastButton;
-    std::array<std::shared_ptr<engine::Sprite>, 2> _switchSprites;
-    /// The row that holds the store's rating button (empty until the store package provides it).
-    engine::Ref<engine::GameObject> _ratingSlot;
-    engine::Ref<engine::ui::Button> _closeButton;
+    /// The widgets the builder gave the panel.
+    engine::ui::Button* HighContrastButton() const { return _highContrastButton.get(); }
+    const std::array<std::shared_ptr<engine::Sprite>, 2>& SwitchSprites() const { return _switchSprites; }
+    engine::GameObject* RatingSlot() const { return _ratingSlot.get(); }
+    engine::ui::Button* CloseButton() const { return _closeButton.get(); }
 
     /// Flips "Always high contrast" and recolours the level.
     void OnClickHighContrast();
@@ -39,6 +38,13 @@ class SettingsPanel : public ShowHidable {
     void OnEnable() override;
 
   private:
+    friend SettingsPanel& in_level_ui::BuildSettingsPanel(const UiKit&, engine::GameObject&);
+    /// The high-contrast switch; its face shows sprite 0 while on and 1 while off.
+    engine::Ref<engine::ui::Button> _highContrastButton;
+    std::array<std::shared_ptr<engine::Sprite>, 2> _switchSprites;
+    /// The row that holds the store's rating button (empty until the store package provides it).
+    engine::Ref<engine::GameObject> _ratingSlot;
+    engine::Ref<engine::ui::Button> _closeButton;
     void ShowHighContrast(bool on);
     void ApplyTheme(const Theme& theme);
 

@@ -9,6 +9,7 @@
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"
 #include "game/shell/show_hidable.h"
+#include "game/ui/skin_selection/skin_panel_builder.h"
 #include "game/ui/skin_selection/skin_tile_ui.h"
 
 namespace engine::ui {
@@ -18,12 +19,13 @@ class RectTransform;
 
 class PlayerSkinSelectionPanel : public ShowHidable {
   public:
+    /// The back button: the panel's main choice.
+    engine::ui::Button* BackButton() const { return _backButton.get(); }
     static constexpr const char* kLockedTitle = "Locked!";
 
     // Set in scene data.
     engine::Prefab<SkinTileUI> _skinTileUIPrefab;
     engine::Ref<engine::ui::RectTransform> _content;
-    engine::Ref<engine::ui::Button> _backButton;
 
     /// The tiles, in catalogue order.
     const std::vector<engine::Ref<SkinTileUI>>& Tiles() const { return _tiles; }
@@ -41,6 +43,8 @@ class PlayerSkinSelectionPanel : public ShowHidable {
     void Awake() override;
 
   private:
+    friend PlayerSkinSelectionPanel& in_level_ui::BuildSkinPanel(const UiKit&, engine::GameObject&);
+    engine::Ref<engine::ui::Button> _backButton;
     void SkinTileUIOnClicked(SkinTileUI& tile);
 
     std::vector<engine::Ref<SkinTileUI>> _tiles;

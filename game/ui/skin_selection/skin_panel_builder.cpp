@@ -63,7 +63,7 @@ engine::Prefab<SkinTileUI> SkinTilePrefab(const UiKit& kit) {
         lockImage.raycastTarget = false;
         engine::GameObject& level =
             kit.Rect("Level", locked, {0.5f, 0.f}, {0.f, 52.f}, {240.f, 50.f}).gameObject();
-        tile._unlockLevelTxt = &kit.Label(level, "", 36, engine::Color::White(), true);
+        tile.SetUnlockLevelText(kit.Label(level, "", 36, engine::Color::White(), true));
         locked.SetActive(false);
         tile._lockedEffectGO = &locked;
     });

@@ -26,3 +26,7 @@ void SkinTileUI::SetSelected(bool selected) {
 void SkinTileUI::OnClicked() {
     Clicked.Raise(*this);
 }
+
+void SkinTileUI::SetUnlockLevelText(engine::ui::Text& label) {
+    _unlockLevelTxt = engine::Ref<engine::ui::Text>(&label);
+}

@@ -25,8 +25,9 @@ class SkinTileUI : public engine::Component {
     engine::Ref<engine::GameObject> _selectedEffectGO;
     engine::Ref<engine::GameObject> _lockedEffectGO;
     engine::Ref<engine::ui::Image> _img;
-    /// Says on the lock marker from which level the skin is there ("LEVEL 5"); may be absent.
-    engine::Ref<engine::ui::Text> _unlockLevelTxt;
+
+    /// The label on the lock marker that says from which level the skin is there ("LEVEL 5").
+    void SetUnlockLevelText(engine::ui::Text& label);
 
     /// Raised with the tile when it is tapped.
     engine::Event<SkinTileUI, SkinTileUI&> Clicked;
@@ -44,4 +45,6 @@ class SkinTileUI : public engine::Component {
 
   private:
     ViewModel _mViewModel;
+    /// May be absent.
+    engine::Ref<engine::ui::Text> _unlockLevelTxt;
 };
