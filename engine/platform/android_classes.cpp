@@ -1,4 +1,4 @@
-// The Java classes the emulated device offers: the engine's player class with the running
+// The Java classes the emulated device offers: the application's player class with the running
 // activity, the application context, java.lang.String, java.lang.Runnable and
 // android.widget.Toast. Each method checks its arguments as the Java one would.
 #include <memory>
@@ -11,7 +11,6 @@ namespace engine::android {
 
 namespace {
 
-constexpr const char* kActivityClass = "com.ringfall.engine.RingfallPlayerActivity";
 constexpr const char* kApplicationClass = "android.app.Application";
 constexpr const char* kStringClass = "java.lang.String";
 constexpr const char* kRunnableClass = "java.lang.Runnable";
@@ -111,7 +110,7 @@ void AndroidJavaBridge::RegisterClasses() {
     const AndroidJavaObject applicationContext(
         std::make_shared<const JavaInstance>(*classes_.at(kApplicationClass)));
 
-    JavaClassDef activity{kActivityClass};
+    JavaClassDef activity{activityClass_};
     activity.methods["getApplicationContext"] = [applicationContext](const AndroidJavaObject&,
                                                                      const JavaArgs& args) -> JavaValue {
         ExpectCount(args, 0, "Activity.getApplicationContext()");
@@ -133,11 +132,13 @@ void AndroidJavaBridge::RegisterClasses() {
     };
     AddClass(std::move(activity));
     const AndroidJavaObject currentActivity(
-        std::make_shared<const JavaInstance>(*classes_.at(kActivityClass)));
+        std::make_shared<const JavaInstance>(*classes_.at(activityClass_)));
 
-    JavaClassDef player{kPlayerClass};
-    player.staticFields[kCurrentActivityField] = currentActivity;
-    AddClass(std::move(player));
+    if (!playerClass_.empty()) {
+        JavaClassDef player{playerClass_};
+        player.staticFields[kCurrentActivityField] = currentActivity;
+        AddClass(std::move(player));
+    }
 
     JavaClassDef toast{kToastClass};
     toast.staticFields["LENGTH_SHORT"] = kLengthShort;
@@ -151,7 +152,7 @@ void AndroidJavaBridge::RegisterClasses() {
                                        "Can't toast on a thread that has not called Looper.prepare()");
         const AndroidJavaObject context = ObjectArgument(args[0], signature);
         const std::string& kind = context.ClassName();
-        if (kind != kApplicationClass && kind != kActivityClass)
+        if (kind != kApplicationClass && kind != activityClass_)
             IllegalArgument(signature + " needs a Context, got " + kind);
         const int* duration = std::get_if<int>(&args[2]);
         if (!duration) IllegalArgument(signature + " needs an int duration, got " + JavaTypeName(args[2]));

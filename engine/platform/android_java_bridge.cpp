@@ -27,8 +27,11 @@ thread_local bool t_onUiThread = false;
 JavaInstance::JavaInstance(const JavaClassDef& cls)
     : classDef(&cls), identity(g_nextIdentity.fetch_add(1, std::memory_order_relaxed)) {}
 
-AndroidJavaBridge::AndroidJavaBridge(RuntimePlatform platform)
-    : platform_(platform), open_(platform == RuntimePlatform::Android) {
+AndroidJavaBridge::AndroidJavaBridge(RuntimePlatform platform, const ApplicationNames& names)
+    : platform_(platform),
+      open_(platform == RuntimePlatform::Android),
+      playerClass_(names.javaPlayerClass),
+      activityClass_(names.javaActivityClass.empty() ? "android.app.Activity" : names.javaActivityClass) {
     if (!open_) return;
     g_nextIdentity.store(1, std::memory_order_relaxed);  // the same object names on every run
     RegisterClasses();

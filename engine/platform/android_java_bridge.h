@@ -27,6 +27,7 @@
 #include "engine/core/subsystem.h"
 #include "engine/platform/android_java_object.h"
 #include "engine/platform/android_toast_queue.h"
+#include "engine/platform/application_identity.h"
 #include "engine/platform/platform.h"
 
 namespace engine::android {
@@ -58,14 +59,14 @@ struct JavaClassDef {
 
 class AndroidJavaBridge : public Subsystem {
   public:
-    /// The engine's player class and its static field holding the running activity.
-    static constexpr const char* kPlayerClass = "com.ringfall.engine.RingfallPlayer";
+    /// The player class's static field holding the running activity.
     static constexpr const char* kCurrentActivityField = "currentActivity";
     /// Longest the main thread waits at a frame start for the UI thread, seconds of wall clock.
     static constexpr double kUiThreadWaitSeconds = 2.0;
 
-    /// Open on Android, closed elsewhere.
-    explicit AndroidJavaBridge(RuntimePlatform platform);
+    /// Open on Android, closed elsewhere; `names` gives the application's player and activity
+    /// classes (the player class is offered only when it has a name).
+    AndroidJavaBridge(RuntimePlatform platform, const ApplicationNames& names);
     ~AndroidJavaBridge() override;
     AndroidJavaBridge(const AndroidJavaBridge&) = delete;
     AndroidJavaBridge& operator=(const AndroidJavaBridge&) = delete;
@@ -74,6 +75,8 @@ class AndroidJavaBridge : public Subsystem {
     /// (no engine, or not on Android). Callable from any thread while the engine runs.
     static AndroidJavaBridge& Running();
     bool open() const { return open_; }
+    /// The application's player class, whose static field holds the running activity.
+    const std::string& playerClass() const { return playerClass_; }
 
     /// The class named `name`; throws java.lang.ClassNotFoundException.
     const JavaClassDef& FindClass(const std::string& name) const;
@@ -111,6 +114,8 @@ class AndroidJavaBridge : public Subsystem {
 
     RuntimePlatform platform_;
     bool open_;
+    std::string playerClass_;
+    std::string activityClass_;
     std::unordered_map<std::string, std::unique_ptr<JavaClassDef>> classes_;
 
     // The UI thread's queue; everything below the mutex is guarded by it.

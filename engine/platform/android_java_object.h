@@ -58,7 +58,7 @@ class AndroidJavaObject {
     /// std::string or AndroidJavaObject (a result of another type throws ClassCastException).
     template <class R = void, class... Args>
     R Call(const std::string& method, Args&&... args) const;
-    /// Java's toString() ("com.ringfall.engine.RingfallPlayerActivity@1"); "null" for null.
+    /// Java's toString() ("com.example.engine.PlayerActivity@1"); "null" for null.
     std::string ToString() const;
 
     const std::shared_ptr<const JavaInstance>& instance() const { return instance_; }

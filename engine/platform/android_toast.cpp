@@ -9,7 +9,7 @@ namespace engine::android {
 
 ToastHandles ToastHandles::LookUp() {
     ToastHandles handles;
-    handles.player.emplace(AndroidJavaBridge::kPlayerClass);
+    handles.player.emplace(AndroidJavaBridge::Running().playerClass());
     handles.currentActivity =
         handles.player->GetStatic<AndroidJavaObject>(AndroidJavaBridge::kCurrentActivityField);
     handles.context = handles.currentActivity.Call<AndroidJavaObject>("getApplicationContext");

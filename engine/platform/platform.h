@@ -33,8 +33,7 @@ class Platform : public Subsystem {
 
     /// `platformOverride` empty: the platform this build runs on; an unknown name throws
     /// InvalidOperationError listing the known ones.
-    explicit Platform(const std::string& platformOverride,
-                      std::string applicationIdentifier = "com.quillo.ringfall");
+    explicit Platform(const std::string& platformOverride, std::string applicationIdentifier = "");
     ~Platform() override;
 
     RuntimePlatform platform() const { return platform_; }

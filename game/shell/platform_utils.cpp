@@ -5,7 +5,7 @@
 
 engine::android::AndroidJavaObject PlatformUtils::Context() {
     using engine::android::AndroidJavaBridge;
-    return engine::android::AndroidJavaClass(AndroidJavaBridge::kPlayerClass)
+    return engine::android::AndroidJavaClass(AndroidJavaBridge::Running().playerClass())
         .GetStatic<engine::android::AndroidJavaObject>(AndroidJavaBridge::kCurrentActivityField)
         .Call<engine::android::AndroidJavaObject>("getApplicationContext");
 }

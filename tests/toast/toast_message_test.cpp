@@ -68,7 +68,7 @@ TEST_F(ToastTest, RequestsInARowEachShowTheirOwnTextInTheirOrder) {
 TEST_F(ToastTest, ToastsFromRunnablesOfSeveralThreadsEachShowTheirOwnText) {
     constexpr int kThreads = 3;
     const auto activity =
-        engine::android::AndroidJavaClass(AndroidJavaBridge::kPlayerClass)
+        engine::android::AndroidJavaClass(AndroidJavaBridge::Running().playerClass())
             .GetStatic<engine::android::AndroidJavaObject>(AndroidJavaBridge::kCurrentActivityField);
     {
         std::vector<std::jthread> threads;

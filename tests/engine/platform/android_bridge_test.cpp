@@ -1,6 +1,7 @@
 // The emulated Android Java bridge: class lookups, calls, the UI thread and toasts. These tests
 // also run under ThreadSanitizer (scripts/test).
 #include "engine/platform/android_java_bridge.h"
+#include "engine/platform/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ class AndroidBridgeTest : public testing_support::OnAndroid<testing_support::Hea
   protected:
     AndroidJavaBridge& bridge() { return engine().Service<AndroidJavaBridge>(); }
     static AndroidJavaObject Activity() {
-        return AndroidJavaClass(AndroidJavaBridge::kPlayerClass)
+        return AndroidJavaClass(AndroidJavaBridge::Running().playerClass())
             .GetStatic<AndroidJavaObject>(AndroidJavaBridge::kCurrentActivityField);
     }
     /// Queues a runnable on the activity's UI thread, as a game does.
@@ -83,6 +84,9 @@ class AndroidBridgeTest : public testing_support::OnAndroid<testing_support::Hea
 };
 
 TEST_F(AndroidBridgeTest, ClassesFieldsAndMethodsAreFoundByTheirJavaNames) {
+    // The application's own names come from its "Application" settings asset, not the engine.
+    EXPECT_EQ(bridge().playerClass(), "com.ringfall.engine.RingfallPlayer");
+    EXPECT_EQ(engine().Service<engine::Platform>().applicationIdentifier(), "com.quillo.ringfall");
     const AndroidJavaObject activity = Activity();
     EXPECT_EQ(activity.ClassName(), "com.ringfall.engine.RingfallPlayerActivity");
     EXPECT_EQ(activity.ToString().rfind("com.ringfall.engine.RingfallPlayerActivity@", 0), 0u)

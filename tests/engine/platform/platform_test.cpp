@@ -40,7 +40,8 @@ TEST(PlatformTest, TheOverrideSelectsThePlatformAndUnknownNamesAreRefused) {
         EXPECT_EQ(platform.platform(), c.platform) << c.flag;
         EXPECT_EQ(platform.platformName(), c.name) << c.flag;
     }
-    EXPECT_EQ(Platform("").applicationIdentifier(), "com.quillo.ringfall");
+    EXPECT_EQ(Platform("").applicationIdentifier(), "") << "the engine has no application of its own";
+    EXPECT_EQ(Platform("", "com.example.app").applicationIdentifier(), "com.example.app");
     for (const char* unknown : {"amiga", "androidx", " linux"}) {
         try {
             const Platform platform(unknown);
