@@ -29,33 +29,36 @@ class ThemeGroup;
 
 /// Tuning of the game scene ("Scenes/Main").
 struct MainSceneTuning {
-    float fixedDeltaTime = 1.f / 60.f;
-    engine::Vec3 gravity{0.f, -26.f, 0.f};
+    float fixedDeltaTime = 1.f / 60.f;      ///< Physics step, seconds of game time (0.002 to 0.1).
+    engine::Vec3 gravity{0.f, -26.f, 0.f};  ///< World units per second squared; y from -200 to -1.
+    /// One tile's ring segment: inner and outer radius and height in world units, angle in degrees.
     engine::RingSegmentShape ring{0.95f, 2.25f, 0.38f, 22.5f};
-    int slots = 16;
-    float rodRadius = 0.8f;
+    int slots = 16;          ///< Tiles round a full stage (4 to 64).
+    float rodRadius = 0.8f;  ///< World units, below the ring's inner radius.
     PlayerSettings ball;
-    float ballStartHeightAboveStage = 2.2f;
-    float trailTime = 0.28f;
-    float trailWidth = 0.34f;
-    float ballOutlineWidth = 0.f;  ///< Dark rim around the ball, world units (0: none).
+    float ballStartHeightAboveStage = 2.2f;  ///< World units above the start stage.
+    float trailTime = 0.28f;                 ///< Seconds a point of the ball's trail lasts (0 to 10).
+    float trailWidth = 0.34f;                ///< World units across the trail's head (0 to 10).
+    float ballOutlineWidth = 0.f;            ///< Dark rim around the ball, world units (0: none).
     engine::Color ballOutlineColor{0.f, 0.f, 0.f, 0.85f};
-    float cameraFieldOfView = 52.f;
-    float cameraDistance = 9.2f;
-    float cameraHeight = 4.6f;
-    float cameraPitchDegrees = 24.f;
-    float cameraYBound = 3.f;
-    float cameraOffset = 4.6f;
-    float cameraLerbStrength = 9.f;
+    float cameraFieldOfView = 52.f;   ///< Vertical, degrees (1 to 179).
+    float cameraDistance = 9.2f;      ///< From the ball's line outwards, world units.
+    float cameraHeight = 4.6f;        ///< Above the ball's start, world units.
+    float cameraPitchDegrees = 24.f;  ///< Looking down, degrees (-89 to 89).
+    float cameraYBound = 3.f;         ///< Lag, world units, at which the follow eases fully.
+    float cameraOffset = 4.6f;        ///< Between the camera and the height it follows, world units.
+    float cameraLerbStrength = 9.f;   ///< Easing strength per second at full lag.
     float cameraMinHorizontalFieldOfView = 30.f;  ///< Degrees kept across at narrow aspects.
     float smashShakeAmplitude = 0.f;              ///< World units.
     float smashShakeDuration = 0.f;               ///< Seconds.
     float backgroundDistance = 80.f;              ///< In front of the camera, world units.
+    /// The bounce's splash, the boosted ball's flame and a smashed stage's shards.
     engine::ParticleSettings jumpParticles, boostFlame, smashShards;
-    float startOffset = 5.f;
-    float endOffset = 0.6f;
-    float space = 3.f;
-    int spatterImages = 4;
+    float startOffset = 5.f;  ///< From the level root down to the start stage, world units.
+    float endOffset = 0.6f;   ///< Extra rod below the end point, world units.
+    float space = 3.f;        ///< Between consecutive stages, world units (at least a ring's height).
+    int spatterImages = 4;    ///< Paint-mark pictures drawn at start (1 to 64).
+    /// Baked sound clips by name (build/assets/generated/sounds/<name>.wav).
     std::string jumpClip = "bounce", dieClip = "death", gotPointClip = "score", musicClip = "music",
                 smashClip = "smash";
 
