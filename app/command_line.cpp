@@ -25,6 +25,20 @@ std::optional<std::uint64_t> ParseSeed(const std::string& text) {
 
 }  // namespace
 
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 == text.size() || x > 4 || text.size() - x - 1 > 4)
+        return std::nullopt;
+    const auto digits = [](const std::string& part) {
+        return std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    };
+    const std::string w = text.substr(0, x), h = text.substr(x + 1);
+    if (!digits(w) || !digits(h)) return std::nullopt;
+    const int width = std::stoi(w), height = std::stoi(h);
+    if (width < 200 || width > 7680 || height < 200 || height > 4320) return std::nullopt;
+    return std::pair{width, height};
+}
+
 CommandLine ParseCommandLine(int argc, char** argv) {
     CommandLine result;
     AppOptions& options = result.options;
@@ -92,6 +106,19 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                        "(the autoplay presses Yes unless told)")
             ->check(CLI::IsMember({"yes", "no"}, CLI::ignore_case));
 
+    std::string window;
+    CLI::Option* windowOption =
+        app.add_option("--window", window,
+                       "Window size WxH in pixels (also the screen the game lays out for headless; "
+                       "default 540x960)")
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    return ParseWindowSize(text)
+                               ? std::string()
+                               : "expected WxH, 200 to 7680 by 200 to 4320 pixels, got " + text;
+                },
+                "WxH"));
+
     std::string record, replay;
     CLI::Option* recordOption =
         app.add_option("--record", record, "Write a replay of this run to FILE, as the run goes");
@@ -100,8 +127,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         "Replay FILE from its starting state in a temporary store: headless with --headless, else in a "
         "window; --trace, --screenshot and --frames work as in play");
     // A replay's run is the recorded one: what shapes it comes from the file.
-    for (CLI::Option* shaping : {seedOption, autoplayOption, levelsOption, levelOption, sceneOption,
-                                 platformOption, consentOption, adsOption, dataDirOption, recordOption})
+    for (CLI::Option* shaping :
+         {seedOption, autoplayOption, levelsOption, levelOption, sceneOption, platformOption, consentOption,
+          adsOption, dataDirOption, recordOption, windowOption})
         replayOption->excludes(shaping);
 
     try {
@@ -119,6 +147,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     options.record = record;
     options.replay = replay;
     if (*framesOption) options.frames = frames;
+    if (*windowOption) options.window = ParseWindowSize(window);
     if (*seedOption) options.seed = ParseSeed(seed);
     options.dataDir = dataDir;
     options.assetsDir = assetsDir;

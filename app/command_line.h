@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct AppOptions {
@@ -24,6 +25,8 @@ struct AppOptions {
     std::optional<bool> consent;        ///< Answer the consent question (true: yes); unset: asked.
     std::filesystem::path record;       ///< Write a replay of the run here; empty: none.
     std::filesystem::path replay;       ///< Replay this file instead of playing; empty: play.
+    /// The window's size in pixels (and the screen the game lays out for headless); unset: 540×960.
+    std::optional<std::pair<int, int>> window;
     /// A replay: whether the recorded run was headless (its adverts closed themselves).
     bool recordedHeadless = false;
 };
@@ -32,6 +35,9 @@ struct CommandLine {
     AppOptions options;
     std::optional<int> exitCode;  ///< Set when the program should end now (--help, --version, bad flags).
 };
+
+/// "WxH" as a window size from 200 to 7680 pixels across and 200 to 4320 down; unset otherwise.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text);
 
 /// Parses the flags; help, version and errors are printed here.
 CommandLine ParseCommandLine(int argc, char** argv);

@@ -20,6 +20,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include "app/command_line.h"
 #include "app/replay_flags.h"
@@ -166,6 +167,7 @@ int Run(const AppOptions& given) {
     engine::InstallPhysics(engine);
     if (!options.headless) {
         engine::WindowSettings window;
+        if (options.window) std::tie(window.width, window.height) = *options.window;
         // A window watching a replay opens at the recorded size.
         if (replay) {
             window.width = replay->header.screen.width;
@@ -173,6 +175,9 @@ int Run(const AppOptions& given) {
         }
         engine::InstallWindowAndRenderer(engine, window);
         RequireRealDisplay();
+    } else if (options.window && !replay) {
+        // Nobody sees it, but the game lays out for that screen as it would in such a window.
+        engine::Screen::SetSize(options.window->first, options.window->second, 1.f);
     }
     engine::InstallAudio(engine);
     engine::sdk::AdNetworks& networks = engine::sdk::InstallAdNetworks(engine, options.ads);

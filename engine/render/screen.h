@@ -5,6 +5,12 @@
 
 namespace engine {
 
+/// Distances in window pixels from each edge of the window.
+struct ScreenInsets {
+    float left = 0.f, top = 0.f, right = 0.f, bottom = 0.f;
+    bool operator==(const ScreenInsets&) const = default;
+};
+
 /// Class-wide window size; set by the RenderSystem each frame, by tests headless.
 class Screen {
   public:
@@ -14,6 +20,21 @@ class Screen {
     static int height() { return height_; }
     /// Drawable pixels per window pixel (above 1 on high-DPI screens).
     static float pixelScale() { return pixelScale_; }
+    /// The part of the window that no notch, rounded corner or system bar covers, as insets in
+    /// window pixels from each edge (all 0 unless the platform says otherwise).
+    using Insets = ScreenInsets;
+    static const Insets& safeArea() { return safeArea_; }
+    /// Set by the platform (the page's env(safe-area-inset-*) on the web); tests may set it. Each
+    /// inset is clamped to 0 .. 45 % of its side, so a hostile value cannot swallow the window.
+    static void SetSafeArea(Insets insets) {
+        const auto clamp = [](float v, int side) {
+            const float most = 0.45f * static_cast<float>(side);
+            return v > 0.f ? (v < most ? v : most) : 0.f;
+        };
+        safeArea_ = {clamp(insets.left, width_), clamp(insets.top, height_), clamp(insets.right, width_),
+                     clamp(insets.bottom, height_)};
+    }
+
     /// Set by the window; tests may set a size for headless layout.
     static void SetSize(int width, int height, float pixelScale = 1.f) {
         width_ = width > 0 ? width : 1;
@@ -25,6 +46,7 @@ class Screen {
     static inline int width_ = 540;
     static inline int height_ = 960;
     static inline float pixelScale_ = 1.f;
+    static inline Insets safeArea_;
 };
 
 }  // namespace engine

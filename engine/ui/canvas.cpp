@@ -34,6 +34,7 @@ void Canvas::SetMatchWidthOrHeight(float match) {
 float Canvas::ScaleFactor(int windowWidth, int windowHeight) const {
     const float w = static_cast<float>(std::max(windowWidth, 1)) / referenceResolution_.x;
     const float h = static_cast<float>(std::max(windowHeight, 1)) / referenceResolution_.y;
+    if (scaleMode_ == ScaleMode::Expand) return std::min(w, h);
     // Blending in log space keeps the scale between the two ratios symmetric (2x and 0.5x average to 1x).
     return std::exp2(std::log2(w) * (1.f - match_) + std::log2(h) * match_);
 }
@@ -46,6 +47,15 @@ Vec2 Canvas::SizeFor(int windowWidth, int windowHeight) const {
 
 Vec2 Canvas::size() const {
     return SizeFor(Screen::width(), Screen::height());
+}
+
+Rect Canvas::safeRect() const {
+    const Vec2 full = size();
+    const Screen::Insets& insets = Screen::safeArea();
+    const float scale = ScaleFactor(Screen::width(), Screen::height());
+    const float left = insets.left / scale, right = insets.right / scale;
+    const float top = insets.top / scale, bottom = insets.bottom / scale;
+    return {left, bottom, std::max(full.x - left - right, 1.f), std::max(full.y - top - bottom, 1.f)};
 }
 
 Vec2 Canvas::WindowToCanvas(Vec2 windowPoint) const {

@@ -27,10 +27,17 @@ Canvas* RectTransform::canvas() const {
 }
 
 RectTransform::Placement RectTransform::Place() const {
-    // A canvas root covers the whole canvas whatever its own anchors say.
+    // A canvas root covers the canvas's safe area whatever its own anchors say.
     if (const auto* own = gameObject().GetComponent<Canvas>()) {
-        const Vec2 size = own->size();
-        return {size * pivot_, {1.f, 1.f}, size};
+        const Rect safe = own->safeRect();
+        const Vec2 size{safe.width, safe.height};
+        return {safe.min() + size * pivot_, {1.f, 1.f}, size};
+    }
+    if (bleeds_) {
+        if (const Canvas* c = canvas(); c && StretchesUnscaledToCanvas()) {
+            const Vec2 size = c->size();
+            return {size * pivot_, {1.f, 1.f}, size};
+        }
     }
     Placement parent;
     if (const RectTransform* p = parentRectTransform()) {
@@ -45,6 +52,18 @@ RectTransform::Placement RectTransform::Place() const {
     const Vec2 local = anchorPoint + anchoredPosition_ + animatedOffset_;
     const Vec3& s = transform().localScale();
     return {parent.pivotPosition + parent.scale * local, parent.scale * Vec2(s.x, s.y), size};
+}
+
+bool RectTransform::StretchesUnscaledToCanvas() const {
+    for (const RectTransform* r = this; r && !r->gameObject().GetComponent<Canvas>();
+         r = r->parentRectTransform()) {
+        const Vec3& s = r->transform().localScale();
+        const bool stretches = r->anchorMin_ == Vec2(0.f, 0.f) && r->anchorMax_ == Vec2(1.f, 1.f) &&
+                               r->sizeDelta_ == Vec2(0.f, 0.f) && r->anchoredPosition_ == Vec2(0.f, 0.f) &&
+                               r->animatedOffset_ == Vec2(0.f, 0.f);
+        if (!stretches || s.x != 1.f || s.y != 1.f) return false;
+    }
+    return true;
 }
 
 Rect RectTransform::rect() const {

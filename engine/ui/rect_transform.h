@@ -62,6 +62,12 @@ class RectTransform final : public Component {
     /// Whether a canvas point lies inside worldRect().
     bool Contains(Vec2 canvasPoint) const { return worldRect().Contains(canvasPoint); }
 
+    /// A full-screen cover (a backdrop, the fade) stretched over its parent reaches past the
+    /// screen's safe area to the window's edges, where everything else keeps inside it. Takes
+    /// effect while every rectangle between it and the canvas stretches over its parent unscaled.
+    void SetBleedsToScreenEdges(bool bleeds) { bleeds_ = bleeds; }
+    bool bleedsToScreenEdges() const { return bleeds_; }
+
     /// The nearest ancestor's RectTransform, or nullptr at the root of the layout.
     RectTransform* parentRectTransform() const;
     /// The canvas this widget belongs to, or nullptr.
@@ -74,6 +80,8 @@ class RectTransform final : public Component {
         Vec2 size;           ///< Unscaled size.
     };
     Placement Place() const;
+    /// True when this rectangle and each one up to the canvas fill their parent, unmoved and unscaled.
+    bool StretchesUnscaledToCanvas() const;
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
@@ -81,6 +89,7 @@ class RectTransform final : public Component {
     Vec2 anchoredPosition_{0.f, 0.f};
     Vec2 sizeDelta_{100.f, 100.f};
     Vec2 animatedOffset_{0.f, 0.f};
+    bool bleeds_ = false;
 };
 
 /// The RectTransform of `go`, added when missing.

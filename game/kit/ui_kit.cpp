@@ -83,7 +83,11 @@ UiKit UiKit::Current() {
 engine::GameObject& UiKit::Canvas(const std::string& name, int sortingOrder,
                                   engine::Transform* parent) const {
     engine::GameObject& go = engine::GameObject::Create(name, parent);
-    go.AddComponent<engine::ui::Canvas>().sortingOrder = sortingOrder;
+    auto& canvas = go.AddComponent<engine::ui::Canvas>();
+    canvas.sortingOrder = sortingOrder;
+    // The portrait reference stays whole at every shape of window: landscape widens the canvas
+    // instead of cutting the cards' tops and bottoms.
+    canvas.SetScaleMode(engine::ui::Canvas::ScaleMode::Expand);
     go.AddComponent<engine::ui::RectTransform>();
     return go;
 }
@@ -116,7 +120,9 @@ engine::GameObject& UiKit::ModalCard(engine::GameObject& panel, float height, fl
     const UiStyle& s = style();
     engine::Color backdrop = s.backdropColor;
     if (backdropAlpha >= 0.f) backdrop.a = backdropAlpha;
-    Flat(Fill("Backdrop", panel).gameObject(), backdrop);
+    engine::ui::RectTransform& dim = Fill("Backdrop", panel);
+    dim.SetBleedsToScreenEdges(true);
+    Flat(dim.gameObject(), backdrop);
     engine::GameObject& card =
         Rect("Card", panel, {0.5f, 0.5f}, {0.f, 0.f}, {s.panelWidth, height}).gameObject();
     Rounded(card, s.cardColor);

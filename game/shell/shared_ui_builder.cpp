@@ -76,6 +76,7 @@ SharedUi BuildSharedUi(const UiKit& kit) {
     engine::GameObject& fadeCanvas = kit.Canvas("FadeCanvas", ui_layers::kFade, &root.transform());
     FadeEffectPanel& fade = kit.Panel<FadeEffectPanel>("FadeEffectPanel", fadeCanvas, "Fade");
     kit.Flat(fade.gameObject(), kit.style().fadeColor);
+    fade.GetComponent<engine::ui::RectTransform>()->SetBleedsToScreenEdges(true);
     manager._fadeEffectPanel = &fade;
     return {manager, panels};
 }

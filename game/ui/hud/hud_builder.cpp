@@ -4,6 +4,7 @@
 #include "game/ui/hud/hud_builder.h"
 
 #include "engine/core/game_object.h"
+#include "engine/ui/aspect_placement.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -23,6 +24,20 @@ constexpr float kScoreY = -300.f;  // the score plate's centre
 constexpr float kDisc = 112.f;     // the level discs' diameter
 constexpr float kTrackWidth = 600.f;
 constexpr float kTrackHeight = 40.f;
+constexpr float kRowWidth = kTrackWidth + 2.f * kDisc + 24.f;
+constexpr float kScoreWidth = 440.f;
+// In landscape the row and the score move to the top corners, off the tower in the middle: the
+// row from the left edge, the score left of the pause button.
+constexpr float kSideMargin = 60.f;
+constexpr float kLandscapeScoreX = -(kScoreWidth * 0.5f + 220.f);
+
+// Stands at `portrait` (anchored at the top's middle) in portrait and at `landscape` (anchored at
+// the top-left or top-right corner, by the sign of its x) in landscape.
+void PlaceByAspect(engine::GameObject& go, engine::Vec2 portrait, engine::Vec2 landscape) {
+    auto& place = go.AddComponent<engine::ui::AspectPlacement>();
+    place.portrait = {{0.5f, 1.f}, portrait};
+    place.landscape = {{landscape.x < 0.f ? 1.f : 0.f, 1.f}, landscape};
+}
 
 engine::ui::Text& LevelDisc(const UiKit& kit, engine::GameObject& row, const char* name, float x,
                             bool current) {
@@ -52,8 +67,8 @@ GamePlayPanel& BuildHud(const UiKit& kit, engine::GameObject& canvas) {
     auto& hud = root.AddComponent<GamePlayPanel>();
 
     engine::GameObject& row =
-        kit.Rect("Progress", root, {0.5f, 1.f}, {0.f, kTop}, {kTrackWidth + 2.f * kDisc + 24.f, kDisc})
-            .gameObject();
+        kit.Rect("Progress", root, {0.5f, 1.f}, {0.f, kTop}, {kRowWidth, kDisc}).gameObject();
+    PlaceByAspect(row, {0.f, kTop}, {kSideMargin + kRowWidth * 0.5f, kTop});
     engine::GameObject& track =
         kit.Rect("Track", row, {0.5f, 0.5f}, {0.f, 0.f}, {kTrackWidth, kTrackHeight}).gameObject();
     ThemedPlate(kit, track, "panel", kTrackHeight * 0.5f);
@@ -68,18 +83,23 @@ GamePlayPanel& BuildHud(const UiKit& kit, engine::GameObject& canvas) {
     hud._endLvlTxt = &LevelDisc(kit, row, "EndLevel", -kDisc * 0.5f, false);
 
     engine::GameObject& score =
-        kit.Rect("Score", root, {0.5f, 1.f}, {0.f, kScoreY}, {440.f, 150.f}).gameObject();
+        kit.Rect("Score", root, {0.5f, 1.f}, {0.f, kScoreY}, {kScoreWidth, 150.f}).gameObject();
+    PlaceByAspect(score, {0.f, kScoreY}, {kLandscapeScoreX, kTop});
     ThemedPlate(kit, score, "panel", 56.f);
     hud._scoreTxt = &ThemedLabel(kit, kit.Fill("Label", score).gameObject(), "0", 104, "default");
 
     engine::GameObject& best =
         kit.Rect("Best", root, {0.5f, 1.f}, {0.f, kScoreY - 122.f}, {400.f, 72.f}).gameObject();
+    PlaceByAspect(best, {0.f, kScoreY - 122.f}, {kLandscapeScoreX, kTop - 122.f});
     ThemedPlate(kit, best, "panel", 36.f);
     hud._bestTxt = &ThemedLabel(kit, kit.Fill("Label", best).gameObject(), "BEST - 0", 40, "default");
     hud._bestLabel = &best;
 
     // Tiles appear under the score and rise towards it.
-    hud._gotScorePoint = &kit.Rect("GotScorePoint", root, {0.5f, 1.f}, {0.f, kScoreY - 230.f}, {190.f, 92.f});
+    engine::ui::RectTransform& point =
+        kit.Rect("GotScorePoint", root, {0.5f, 1.f}, {0.f, kScoreY - 230.f}, {190.f, 92.f});
+    PlaceByAspect(point.gameObject(), {0.f, kScoreY - 230.f}, {kLandscapeScoreX, kTop - 230.f});
+    hud._gotScorePoint = &point;
     hud._gotScoreTilePrefab = ScoreTilePrefab(kit);
     return hud;
 }
