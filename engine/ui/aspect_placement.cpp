@@ -18,7 +18,8 @@ bool IsLandscape(const RectTransform& rect, float aspect) {
 }  // namespace
 
 void AspectPlacement::Start() {
-    if (const auto* rect = gameObject().GetComponent<RectTransform>()) Apply(IsLandscape(*rect, landscapeAspect));
+    if (const auto* rect = gameObject().GetComponent<RectTransform>())
+        Apply(IsLandscape(*rect, landscapeAspect));
 }
 
 void AspectPlacement::LateUpdate() {

@@ -74,7 +74,10 @@ void BuildFirstStartHint(const UiKit& kit, engine::GameObject& canvas) {
         kit.Rect("Hint", holder, {0.5f, 0.f}, {0.f, kRowY + kButton * 0.5f + 130.f}, {820.f, 124.f})
             .gameObject();
     ThemedPlate(kit, plate, "panel", 62.f);
-    ThemedLabel(kit, kit.Fill("Label", plate).gameObject(), FirstStartHint::kText, 46, "default");
+    // The text keeps clear of the arrows at the plate's ends.
+    engine::ui::RectTransform& label = kit.Fill("Label", plate);
+    label.SetSizeDelta({-208.f, 0.f});
+    ThemedLabel(kit, label.gameObject(), FirstStartHint::kText, 46, "default");
     // Arrows at both ends show which way the finger goes.
     for (const float side : {-1.f, 1.f}) {
         engine::GameObject& arrow =

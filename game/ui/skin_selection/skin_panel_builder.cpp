@@ -77,7 +77,7 @@ PlayerSkinSelectionPanel& BuildSkinPanel(const UiKit& kit, engine::GameObject& c
         kit.Panel<PlayerSkinSelectionPanel>("PlayerSkinSelectionPanel", canvas, "PopUp");
     engine::GameObject& card = kit.ModalCard(panel.gameObject(), 1040.f);
     CardLabel(kit, card, "Title", 440.f, 100.f, "BALLS", s.titleSize, true, true);
-    CardLabel(kit, card, "Subtitle", 365.f, 60.f, "Pick the ball you play with", s.bodySize - 4, false,
+    CardLabel(kit, card, "Subtitle", 358.f, 60.f, "Pick the ball you play with", s.bodySize - 4, false,
               false);
 
     const float width = kColumns * kTile + (kColumns - 1) * kGap;
