@@ -99,32 +99,35 @@ class LayoutTest : public GameTest {
         std::vector<Element> out;
         for (const engine::ui::Text* text : root.GetComponentsInChildren<engine::ui::Text>()) {
             if (text->text().empty()) continue;
-            out.push_back({&text->gameObject(), text->GetComponent<engine::ui::RectTransform>()->worldRect(), false});
+            out.push_back(
+                {&text->gameObject(), text->GetComponent<engine::ui::RectTransform>()->worldRect(), false});
         }
         for (const engine::ui::Button* button : root.GetComponentsInChildren<engine::ui::Button>()) {
-            out.push_back(
-                {&button->gameObject(), button->GetComponent<engine::ui::RectTransform>()->worldRect(), true});
+            out.push_back({&button->gameObject(),
+                           button->GetComponent<engine::ui::RectTransform>()->worldRect(), true});
         }
         return out;
     }
 
     /// Checks one screen: every element inside the safe area, no two unrelated ones overlapping
     /// (a label on its own button is part of it), every button tall and wide enough to hit.
-    static void CheckScreen(const std::string& screen, const engine::GameObject& root, const ScreenShape& shape,
-                            bool mayBeEmpty = false) {
+    static void CheckScreen(const std::string& screen, const engine::GameObject& root,
+                            const ScreenShape& shape, bool mayBeEmpty = false) {
         const auto* rect = root.GetComponent<engine::ui::RectTransform>();
         ASSERT_NE(rect, nullptr) << screen;
         const engine::ui::Canvas* canvas = rect->canvas();
         ASSERT_NE(canvas, nullptr) << screen;
         const engine::Rect safe = canvas->safeRect();
-        const std::string where = screen + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height);
+        const std::string where =
+            screen + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height);
         const std::vector<Element> elements = ElementsOf(root);
         EXPECT_TRUE(mayBeEmpty || !elements.empty()) << where << ": nothing to check";
         for (std::size_t i = 0; i < elements.size(); ++i) {
             const Element& e = elements[i];
             EXPECT_TRUE(Inside(e.rect, safe))
-                << where << ": " << Path(*e.go) << " lies outside the view (" << e.rect.x << ", " << e.rect.y << ", "
-                << e.rect.width << " x " << e.rect.height << " in " << safe.width << " x " << safe.height << ")";
+                << where << ": " << Path(*e.go) << " lies outside the view (" << e.rect.x << ", " << e.rect.y
+                << ", " << e.rect.width << " x " << e.rect.height << " in " << safe.width << " x "
+                << safe.height << ")";
             if (e.button) {
                 EXPECT_GE(std::min(e.rect.width, e.rect.height), kMinTouchTarget - kSlack)
                     << where << ": " << Path(*e.go) << " is too small to tap";
@@ -134,16 +137,29 @@ class LayoutTest : public GameTest {
                 if (IsAncestor(*e.go, *f.go) || IsAncestor(*f.go, *e.go) || e.go == f.go) continue;
                 // The icon and caption of one button are one control.
                 if (const auto* control = ControlOf(*e.go); control && control == ControlOf(*f.go)) continue;
-                EXPECT_FALSE(Overlap(e.rect, f.rect)) << where << ": " << Path(*e.go) << " overlaps " << Path(*f.go);
+                EXPECT_FALSE(Overlap(e.rect, f.rect))
+                    << where << ": " << Path(*e.go) << " overlaps " << Path(*f.go);
             }
         }
     }
 
+    /// A fresh engine laid out for `shape`, at `level` with the fade gone and the ball held still.
+    Player& StartAt(const ScreenShape& shape, int level) {
+        engine::Screen::SetSize(shape.width, shape.height);
+        engine::Screen::SetSafeArea(shape.safe);
+        RestartEngine();
+        quillo::ads::PrefManager::SetInt(quillo::ads::AdsManager::ADS_PASS_LEFT_COUNT_KEY, 1000);
+        PrefManager::SetInt("BestScore", 10);  // a loss beats it
+        LevelManager& flow = StartLevel(level);
+        EXPECT_TRUE(RunUntilFadeHidden());
+        return Freeze(flow);
+    }
     bool RunUntilShown(const ShowHidable& panel) {
         return RunUntil([&] { return panel.CurrentShowState() == ShowState::Show; }, 240);
     }
     /// Shows `panel`, checks it and hides it again.
-    void CheckPanel(const std::string& screen, ShowHidable& panel, const ScreenShape& shape, bool mayBeEmpty = false) {
+    void CheckPanel(const std::string& screen, ShowHidable& panel, const ScreenShape& shape,
+                    bool mayBeEmpty = false) {
         panel.Show(false);
         ASSERT_TRUE(RunUntilShown(panel)) << screen;
         RunFrames(1);
@@ -154,24 +170,26 @@ class LayoutTest : public GameTest {
 };
 
 const std::vector<ScreenShape> kShapes = {
-    {320, 480, {}},   {540, 960, {}},  {480, 1010, {}},   {768, 1024, {}},
-    {1280, 720, {}},  {900, 500, {}},  {1920, 1080, {}},  {2560, 1080, {}},
-    {360, 840, {}},   {3840, 2160, {}},
+    {320, 480, {}},
+    {540, 960, {}},
+    {480, 1010, {}},
+    {768, 1024, {}},
+    {1280, 720, {}},
+    {900, 500, {}},
+    {1920, 1080, {}},
+    {2560, 1080, {}},
+    {360, 840, {}},
+    {3840, 2160, {}},
     // A phone with a notch above and the home bar below, upright and on its side.
-    {412, 915, {0.f, 48.f, 0.f, 34.f}}, {915, 412, {48.f, 0.f, 48.f, 21.f}},
+    {412, 915, {0.f, 48.f, 0.f, 34.f}},
+    {915, 412, {48.f, 0.f, 48.f, 21.f}},
 };
 
 TEST_F(LayoutTest, EveryScreenIsWholeAtEveryShape) {
     for (const ScreenShape& shape : kShapes) {
         SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
-        engine::Screen::SetSize(shape.width, shape.height);
-        engine::Screen::SetSafeArea(shape.safe);
-        RestartEngine();
-        quillo::ads::PrefManager::SetInt(quillo::ads::AdsManager::ADS_PASS_LEFT_COUNT_KEY, 1000);
-        PrefManager::SetInt("BestScore", 10);  // the loss below beats it
-        LevelManager& level = StartLevel(3);
-        ASSERT_TRUE(RunUntilFadeHidden());
-        Player& ball = Freeze(level);
+        Player& ball = StartAt(shape, 3);
+        LevelManager& level = *LevelManager::Instance();
         UIManager& ui = *UIManager::Instance();
 
         // The consent question, the shared pop-up and the save-status banner of every scene.
@@ -227,13 +245,7 @@ class NoAdvertsLayoutTest : public LayoutTest {
 TEST_F(NoAdvertsLayoutTest, TheFailedPanelWithRestartOnlyIsWholeAtEveryShape) {
     for (const ScreenShape& shape : kShapes) {
         SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
-        engine::Screen::SetSize(shape.width, shape.height);
-        engine::Screen::SetSafeArea(shape.safe);
-        RestartEngine();
-        quillo::ads::PrefManager::SetInt(quillo::ads::AdsManager::ADS_PASS_LEFT_COUNT_KEY, 1000);
-        LevelManager& level = StartLevel(2);
-        ASSERT_TRUE(RunUntilFadeHidden());
-        Player& ball = Freeze(level);
+        Player& ball = StartAt(shape, 2);
         UIManager& ui = *UIManager::Instance();
         ball.SetActiveFlag(true);
         ball.SetIsDied(true);
