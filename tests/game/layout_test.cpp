@@ -7,7 +7,12 @@
 // it is not part of, and each button must stay a comfortable touch target.
 #include <gtest/gtest.h>
 
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,6 +35,7 @@
 #include "game/ui/ui_manager.h"
 #include "storeessentials/rating_pop_up.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/window_test.h"
 
 namespace {
 
@@ -111,8 +117,13 @@ class LayoutTest : public GameTest {
 
     /// Checks one screen: every element inside the safe area, no two unrelated ones overlapping
     /// (a label on its own button is part of it), every button tall and wide enough to hit.
-    static void CheckScreen(const std::string& screen, const engine::GameObject& root,
-                            const ScreenShape& shape, bool mayBeEmpty = false) {
+    /// Called with each screen once it has been checked (a contact sheet takes its picture).
+    virtual void Looked(const std::string& /*screen*/, const ScreenShape& /*shape*/) {}
+    /// Lays the engine out for `shape` (headless: the Screen's size; a window resizes itself).
+    virtual void ApplyShape(const ScreenShape& shape) { engine::Screen::SetSize(shape.width, shape.height); }
+
+    void CheckScreen(const std::string& screen, const engine::GameObject& root, const ScreenShape& shape,
+                     bool mayBeEmpty = false) {
         const auto* rect = root.GetComponent<engine::ui::RectTransform>();
         ASSERT_NE(rect, nullptr) << screen;
         const engine::ui::Canvas* canvas = rect->canvas();
@@ -141,13 +152,14 @@ class LayoutTest : public GameTest {
                     << where << ": " << Path(*e.go) << " overlaps " << Path(*f.go);
             }
         }
+        Looked(screen, shape);
     }
 
     /// A fresh engine laid out for `shape`, at `level` with the fade gone and the ball held still.
     Player& StartAt(const ScreenShape& shape, int level) {
-        engine::Screen::SetSize(shape.width, shape.height);
-        engine::Screen::SetSafeArea(shape.safe);
         RestartEngine();
+        ApplyShape(shape);
+        engine::Screen::SetSafeArea(shape.safe);
         quillo::ads::PrefManager::SetInt(quillo::ads::AdsManager::ADS_PASS_LEFT_COUNT_KEY, 1000);
         PrefManager::SetInt("BestScore", 10);  // a loss beats it
         LevelManager& flow = StartLevel(level);
@@ -167,27 +179,9 @@ class LayoutTest : public GameTest {
         panel.Hide(false);
         RunFrames(1);
     }
-};
 
-const std::vector<ScreenShape> kShapes = {
-    {320, 480, {}},
-    {540, 960, {}},
-    {480, 1010, {}},
-    {768, 1024, {}},
-    {1280, 720, {}},
-    {900, 500, {}},
-    {1920, 1080, {}},
-    {2560, 1080, {}},
-    {360, 840, {}},
-    {3840, 2160, {}},
-    // A phone with a notch above and the home bar below, upright and on its side.
-    {412, 915, {0.f, 48.f, 0.f, 34.f}},
-    {915, 412, {48.f, 0.f, 48.f, 21.f}},
-};
-
-TEST_F(LayoutTest, EveryScreenIsWholeAtEveryShape) {
-    for (const ScreenShape& shape : kShapes) {
-        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    /// Shows every screen in turn at `shape` and checks each.
+    void WalkEveryScreen(const ScreenShape& shape) {
         Player& ball = StartAt(shape, 3);
         LevelManager& level = *LevelManager::Instance();
         UIManager& ui = *UIManager::Instance();
@@ -234,6 +228,108 @@ TEST_F(LayoutTest, EveryScreenIsWholeAtEveryShape) {
         RunFrames(1);
         CheckPanel("pass", *ui._levelPassPanel, shape);
     }
+};
+
+const std::vector<ScreenShape> kShapes = {
+    {320, 480, {}},
+    {540, 960, {}},
+    {480, 1010, {}},
+    {768, 1024, {}},
+    {1280, 720, {}},
+    {900, 500, {}},
+    {1920, 1080, {}},
+    {2560, 1080, {}},
+    {360, 840, {}},
+    {3840, 2160, {}},
+    // A phone with a notch above and the home bar below, upright and on its side.
+    {412, 915, {0.f, 48.f, 0.f, 34.f}},
+    {915, 412, {48.f, 0.f, 48.f, 21.f}},
+};
+
+TEST_F(LayoutTest, EveryScreenIsWholeAtEveryShape) {
+    for (const ScreenShape& shape : kShapes) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        WalkEveryScreen(shape);
+    }
+}
+
+/// The same walk in a real window, each screen drawn and kept as a thumbnail of one contact sheet:
+/// RINGFALL_CONTACT_SHEET=<file.png> writes it (a row per shape, the screens in the order walked).
+/// Big shapes need SDL's offscreen driver (SDL_VIDEODRIVER=offscreen) rather than a small Xvfb.
+class LayoutWindowTest : public testing_support::WindowTest<LayoutTest> {
+  protected:
+    static constexpr int kCell = 240;  ///< Thumbnail box, sheet pixels.
+
+    /// Frames of exactly 1/60 s, as the headless walk has: the same moments are drawn.
+    engine::EngineConfig MakeConfig() override {
+        engine::EngineConfig config = WindowTest<LayoutTest>::MakeConfig();
+        config.virtualClock = true;
+        return config;
+    }
+
+    void ApplyShape(const ScreenShape& shape) override {
+        renderer_->window().SetSize({shape.width, shape.height});
+        RunFrames(2);
+    }
+    void Looked(const std::string& /*screen*/, const ScreenShape& /*shape*/) override {
+        RunFrames(1);
+        const testing_support::Screenshot shot = TakeScreenshot();
+        if (shot.w == 0) return;
+        row_.push_back(shot);
+    }
+    /// Appends the thumbnails of the row just walked to the sheet.
+    void EndRow() {
+        rows_.push_back(std::move(row_));
+        row_.clear();
+    }
+    bool WriteSheet(const std::string& file) const {
+        std::size_t columns = 0;
+        for (const auto& row : rows_)
+            columns = std::max(columns, row.size());
+        const int w = static_cast<int>(columns) * kCell, h = static_cast<int>(rows_.size()) * kCell;
+        if (w == 0 || h == 0) return false;
+        std::vector<std::uint8_t> sheet(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 40);
+        for (std::size_t r = 0; r < rows_.size(); ++r) {
+            for (std::size_t c = 0; c < rows_[r].size(); ++c) {
+                const testing_support::Screenshot& shot = rows_[r][c];
+                const float scale = std::min(static_cast<float>(kCell - 8) / static_cast<float>(shot.w),
+                                             static_cast<float>(kCell - 8) / static_cast<float>(shot.h));
+                const int tw = static_cast<int>(static_cast<float>(shot.w) * scale);
+                const int th = static_cast<int>(static_cast<float>(shot.h) * scale);
+                const int ox = static_cast<int>(c) * kCell + (kCell - tw) / 2;
+                const int oy = static_cast<int>(r) * kCell + (kCell - th) / 2;
+                for (int y = 0; y < th; ++y) {
+                    for (int x = 0; x < tw; ++x) {
+                        const engine::Color px = shot.At(static_cast<int>(static_cast<float>(x) / scale),
+                                                         static_cast<int>(static_cast<float>(y) / scale));
+                        std::uint8_t* out =
+                            &sheet[(static_cast<std::size_t>(oy + y) * static_cast<std::size_t>(w) +
+                                    static_cast<std::size_t>(ox + x)) *
+                                   4];
+                        out[0] = static_cast<std::uint8_t>(px.r * 255.f);
+                        out[1] = static_cast<std::uint8_t>(px.g * 255.f);
+                        out[2] = static_cast<std::uint8_t>(px.b * 255.f);
+                        out[3] = 255;
+                    }
+                }
+            }
+        }
+        return stbi_write_png(file.c_str(), w, h, 4, sheet.data(), w * 4) != 0;
+    }
+
+    std::vector<testing_support::Screenshot> row_;
+    std::vector<std::vector<testing_support::Screenshot>> rows_;
+};
+
+TEST_F(LayoutWindowTest, WritesEveryScreenAtEveryShapeAsOneContactSheetOnRequest) {
+    const char* file = std::getenv("RINGFALL_CONTACT_SHEET");
+    if (!file || !*file) GTEST_SKIP() << "set RINGFALL_CONTACT_SHEET=<file.png> for the contact sheet";
+    for (const ScreenShape& shape : kShapes) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        WalkEveryScreen(shape);
+        EndRow();
+    }
+    EXPECT_TRUE(WriteSheet(file)) << file;
 }
 
 /// The networks fill nothing: the failed panel offers restart only.
