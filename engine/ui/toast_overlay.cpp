@@ -1,5 +1,7 @@
 #include "engine/ui/toast_overlay.h"
 
+#include "engine/render/screen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -55,13 +57,17 @@ void AppendToastItems(int windowW, int windowH, int order, std::vector<UiDrawIte
     const float font = kFontSize * scale;
     const float padX = kPaddingX * scale;
     const float padY = kPaddingY * scale;
-    const float maxWidth = w * kMaxWidth;
+    // Inside the safe area: clear of a notch's side insets and above the home bar.
+    const Screen::Insets& safe = Screen::safeArea();
+    const float safeWidth = std::max(w - safe.left - safe.right, 1.f);
+    const float maxWidth = safeWidth * kMaxWidth;
     const float textWidth = static_cast<float>(CodePoints(toast->text)) * font * kGlyphWidth;
     const float plateWidth = std::min(textWidth + 2.f * padX, maxWidth);
     const float lines = std::max(1.f, std::ceil(textWidth / std::max(plateWidth - 2.f * padX, 1.f)));
     const float plateHeight = lines * font * kLineHeight + 2.f * padY;
-    const Rect plate{(w - plateWidth) * 0.5f, h * (1.f - kBottomMargin) - plateHeight, plateWidth,
-                     plateHeight};
+    const float bottom = h - std::max(h * kBottomMargin, safe.bottom + padY);
+    const Rect plate{safe.left + (safeWidth - plateWidth) * 0.5f, std::max(bottom - plateHeight, safe.top),
+                     plateWidth, plateHeight};
 
     UiDrawItem back;
     back.rect = plate;

@@ -7,6 +7,7 @@
 #include "engine/assets/assets.h"
 #include "engine/core/time.h"
 #include "engine/platform/android_java_bridge.h"
+#include "engine/render/screen.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/animation_library.h"
 #include "engine/ui/animator.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/horizontal_layout.h"
 #include "engine/ui/image.h"
+#include "engine/ui/toast_overlay.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_tap.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -269,6 +271,39 @@ TEST_F(ToastOverlayTest, TheToastOnScreenIsDrawnOverEveryCanvasOnADarkPlateNearT
 
     RunFrames(120);
     EXPECT_EQ(Draw().size(), 1u) << "gone after its two seconds";
+}
+
+TEST_F(ToastOverlayTest, ALongToastStaysInsideTheSafeAreaAtEveryShape) {
+    struct Case {
+        int w, h;
+        engine::ScreenInsets safe;
+    };
+    const Case cases[] = {{320, 480, {}},
+                          {2560, 1080, {}},
+                          {412, 915, {0.f, 48.f, 0.f, 34.f}},
+                          {915, 412, {48.f, 0.f, 48.f, 130.f}}};
+    auto& bridge = engine().Service<engine::android::AndroidJavaBridge>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        engine::Screen::SetSize(c.w, c.h);
+        engine::Screen::SetSafeArea(c.safe);
+        bridge.ShowToast("Admob - Reward Ads Loaded. A toast long enough to take two lines on a phone",
+                         engine::android::AndroidToastQueue::kShortSeconds);
+        RunFrames(10);
+        std::vector<UiDrawItem> items;
+        engine::ui::AppendToastItems(c.w, c.h, 100, items);
+        ASSERT_FALSE(items.empty());
+        const engine::Screen::Insets& s = engine::Screen::safeArea();
+        for (const UiDrawItem& item : items) {
+            EXPECT_GE(item.rect.x, s.left - 0.5f);
+            EXPECT_GE(item.rect.y, s.top - 0.5f);
+            EXPECT_LE(item.rect.xMax(), static_cast<float>(c.w) - s.right + 0.5f);
+            EXPECT_LE(item.rect.yMax(), static_cast<float>(c.h) - s.bottom + 0.5f);
+        }
+        RunFrames(200);
+    }
+    engine::Screen::SetSafeArea({});
+    engine::Screen::SetSize(540, 960);
 }
 
 }  // namespace
