@@ -4,14 +4,14 @@
 #include "adsmanager/main_thread.h"
 #include "adsmanager/retry_later.h"
 #include "engine/core/errors.h"
-#include "engine/sdk/admob_interstitial_ad.h"
-#include "engine/sdk/admob_mobile_ads.h"
-#include "engine/sdk/admob_rewarded_ad.h"
+#include "simulated/adnetworks/admob_interstitial_ad.h"
+#include "simulated/adnetworks/admob_mobile_ads.h"
+#include "simulated/adnetworks/admob_rewarded_ad.h"
 #include "udebug/u_debug.h"
 
 namespace quillo::ads {
 
-namespace admob = engine::sdk::admob;
+namespace admob = adnetworks::admob;
 
 namespace {
 

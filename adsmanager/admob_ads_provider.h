@@ -10,11 +10,11 @@
 #include "adsmanager/ads_provider_settings.h"
 #include "adsmanager/i_ads_provider.h"
 
-namespace engine::sdk::admob {
+namespace adnetworks::admob {
 class InterstitialAd;
 class RewardedAd;
 struct AdError;
-}  // namespace engine::sdk::admob
+}  // namespace adnetworks::admob
 
 namespace quillo::ads {
 
@@ -42,8 +42,8 @@ class AdmobAdsProvider : public IAdsProvider {
     bool _debug = false;
     std::string _interstitialId;
     std::string _rewardedId;
-    std::shared_ptr<engine::sdk::admob::RewardedAd> _rewardBaseVideo;
-    std::shared_ptr<engine::sdk::admob::InterstitialAd> _interstitialAd;
+    std::shared_ptr<adnetworks::admob::RewardedAd> _rewardBaseVideo;
+    std::shared_ptr<adnetworks::admob::InterstitialAd> _interstitialAd;
     std::function<void(bool)> _rewardVideoAdsCallback;
     /// Dies with the provider: main-thread handlers and retries check it.
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);

@@ -7,8 +7,8 @@
 #include "adsmanager/nexa_ads_provider_with_meditation.h"
 #include "adsmanager/pref_manager.h"
 #include "engine/platform/platform.h"
-#include "engine/sdk/admob_mobile_ads.h"
-#include "engine/sdk/nexa_services.h"
+#include "simulated/adnetworks/admob_mobile_ads.h"
+#include "simulated/adnetworks/nexa_services.h"
 
 namespace quillo::ads {
 
@@ -53,8 +53,8 @@ void AdsManager::Init() {
 void AdsManager::TellNetworksTheConsent() const {
     if (!HaveSetupConsent()) return;
     const bool agreed = ConsentActive();
-    engine::sdk::admob::MobileAds::SetUserConsent(agreed);
-    engine::sdk::nexa::NexaServices::SetUserConsent(agreed);
+    adnetworks::admob::MobileAds::SetUserConsent(agreed);
+    adnetworks::nexa::NexaServices::SetUserConsent(agreed);
 }
 
 bool AdsManager::HaveSetupConsent() const {

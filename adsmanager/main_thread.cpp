@@ -48,7 +48,7 @@ void FireAndForget::promise_type::unhandled_exception() noexcept {
     }
 }
 
-ResumeOnMainThread::ResumeOnMainThread(engine::sdk::Task task, LifeToken owner)
+ResumeOnMainThread::ResumeOnMainThread(adnetworks::Task task, LifeToken owner)
     : task_(std::move(task)),
       owner_(std::move(owner)),
       dispatcher_(&engine::Engine::Get().Service<engine::MainThreadDispatcher>()) {}

@@ -17,7 +17,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/main_thread_dispatcher.h"
-#include "engine/sdk/sdk_task.h"
+#include "simulated/adnetworks/sdk_task.h"
 
 namespace quillo::ads {
 
@@ -38,7 +38,7 @@ class FireAndForget {
 
 class ResumeOnMainThread {
   public:
-    ResumeOnMainThread(engine::sdk::Task task, LifeToken owner);
+    ResumeOnMainThread(adnetworks::Task task, LifeToken owner);
 
     bool await_ready() const noexcept { return task_.IsCompleted(); }
     void await_suspend(std::coroutine_handle<> handle);
@@ -46,7 +46,7 @@ class ResumeOnMainThread {
     void await_resume() const { task_.GetResult(); }
 
   private:
-    engine::sdk::Task task_;
+    adnetworks::Task task_;
     LifeToken owner_;
     engine::MainThreadDispatcher* dispatcher_;
 };

@@ -4,13 +4,13 @@
 #include "adsmanager/retry_later.h"
 #include "engine/core/errors.h"
 #include "engine/core/log.h"
-#include "engine/sdk/nexa_mediation_service.h"
-#include "engine/sdk/nexa_services.h"
+#include "simulated/adnetworks/nexa_mediation_service.h"
+#include "simulated/adnetworks/nexa_services.h"
 #include "udebug/u_debug.h"
 
 namespace quillo::ads {
 
-namespace nexa = engine::sdk::nexa;
+namespace nexa = adnetworks::nexa;
 
 namespace {
 
@@ -41,7 +41,7 @@ FireAndForget NexaAdsProviderWithMeditation::Initialize(std::string appId) {
     try {
         nexa::InitializationOptions options;
         options.SetGameId(appId);
-        engine::sdk::Task initialization = nexa::NexaServices::InitializeAsync(options);
+        adnetworks::Task initialization = nexa::NexaServices::InitializeAsync(options);
         ResumeOnMainThread initialized(std::move(initialization), life_);
         co_await initialized;
         OnInitializationComplete();
@@ -72,7 +72,7 @@ FireAndForget NexaAdsProviderWithMeditation::LoadRewarded() {
     _rewardedAd->OnUserRewarded += PostToMainThread<nexa::RewardEventArgs>(
         life_, [this](const nexa::RewardEventArgs& args) { OnRewardedAdsRewarded(args); });
     try {
-        engine::sdk::Task load = _rewardedAd->LoadAsync();
+        adnetworks::Task load = _rewardedAd->LoadAsync();
         ResumeOnMainThread loaded(std::move(load), life_);
         co_await loaded;
     } catch (const nexa::LoadFailedException&) {
@@ -87,7 +87,7 @@ FireAndForget NexaAdsProviderWithMeditation::LoadInterstitial() {
         life_, [this](const nexa::LoadErrorEventArgs& args) { OnInterstitialFailedLoad(args); });
     _interstitialAd->OnClosed += PostToMainThread(life_, [this] { OnInterstitialClosed(); });
     try {
-        engine::sdk::Task load = _interstitialAd->LoadAsync();
+        adnetworks::Task load = _interstitialAd->LoadAsync();
         ResumeOnMainThread loaded(std::move(load), life_);
         co_await loaded;
     } catch (const std::exception& error) {

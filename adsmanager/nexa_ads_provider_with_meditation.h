@@ -13,13 +13,13 @@
 #include "adsmanager/i_ads_provider.h"
 #include "adsmanager/main_thread.h"
 
-namespace engine::sdk::nexa {
+namespace adnetworks::nexa {
 class InterstitialAd;
 class RewardedAd;
 struct LoadErrorEventArgs;
 struct ShowErrorEventArgs;
 struct RewardEventArgs;
-}  // namespace engine::sdk::nexa
+}  // namespace adnetworks::nexa
 
 namespace quillo::ads {
 
@@ -46,12 +46,12 @@ class NexaAdsProviderWithMeditation : public IAdsProvider {
     FireAndForget LoadInterstitial();
 
     void OnRewardedAdsLoaded();
-    void OnRewardedAdsFailedLoad(const engine::sdk::nexa::LoadErrorEventArgs& args);
-    void OnRewardedAdsFailedShow(const engine::sdk::nexa::ShowErrorEventArgs& args);
+    void OnRewardedAdsFailedLoad(const adnetworks::nexa::LoadErrorEventArgs& args);
+    void OnRewardedAdsFailedShow(const adnetworks::nexa::ShowErrorEventArgs& args);
     void OnRewardedAdsClosed();
-    void OnRewardedAdsRewarded(const engine::sdk::nexa::RewardEventArgs& args);
+    void OnRewardedAdsRewarded(const adnetworks::nexa::RewardEventArgs& args);
     void OnInterstitialLoaded();
-    void OnInterstitialFailedLoad(const engine::sdk::nexa::LoadErrorEventArgs& args);
+    void OnInterstitialFailedLoad(const adnetworks::nexa::LoadErrorEventArgs& args);
     void OnInterstitialClosed();
     /// Calls the pending rewarded callback with `success`, if any, and clears it.
     void CompleteRewarded(bool success);
@@ -61,8 +61,8 @@ class NexaAdsProviderWithMeditation : public IAdsProvider {
     std::string _interstitialId;
     std::string _rewardedId;
     std::function<void(bool)> _rewardedVideoAdsCallback;
-    std::shared_ptr<engine::sdk::nexa::InterstitialAd> _interstitialAd;
-    std::shared_ptr<engine::sdk::nexa::RewardedAd> _rewardedAd;
+    std::shared_ptr<adnetworks::nexa::InterstitialAd> _interstitialAd;
+    std::shared_ptr<adnetworks::nexa::RewardedAd> _rewardedAd;
     /// Dies with the provider: main-thread handlers, retries and suspended routines check it.
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };

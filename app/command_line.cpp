@@ -8,8 +8,8 @@
 
 #include "app/scene_registry.h"
 #include "engine/platform/platform.h"
-#include "engine/sdk/ad_override.h"
 #include "game/gameplay/level_manager.h"
+#include "simulated/adnetworks/ad_override.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             ->check(CLI::Validator(
                 [](std::string& item) {
                     std::string error;
-                    return engine::sdk::ParseAdOverride(item, &error) ? std::string() : error;
+                    return adnetworks::ParseAdOverride(item, &error) ? std::string() : error;
                 },
                 "KEY=VALUE"));
 

@@ -44,9 +44,9 @@
 #include "engine/replay/replay_file.h"
 #include "engine/replay/replay_player.h"
 #include "engine/replay/replay_recorder.h"
-#include "engine/sdk/ad_networks.h"
 #include "engine/store/key_value_store.h"
 #include "game/progress/game_manager.h"
+#include "simulated/adnetworks/ad_networks.h"
 
 namespace {
 
@@ -180,7 +180,7 @@ int Run(const AppOptions& given) {
         engine::Screen::SetSize(options.window->first, options.window->second, 1.f);
     }
     engine::InstallAudio(engine);
-    engine::sdk::AdNetworks& networks = engine::sdk::InstallAdNetworks(engine, options.ads);
+    adnetworks::AdNetworks& networks = adnetworks::InstallAdNetworks(engine, options.ads);
     // Adverts close themselves where nobody could close them: as the recorded run did.
     if (replay) networks.SetAutoClose(options.recordedHeadless);
     RegisterScenes(engine);

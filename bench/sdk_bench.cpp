@@ -6,16 +6,16 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/sdk/ad_network.h"
-#include "engine/sdk/ad_networks.h"
-#include "engine/sdk/admob_interstitial_ad.h"
+#include "simulated/adnetworks/ad_network.h"
+#include "simulated/adnetworks/ad_networks.h"
+#include "simulated/adnetworks/admob_interstitial_ad.h"
 
 namespace {
 
-namespace admob = engine::sdk::admob;
+namespace admob = adnetworks::admob;
 
-engine::sdk::AdNetworkBehaviour Instant() {
-    engine::sdk::AdNetworkBehaviour b;
+adnetworks::AdNetworkBehaviour Instant() {
+    adnetworks::AdNetworkBehaviour b;
     b.minLoadLatency = b.maxLoadLatency = 0.f;
     b.initLatency = 0.f;
     b.workMilliseconds = 0;
@@ -26,9 +26,10 @@ engine::sdk::AdNetworkBehaviour Instant() {
 void BM_FrameWithPendingLoads(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
     engine::Engine engine;
-    engine::sdk::AdNetworkBehaviour slow = Instant();
+    adnetworks::AdNetworkBehaviour slow = Instant();
     slow.minLoadLatency = slow.maxLoadLatency = 1e6f;
-    auto& networks = engine.AddService<engine::sdk::AdNetworks>(slow, slow, 1);
+    auto& deliveries = engine.AddService<engine::AdvertDeliveries>(adnetworks::AdNetworks::NetworkNames());
+    auto& networks = engine.AddService<adnetworks::AdNetworks>(deliveries, slow, slow, 1);
     networks.admob().Initialize(nullptr);
     engine.Frame();
     std::vector<std::shared_ptr<admob::InterstitialAd>> ads;
@@ -45,7 +46,8 @@ BENCHMARK(BM_FrameWithPendingLoads)->Arg(0)->Arg(2);
 void BM_LoadDeliveredThroughTheNetworksThread(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
     engine::Engine engine;
-    auto& networks = engine.AddService<engine::sdk::AdNetworks>(Instant(), Instant(), 1);
+    auto& deliveries = engine.AddService<engine::AdvertDeliveries>(adnetworks::AdNetworks::NetworkNames());
+    auto& networks = engine.AddService<adnetworks::AdNetworks>(deliveries, Instant(), Instant(), 1);
     networks.admob().Initialize(nullptr);
     engine.Frame();
     auto ad = std::make_shared<admob::InterstitialAd>("unit");

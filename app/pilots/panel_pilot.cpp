@@ -8,8 +8,6 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
-#include "engine/sdk/ad_networks.h"
-#include "engine/sdk/advert_overlay.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_tap.h"
 #include "game/gameplay/level_manager.h"
@@ -21,6 +19,8 @@
 #include "game/ui/rating/rating_ui.h"
 #include "game/ui/skin_selection/player_skin_selection_panel.h"
 #include "game/ui/ui_manager.h"
+#include "simulated/adnetworks/ad_networks.h"
+#include "simulated/adnetworks/advert_overlay.h"
 #include "storeessentials/rating_pop_up.h"
 
 namespace {
@@ -29,9 +29,9 @@ bool Shown(const ShowHidable* panel) {
     return panel && panel->Showing() && panel->CurrentShowState() == ShowState::Show;
 }
 
-engine::sdk::AdvertOverlay* ShownAdvert() {
-    auto* networks = engine::Engine::Get().TryService<engine::sdk::AdNetworks>();
-    engine::sdk::AdvertOverlay* overlay = networks ? networks->overlay() : nullptr;
+adnetworks::AdvertOverlay* ShownAdvert() {
+    auto* networks = engine::Engine::Get().TryService<adnetworks::AdNetworks>();
+    adnetworks::AdvertOverlay* overlay = networks ? networks->overlay() : nullptr;
     return overlay && !overlay->closed() ? overlay : nullptr;
 }
 
@@ -96,9 +96,9 @@ void PanelPilot::Update() {
 }
 
 bool PanelPilot::PressAdvert() {
-    engine::sdk::AdvertOverlay* advert = ShownAdvert();
+    adnetworks::AdvertOverlay* advert = ShownAdvert();
     if (!advert) return false;
-    const bool watched = advert->creative().type == engine::sdk::AdvertType::Rewarded
+    const bool watched = advert->creative().type == adnetworks::AdvertType::Rewarded
                              ? advert->rewardGranted()
                              : advert->closeAvailable();
     if (watched && advert->closeAvailable()) Tap(advert->closeButton());

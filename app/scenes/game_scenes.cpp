@@ -25,7 +25,6 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
-#include "engine/sdk/ad_networks.h"
 #include "game/gameplay/camera_follower.h"
 #include "game/gameplay/debris.h"
 #include "game/gameplay/layers.h"
@@ -44,6 +43,7 @@
 #include "game/ui/main_ui_builder.h"
 #include "game/ui/rating/rating_ui.h"
 #include "game/ui/skin_selection/skin_unlock_toast.h"
+#include "simulated/adnetworks/ad_networks.h"
 #include "udebug/toast_message.h"
 
 using engine::GameObject;
@@ -68,7 +68,7 @@ void RegisterGameScenes(engine::Engine& engine) {
     if (!engine.TryService<GameContent>()) engine.AddService<GameContent>();
     // The ads manager of the first scene needs the networks; hosts that did not install them get
     // the networks as the settings assets describe them.
-    if (!engine.TryService<engine::sdk::AdNetworks>()) engine::sdk::InstallAdNetworks(engine);
+    if (!engine.TryService<adnetworks::AdNetworks>()) adnetworks::InstallAdNetworks(engine);
     if (!engine.TryService<UiContent>()) engine.AddService<UiContent>();
     if (!engine.TryService<UiIcons>()) engine.AddService<UiIcons>();
     engine.scenes().RegisterScene("Start", BuildStartScene);

@@ -15,13 +15,13 @@
 #include "engine/physics/collider.h"
 #include "engine/platform/android_java_bridge.h"
 #include "engine/platform/platform.h"
-#include "engine/sdk/ad_networks.h"
 #include "engine/ui/button.h"
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/player.h"
 #include "game/progress/game_manager.h"
 #include "game/shell/show_hidable.h"
 #include "game/skins/resource_manager.h"
+#include "simulated/adnetworks/ad_networks.h"
 
 Trace::Trace(const std::filesystem::path& file) : path_(file) {
     file_ = std::fopen(file.string().c_str(), "wb");
@@ -60,11 +60,11 @@ Trace::Trace(const std::filesystem::path& file) : path_(file) {
                                         won ? "true" : "false", level->Score(), level->Progress()));
     });
     game_ += LevelManager::LevelContinued.Subscribe([this] { Write("level_continued"); });
-    if (auto* networks = engine.TryService<engine::sdk::AdNetworks>()) {
-        game_ += networks->advertReported.Subscribe([this](const engine::sdk::AdvertReport& report) {
+    if (auto* networks = engine.TryService<adnetworks::AdNetworks>()) {
+        game_ += networks->advertReported.Subscribe([this](const adnetworks::AdvertReport& report) {
             Write("ad_event",
                   fmt::format(",\"network\":\"{}\",\"type\":\"{}\",\"what\":\"{}\",\"personalised\":{}",
-                              report.network, engine::sdk::ToString(report.type), report.what,
+                              report.network, adnetworks::ToString(report.type), report.what,
                               report.personalised ? "true" : "false"));
         });
     }

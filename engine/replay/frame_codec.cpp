@@ -83,7 +83,7 @@ void EncodeFrame(const FrameRecord& frame, std::string& out) {
         w.PutVarint(d.sequence);
         w.PutU8(d.report ? 1 : 0);
         if (d.report) {
-            w.PutU8(d.report->type == sdk::AdvertType::Rewarded ? 1 : 0);
+            w.PutU8(d.report->type == AdvertType::Rewarded ? 1 : 0);
             w.PutString(d.report->what);
             w.PutU8(d.report->personalised ? 1 : 0);
         }
@@ -172,18 +172,13 @@ bool DecodeFrame(std::string_view payload, FrameRecord& frame, std::string& erro
             }
             case FrameItem::AdDelivery: {
                 AdDeliveryRecord d;
+                // A network the run's advertising layer does not have is the replay's divergence.
                 d.network = r.GetU8();
-                if (r.ok() && d.network > 1) {
-                    error = "it names ad network " + std::to_string(d.network) +
-                            ", which this build does not have";
-                    return false;
-                }
                 d.sequence = r.GetVarint();
                 if (Flag(r, "report mark", error)) {
-                    sdk::AdvertReport report;
-                    report.network = NetworkName(d.network);
-                    report.type = Flag(r, "advert type", error) ? sdk::AdvertType::Rewarded
-                                                                : sdk::AdvertType::Interstitial;
+                    AdvertReport report;
+                    report.type =
+                        Flag(r, "advert type", error) ? AdvertType::Rewarded : AdvertType::Interstitial;
                     report.what = r.GetString();
                     report.personalised = Flag(r, "personalised mark", error);
                     d.report = std::move(report);

@@ -1,7 +1,5 @@
 #include "engine/replay/frame_record.h"
 
-#include "engine/sdk/ad_networks.h"
-
 namespace engine::replay {
 
 bool ExternalEvent::operator==(const ExternalEvent& other) const {
@@ -16,18 +14,8 @@ bool AdDeliveryRecord::operator==(const AdDeliveryRecord& other) const {
         report.has_value() != other.report.has_value())
         return false;
     if (!report) return true;
-    return report->network == other.report->network && report->type == other.report->type &&
-           report->what == other.report->what && report->personalised == other.report->personalised;
-}
-
-std::optional<std::uint8_t> NetworkIndex(std::string_view network) {
-    if (network == sdk::AdNetworks::kAdmob) return 0;
-    if (network == sdk::AdNetworks::kNexa) return 1;
-    return std::nullopt;
-}
-
-const char* NetworkName(std::uint8_t index) {
-    return index == 0 ? sdk::AdNetworks::kAdmob : sdk::AdNetworks::kNexa;
+    return report->type == other.report->type && report->what == other.report->what &&
+           report->personalised == other.report->personalised;
 }
 
 }  // namespace engine::replay

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/input/input_event.h"
-#include "engine/sdk/ad_types.h"
+#include "engine/platform/advert_deliveries.h"
 
 namespace engine::replay {
 
@@ -31,11 +31,12 @@ struct ScreenSize {
     bool operator==(const ScreenSize&) const = default;
 };
 
-/// One delivery an ad network's pump raised.
+/// One delivery an ad network's pump raised (see AdvertDelivery).
 struct AdDeliveryRecord {
-    std::uint8_t network = 0;  ///< 0 admob, 1 nexa.
+    std::uint8_t network = 0;  ///< The network's index among the advertising layer's.
     std::uint64_t sequence = 0;
-    std::optional<sdk::AdvertReport> report;
+    /// Its `network` name is not compared: it is the delivering network's, which the index names.
+    std::optional<AdvertReport> report;
     bool operator==(const AdDeliveryRecord& other) const;
 };
 
@@ -60,10 +61,5 @@ struct FrameRecord {
     }
     bool operator==(const FrameRecord&) const = default;
 };
-
-/// 0 for "admob", 1 for "nexa", nothing for another name.
-std::optional<std::uint8_t> NetworkIndex(std::string_view network);
-/// "admob" or "nexa".
-const char* NetworkName(std::uint8_t index);
 
 }  // namespace engine::replay

@@ -27,7 +27,7 @@ enum class FrameItem : std::uint8_t {
     KeyUp = 0x14,          ///< u8 key
     ReleaseAll = 0x15,     ///< nothing: the window lost focus, every press ends
     WindowPause = 0x20,    ///< u8 0/1: the window's reason to pause was lifted or added
-    AdDelivery = 0x30,     ///< u8 network (0 admob, 1 nexa), varint sequence, u8 has report, then
+    AdDelivery = 0x30,     ///< u8 network (AdvertDeliveries index), varint sequence, u8 has report, then
                            ///< u8 type (0 interstitial, 1 rewarded), string what, u8 personalised
     ProgressSaved = 0x40,  ///< u8 0/1: whether the progress reaches the disk, from this frame on
     UrlAnswer = 0x50,      ///< string url, u8 0/1 opened

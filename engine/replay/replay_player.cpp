@@ -5,20 +5,22 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/advert_deliveries.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
-#include "engine/sdk/ad_networks.h"
 #include "engine/store/key_value_store.h"
 
 namespace engine::replay {
 
 namespace {
 
-std::string Describe(const AdDeliveryRecord& d) {
-    std::string out = std::string(NetworkName(d.network)) + " delivery " + std::to_string(d.sequence);
+std::string Describe(const AdDeliveryRecord& d, const AdvertDeliveries* deliveries) {
+    const std::string network =
+        deliveries ? deliveries->NetworkName(d.network) : "network " + std::to_string(d.network);
+    std::string out = network + " delivery " + std::to_string(d.sequence);
     if (d.report)
-        out += std::string(" (") + std::string(sdk::ToString(d.report->type)) + " " + d.report->what + ")";
+        out += std::string(" (") + std::string(ToString(d.report->type)) + " " + d.report->what + ")";
     return out;
 }
 
@@ -30,28 +32,27 @@ ReplayPlayer::ReplayPlayer(Engine& engine, ReplayFile replay) : engine_(engine),
     engine.SetDeltaSource([this](double measured) { return FrameStarts(measured); });
     if (auto* input = engine.TryService<InputSystem>())
         input->SetExternalFeed([this](InputSystem& in) { Feed(in); });
-    if (auto* networks = engine.TryService<sdk::AdNetworks>()) {
-        networks->SetDeliveryPlan([this] {
-            std::vector<sdk::PlannedDelivery> plan;
+    if (auto* deliveries = engine.TryService<AdvertDeliveries>()) {
+        deliveries->SetPlan([this] {
+            std::vector<PlannedAdvertDelivery> plan;
             if (const FrameRecord* frame = Current()) {
                 for (const AdDeliveryRecord& d : frame->deliveries)
-                    plan.push_back({NetworkName(d.network), d.sequence});
+                    plan.push_back({d.network, d.sequence});
             }
             return plan;
         });
-        hooks_ += networks->deliveryPumped.Subscribe([this](const sdk::PumpedDelivery& pumped) {
+        hooks_ += deliveries->delivered.Subscribe([this, deliveries](const AdvertDelivery& pumped) {
             const FrameRecord* frame = Current();
-            AdDeliveryRecord got;
-            got.network = NetworkIndex(pumped.network).value_or(0);
-            got.sequence = pumped.sequence;
-            if (pumped.report) got.report = *pumped.report;
+            const AdDeliveryRecord got{pumped.network, pumped.sequence, pumped.report};
             if (!frame || deliveriesSeen_ >= frame->deliveries.size()) {
-                Diverged("the networks delivered " + Describe(got) + ", which the recording does not have");
+                Diverged("the networks delivered " + Describe(got, deliveries) +
+                         ", which the recording does not have");
                 return;
             }
             const AdDeliveryRecord& want = frame->deliveries[deliveriesSeen_++];
             if (!(want == got))
-                Diverged("the recording has " + Describe(want) + ", the run " + Describe(got));
+                Diverged("the recording has " + Describe(want, deliveries) + ", the run " +
+                         Describe(got, deliveries));
         });
     }
     if (auto* platform = engine.TryService<Platform>()) {
@@ -77,7 +78,7 @@ ReplayPlayer::ReplayPlayer(Engine& engine, ReplayFile replay) : engine_(engine),
 ReplayPlayer::~ReplayPlayer() {
     engine_.SetDeltaSource({});
     if (auto* input = engine_.TryService<InputSystem>()) input->SetExternalFeed({});
-    if (auto* networks = engine_.TryService<sdk::AdNetworks>()) networks->SetDeliveryPlan({});
+    if (auto* deliveries = engine_.TryService<AdvertDeliveries>()) deliveries->SetPlan({});
     if (auto* platform = engine_.TryService<Platform>()) platform->SetOpenAnswer({});
     if (auto* store = engine_.TryService<KeyValueStore>()) store->SetProgressSavedOverride(std::nullopt);
 }
@@ -129,7 +130,8 @@ void ReplayPlayer::EndFrame() {
     const FrameRecord* frame = Current();
     if (!frame) return;
     if (deliveriesSeen_ < frame->deliveries.size()) {
-        Diverged("the recording has " + Describe(frame->deliveries[deliveriesSeen_]) +
+        Diverged("the recording has " +
+                 Describe(frame->deliveries[deliveriesSeen_], engine_.TryService<AdvertDeliveries>()) +
                  ", which the run never scheduled");
     }
     if (urlsAsked_ < frame->urls.size())

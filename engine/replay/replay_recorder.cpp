@@ -5,10 +5,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/advert_deliveries.h"
 #include "engine/platform/platform.h"
 #include "engine/render/screen.h"
 #include "engine/replay/replay_writer.h"
-#include "engine/sdk/ad_networks.h"
 #include "engine/store/key_value_store.h"
 
 namespace engine::replay {
@@ -50,13 +50,9 @@ ReplayRecorder::ReplayRecorder(Engine& engine, const std::filesystem::path& file
         event.paused = paused;
         frame_.events.push_back(event);
     });
-    if (auto* networks = engine.TryService<sdk::AdNetworks>()) {
-        hooks_ += networks->deliveryPumped.Subscribe([this](const sdk::PumpedDelivery& d) {
-            AdDeliveryRecord record;
-            record.network = NetworkIndex(d.network).value_or(0);
-            record.sequence = d.sequence;
-            if (d.report) record.report = *d.report;
-            frame_.deliveries.push_back(std::move(record));
+    if (auto* deliveries = engine.TryService<AdvertDeliveries>()) {
+        hooks_ += deliveries->delivered.Subscribe([this](const AdvertDelivery& d) {
+            frame_.deliveries.push_back(AdDeliveryRecord{d.network, d.sequence, d.report});
         });
     }
     if (auto* platform = engine.TryService<Platform>()) {

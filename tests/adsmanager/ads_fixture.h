@@ -16,8 +16,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input_system.h"
-#include "engine/sdk/ad_network.h"
-#include "engine/sdk/ad_networks.h"
+#include "simulated/adnetworks/ad_network.h"
+#include "simulated/adnetworks/ad_networks.h"
 #include "tests/support/headless_fixture.h"
 
 namespace ads_test {
@@ -93,10 +93,10 @@ class AdsTest : public testing_support::HeadlessTest {
                 "privatePolicy": true, "privatePolicyUrl": "https://quillo.example/privacy"}})");
     }
 
-    engine::sdk::AdNetworks& InstallNetworks(const std::vector<std::string>& overrides = {}) {
-        return engine::sdk::InstallAdNetworks(engine(), overrides);
+    adnetworks::AdNetworks& InstallNetworks(const std::vector<std::string>& overrides = {}) {
+        return adnetworks::InstallAdNetworks(engine(), overrides);
     }
-    engine::sdk::AdNetworks& networks() { return engine().Service<engine::sdk::AdNetworks>(); }
+    adnetworks::AdNetworks& networks() { return engine().Service<adnetworks::AdNetworks>(); }
 
     /// A new ads manager on its own object (registered as the instance when it is the first).
     quillo::ads::AdsManager& NewManager() {

@@ -9,9 +9,9 @@
 #include "adsmanager/nexa_ads_provider_with_meditation.h"
 #include "engine/core/errors.h"
 #include "engine/core/scene_manager.h"
-#include "engine/sdk/advert_overlay.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "simulated/adnetworks/advert_overlay.h"
 #include "tests/adsmanager/ads_fixture.h"
 
 namespace {
@@ -67,7 +67,7 @@ class ProvidersTest : public ads_test::AdsTest {
     }
     /// Closes the advert on screen with its button (after the course when `watch`).
     void CloseAdvert(bool watch) {
-        engine::sdk::AdvertOverlay* overlay = networks().overlay();
+        adnetworks::AdvertOverlay* overlay = networks().overlay();
         ASSERT_NE(overlay, nullptr);
         if (watch) {
             ASSERT_TRUE(RunUntil([&] { return overlay->rewardGranted(); }, 600));
@@ -248,8 +248,8 @@ TEST_F(ProvidersTest, AfterAnEarlyCloseTheNextRewardedAdvertUsesItsOwnCallback) 
 TEST_F(ProvidersTest, AFailedRewardedShowOnNexaStartsNoNewLoad) {
     InstallNetworks({"fill=1", "latency=0.2", "nexa.show_fail=1"});
     int loads = 0;
-    auto sub = networks().advertReported.Subscribe([&](const engine::sdk::AdvertReport& r) {
-        if (r.network == "nexa" && r.type == engine::sdk::AdvertType::Rewarded &&
+    auto sub = networks().advertReported.Subscribe([&](const adnetworks::AdvertReport& r) {
+        if (r.network == "nexa" && r.type == adnetworks::AdvertType::Rewarded &&
             (r.what == "loaded" || r.what == "load_failed"))
             ++loads;
     });
@@ -287,14 +287,14 @@ TEST_F(ProvidersTest, AProviderMadeFromAnotherNetworksSettingsIsAnInvalidCast) {
     EXPECT_THROW(NexaAdsProviderWithMeditation{admob}, engine::InvalidCastError);
     EXPECT_THROW(NexaAdsProviderWithMeditation{other}, engine::InvalidCastError);
     RunFrames(30);
-    EXPECT_EQ(networks().admob().initState(), engine::sdk::AdNetwork::InitState::NotStarted)
+    EXPECT_EQ(networks().admob().initState(), adnetworks::AdNetwork::InitState::NotStarted)
         << "a refused provider starts nothing";
 }
 
 TEST_F(ProvidersTest, ANexaNetworkThatFailsToStartIsNotRetried) {
     InstallNetworks({"nexa.init_fail=1", "fill=1", "latency=0.2"});
     int reports = 0;
-    auto sub = networks().advertReported.Subscribe([&](const engine::sdk::AdvertReport&) { ++reports; });
+    auto sub = networks().advertReported.Subscribe([&](const adnetworks::AdvertReport&) { ++reports; });
     auto provider = Make(false);
     EXPECT_EQ(Lines("Nexa - Start Initialization"), 1) << "logged before the constructor returns";
     RunFrames(60 * 15);

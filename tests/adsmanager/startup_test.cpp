@@ -90,9 +90,9 @@ TEST_F(AdsStartupTest, TheNetworksServeNonPersonalisedAdvertsAfterANo) {
         quillo::ads::PrefManager::Clear();
         if (c.stored >= 0) quillo::ads::PrefManager::SetInt(AdsManager::CONSENT_ACTIVE_KEY, c.stored);
         InstallNetworks({"fill=1", "latency=0.1"});
-        std::vector<engine::sdk::AdvertReport> reports;
+        std::vector<adnetworks::AdvertReport> reports;
         auto sub = networks().advertReported.Subscribe(
-            [&](const engine::sdk::AdvertReport& report) { reports.push_back(report); });
+            [&](const adnetworks::AdvertReport& report) { reports.push_back(report); });
         AdsManager& manager = NewManager();
         manager.Init();
         RunFrames(120);

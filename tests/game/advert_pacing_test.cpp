@@ -9,7 +9,7 @@
 #include "adsmanager/ads_manager.h"
 #include "adsmanager/pref_manager.h"
 #include "app/trace/trace.h"
-#include "engine/sdk/ad_networks.h"
+#include "simulated/adnetworks/ad_networks.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/trace_file.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 class AdvertPacingTest : public GameTest {
   protected:
-    void InstallAdNetworks(engine::Engine& e) override { engine::sdk::InstallAdNetworks(e, {"fill=0.6"}); }
+    void InstallAdNetworks(engine::Engine& e) override { adnetworks::InstallAdNetworks(e, {"fill=0.6"}); }
     /// Plays levels with the autopilot until `overs` have ended; the trace goes to `file`.
     void Play(const std::filesystem::path& file, int overs) {
         engine().AddService<Trace>(file);

@@ -15,14 +15,14 @@
 #include "adsmanager/pref_manager.h"
 #include "app/trace/trace.h"
 #include "engine/platform/platform.h"
-#include "engine/sdk/ad_network.h"
-#include "engine/sdk/ad_networks.h"
-#include "engine/sdk/advert_overlay.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tap.h"
 #include "game/kit/ui_kit.h"
+#include "simulated/adnetworks/ad_network.h"
+#include "simulated/adnetworks/ad_networks.h"
+#include "simulated/adnetworks/advert_overlay.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/trace_file.h"
 #include "tests/support/colour_contrast.h"
@@ -32,7 +32,7 @@ namespace {
 using quillo::ads::AdsManager;
 using quillo::ads::sample::ConsentPanel;
 using testing::ElementsAre;
-using InitState = engine::sdk::AdNetwork::InitState;
+using InitState = adnetworks::AdNetwork::InitState;
 
 constexpr const char* kConsentKey = AdsManager::CONSENT_ACTIVE_KEY;
 
@@ -54,7 +54,7 @@ class ConsentTest : public GameTest {
         return config;
     }
     void InstallAdNetworks(engine::Engine& e) override {
-        engine::sdk::InstallAdNetworks(e, {"fill=1", "latency=0.1"});
+        adnetworks::InstallAdNetworks(e, {"fill=1", "latency=0.1"});
     }
 
     /// Changes the consent setting of "AdsSettings" and starts the app again (same data).
@@ -89,10 +89,10 @@ class ConsentTest : public GameTest {
         ASSERT_TRUE(engine::ui::TapButton(engine::CurrentInput().synthetic(), *button));
         RunFrames(1);
     }
-    engine::sdk::AdNetworks& networks() { return engine().Service<engine::sdk::AdNetworks>(); }
+    adnetworks::AdNetworks& networks() { return engine().Service<adnetworks::AdNetworks>(); }
     /// Neither network has been started or asked for anything.
     ::testing::AssertionResult NetworksUntouched() {
-        for (engine::sdk::AdNetwork* network : {&networks().admob(), &networks().nexa()}) {
+        for (adnetworks::AdNetwork* network : {&networks().admob(), &networks().nexa()}) {
             if (network->initState() != InitState::NotStarted || network->pendingCount() != 0)
                 return ::testing::AssertionFailure() << network->id() << " was started";
         }
@@ -109,9 +109,9 @@ TEST_F(ConsentTest, AFirstStartWaitsForTheAnswerAndEitherAnswerLoadsTheSameAdver
     std::map<bool, std::vector<std::string>> loads;
     for (const bool yes : {true, false}) {
         RestartWithAnswer(-1);
-        std::vector<engine::sdk::AdvertReport> reports;
+        std::vector<adnetworks::AdvertReport> reports;
         auto watch = networks().advertReported.Subscribe(
-            [&](const engine::sdk::AdvertReport& report) { reports.push_back(report); });
+            [&](const adnetworks::AdvertReport& report) { reports.push_back(report); });
         StartTheApp();
         ASSERT_TRUE(RunUntilAsked()) << yes;
         RunFrames(180);  // a player reading the question
@@ -139,7 +139,7 @@ TEST_F(ConsentTest, AFirstStartWaitsForTheAnswerAndEitherAnswerLoadsTheSameAdver
         EXPECT_EQ(networks().nexa().personalised(), yes);
         for (const auto& r : reports) {
             EXPECT_EQ(r.personalised, yes) << r.network;
-            loads[yes].push_back(r.network + " " + std::string(engine::sdk::ToString(r.type)) + " " + r.what);
+            loads[yes].push_back(r.network + " " + std::string(adnetworks::ToString(r.type)) + " " + r.what);
         }
         // The creative says what it is.
         ads.ShowInterstitial();

@@ -52,7 +52,7 @@ class GameTest : public testing_support::HeadlessTest {
         ResetStartData();
     }
     /// The simulated ad networks, between the engine's services and the scenes; none unless a
-    /// fixture installs them (engine::sdk::InstallAdNetworks with its settings).
+    /// fixture installs them (adnetworks::InstallAdNetworks with its settings).
     virtual void InstallAdNetworks(engine::Engine& /*e*/) {}
 
     /// LevelStartData lives for the whole process; a LoadGame refused for want of the first scene

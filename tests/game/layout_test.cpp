@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "engine/render/screen.h"
-#include "engine/sdk/ad_networks.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -33,6 +32,7 @@
 #include "game/ui/settings/settings_panel.h"
 #include "game/ui/skin_selection/player_skin_selection_panel.h"
 #include "game/ui/ui_manager.h"
+#include "simulated/adnetworks/ad_networks.h"
 #include "storeessentials/rating_pop_up.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/window_test.h"
@@ -93,7 +93,7 @@ class LayoutTest : public GameTest {
         engine::Screen::SetSize(540, 960);
         GameTest::TearDown();
     }
-    void InstallAdNetworks(engine::Engine& e) override { engine::sdk::InstallAdNetworks(e); }
+    void InstallAdNetworks(engine::Engine& e) override { adnetworks::InstallAdNetworks(e); }
 
     /// What the player reads and presses under `root`: its labels with text and its buttons.
     struct Element {
@@ -335,7 +335,7 @@ TEST_F(LayoutWindowTest, WritesEveryScreenAtEveryShapeAsOneContactSheetOnRequest
 /// The networks fill nothing: the failed panel offers restart only.
 class NoAdvertsLayoutTest : public LayoutTest {
   protected:
-    void InstallAdNetworks(engine::Engine& e) override { engine::sdk::InstallAdNetworks(e, {"fill=0"}); }
+    void InstallAdNetworks(engine::Engine& e) override { adnetworks::InstallAdNetworks(e, {"fill=0"}); }
 };
 
 TEST_F(NoAdvertsLayoutTest, TheFailedPanelWithRestartOnlyIsWholeAtEveryShape) {

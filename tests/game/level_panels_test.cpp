@@ -6,8 +6,6 @@
 
 #include "adsmanager/ads_manager.h"
 #include "adsmanager/pref_manager.h"
-#include "engine/sdk/ad_networks.h"
-#include "engine/sdk/advert_overlay.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -22,6 +20,8 @@
 #include "game/ui/menu_panel.h"
 #include "game/ui/skin_selection/player_skin_selection_panel.h"
 #include "game/ui/ui_manager.h"
+#include "simulated/adnetworks/ad_networks.h"
+#include "simulated/adnetworks/advert_overlay.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/colour_contrast.h"
 
@@ -177,7 +177,7 @@ TEST_F(LevelPanelsTest, ContinueIsOfferedOnlyForTheFirstLossOfALevelWhileAReward
 
 class NoAdvertsTest : public LevelPanelsTest {
   protected:
-    void InstallAdNetworks(engine::Engine& e) override { engine::sdk::InstallAdNetworks(e, {"fill=0"}); }
+    void InstallAdNetworks(engine::Engine& e) override { adnetworks::InstallAdNetworks(e, {"fill=0"}); }
 };
 
 TEST_F(NoAdvertsTest, WithoutARewardedAdvertReadyTheFirstLossOffersRestartOnlyAndContinueDoesNothing) {
@@ -195,14 +195,14 @@ TEST_F(NoAdvertsTest, WithoutARewardedAdvertReadyTheFirstLossOffersRestartOnlyAn
 }
 
 TEST_F(LevelPanelsTest, ARewardedAdvertClosedBeforeItsEndLeavesTheFailedPanelOpenWithItsButtons) {
-    engine().Service<engine::sdk::AdNetworks>().SetAutoClose(false);
+    engine().Service<adnetworks::AdNetworks>().SetAutoClose(false);
     LevelManager& level = StartLevel(2);
     Player& ball = Freeze(level);
     ASSERT_TRUE(RunUntilRewardedReady());
     Lose(ball);
     ASSERT_TRUE(RunUntilShown(Failed()));
     ASSERT_TRUE(engine::ui::TapButton(pointer(), *Failed().ContinueButton()));
-    auto& networks = engine().Service<engine::sdk::AdNetworks>();
+    auto& networks = engine().Service<adnetworks::AdNetworks>();
     ASSERT_TRUE(RunUntil([&] { return networks.IsShowing(); }, 10));
     ASSERT_TRUE(RunUntil([&] { return networks.overlay()->elapsed() >= 2.0; }, 600));
     ASSERT_TRUE(engine::ui::TapButton(pointer(), *networks.overlay()->closeButton()));

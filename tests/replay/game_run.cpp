@@ -21,9 +21,9 @@
 #include "engine/replay/asset_digest.h"
 #include "engine/replay/replay_player.h"
 #include "engine/replay/replay_recorder.h"
-#include "engine/sdk/ad_networks.h"
 #include "engine/store/key_value_store.h"
 #include "game/progress/game_manager.h"
+#include "simulated/adnetworks/ad_networks.h"
 
 namespace testing_support {
 
@@ -61,7 +61,7 @@ GameRun::GameRun(GameRunSettings s) {
     engine::InstallPhysics(e);
     if (s.window) renderer_ = &engine::InstallWindowAndRenderer(e);
     engine::InstallAudio(e);
-    engine::sdk::InstallAdNetworks(e, s.ads).SetAutoClose(recordedHeadless);
+    adnetworks::InstallAdNetworks(e, s.ads).SetAutoClose(recordedHeadless);
     RegisterGameScenes(e);
     e.Service<GameContent>().autoplay = s.autoplay;
     if (!s.trace.empty()) trace_ = &e.AddService<Trace>(s.trace);

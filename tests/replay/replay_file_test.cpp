@@ -72,7 +72,7 @@ std::vector<FrameRecord> SampleFrames() {
     init.sequence = 1;
     AdDeliveryRecord loaded;
     loaded.sequence = 300;
-    loaded.report = engine::sdk::AdvertReport{"admob", engine::sdk::AdvertType::Rewarded, "loaded", false};
+    loaded.report = engine::AdvertReport{"admob", engine::AdvertType::Rewarded, "loaded", false};
     first.deliveries = {init, loaded};
     first.progressSaved = false;
     first.urls = {{"https://example.org/a", false}};

@@ -10,7 +10,6 @@
 #include "engine/render/render_system.h"
 #include "engine/replay/replay_file.h"
 #include "engine/replay/replay_player.h"
-#include "engine/sdk/ad_networks.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_events.h"
@@ -22,6 +21,7 @@
 #include "game/shell/shared_ui_manager.h"
 #include "game/ui/pause/pause_panel.h"
 #include "game/ui/ui_manager.h"
+#include "simulated/adnetworks/ad_networks.h"
 #include "tests/replay/game_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -128,9 +128,9 @@ TEST(ReplayWindowTest, AGamePlayedInAWindowReplaysHeadlessToTheSameTrace) {
         SdlHand hand(run.renderer()->window().id());
         const engine::Subscription over = LevelManager::LevelOver.Subscribe([&](bool won) { died |= !won; });
         const engine::Subscription on = LevelManager::LevelContinued.Subscribe([&] { continued = true; });
-        engine::sdk::AdNetworks& networks = engine::sdk::AdNetworks::Current();
+        adnetworks::AdNetworks& networks = adnetworks::AdNetworks::Current();
         const engine::Subscription ads = networks.advertReported.Subscribe(
-            [&](const engine::sdk::AdvertReport& r) { rewarded |= r.what == "rewarded"; });
+            [&](const adnetworks::AdvertReport& r) { rewarded |= r.what == "rewarded"; });
 
         const auto until = [&](const std::function<bool()>& done, int frames) {
             for (int i = 0; i < frames; ++i) {

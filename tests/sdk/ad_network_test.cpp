@@ -8,17 +8,18 @@
 #include <thread>
 
 #include "engine/platform/main_thread_dispatcher.h"
-#include "engine/sdk/admob_interstitial_ad.h"
-#include "engine/sdk/admob_mobile_ads.h"
-#include "engine/sdk/admob_rewarded_ad.h"
-#include "engine/sdk/nexa_mediation_service.h"
+#include "simulated/adnetworks/admob_interstitial_ad.h"
+#include "simulated/adnetworks/admob_mobile_ads.h"
+#include "simulated/adnetworks/admob_rewarded_ad.h"
+#include "simulated/adnetworks/nexa_mediation_service.h"
 #include "tests/sdk/sdk_fixture.h"
 
 namespace {
 
-using engine::sdk::AdNetwork;
-using engine::sdk::AdvertType;
-namespace admob = engine::sdk::admob;
+using adnetworks::AdNetwork;
+using adnetworks::AdNetworks;
+using adnetworks::AdvertType;
+namespace admob = adnetworks::admob;
 
 class AdNetworkTest : public sdk_test::SdkTest {};
 
@@ -126,7 +127,7 @@ TEST_F(AdNetworkTest, TheSameSeedGivesTheSameResultsAtTheSameFramesHoweverTheThr
     const auto run = [this](int workMilliseconds) {
         RestartEngine();
         reports.clear();
-        engine::sdk::AdNetworkBehaviour behaviour;
+        adnetworks::AdNetworkBehaviour behaviour;
         behaviour.fillRate = 0.5f;
         behaviour.minLoadLatency = 0.f;
         behaviour.maxLoadLatency = 0.3f;
@@ -136,14 +137,14 @@ TEST_F(AdNetworkTest, TheSameSeedGivesTheSameResultsAtTheSameFramesHoweverTheThr
         InstallWith(behaviour);
         Initialize(networks().admob());
         Initialize(networks().nexa());
-        std::vector<std::shared_ptr<engine::sdk::Advert>> ads;
+        std::vector<std::shared_ptr<adnetworks::Advert>> ads;
         for (int i = 0; i < 12; ++i) {
             if (i % 2 == 0) {
                 auto ad = std::make_shared<admob::InterstitialAd>("unit-" + std::to_string(i));
                 ad->LoadAd(admob::AdRequest{});
                 ads.push_back(ad);
             } else {
-                auto ad = engine::sdk::nexa::MediationService::CreateRewardedAd("unit-" + std::to_string(i));
+                auto ad = adnetworks::nexa::MediationService::CreateRewardedAd("unit-" + std::to_string(i));
                 (void)ad->LoadAsync();
                 ads.push_back(ad);
             }
@@ -170,16 +171,19 @@ TEST_F(AdNetworkTest, ADeliveryPlanTakesThePlaceOfTheDuePointsAndDeliversWhatItN
     Install({"fill=1", "latency=0.1"});
     AdNetwork& network = networks().admob();
     std::vector<std::uint64_t> pumped;
-    const engine::Subscription noted = networks().deliveryPumped.Subscribe(
-        [&](const engine::sdk::PumpedDelivery& d) { pumped.push_back(d.sequence); });
+    engine::AdvertDeliveries& deliveries = networks().deliveries();
+    const engine::Subscription noted = deliveries.delivered.Subscribe([&](const engine::AdvertDelivery& d) {
+        EXPECT_EQ(deliveries.NetworkName(d.network), "admob");
+        pumped.push_back(d.sequence);
+    });
     Initialize(network);
     ASSERT_EQ(pumped.size(), 1u);
     const std::uint64_t started = pumped[0];
     pumped.clear();
     reports.clear();
 
-    std::vector<engine::sdk::PlannedDelivery> plan;
-    networks().SetDeliveryPlan([&] { return plan; });
+    std::vector<engine::PlannedAdvertDelivery> plan;
+    deliveries.SetPlan([&] { return plan; });
     auto first = std::make_shared<admob::InterstitialAd>("unit-1");
     auto second = std::make_shared<admob::InterstitialAd>("unit-2");
     first->LoadAd(admob::AdRequest{});
@@ -188,7 +192,11 @@ TEST_F(AdNetworkTest, ADeliveryPlanTakesThePlaceOfTheDuePointsAndDeliversWhatItN
     EXPECT_TRUE(pumped.empty());
     EXPECT_EQ(network.pendingCount(), 2u);
 
-    plan = {{"admob", started + 2}, {"nexa", started + 40}, {"admob", started + 1}};
+    // Nexa's index names nothing waiting; index 7 names no network at all.
+    plan = {{AdNetworks::kAdmobIndex, started + 2},
+            {AdNetworks::kNexaIndex, started + 40},
+            {7, started + 1},
+            {AdNetworks::kAdmobIndex, started + 1}};
     RunFrames(1);
     plan.clear();
     RunFrames(5);
@@ -198,10 +206,35 @@ TEST_F(AdNetworkTest, ADeliveryPlanTakesThePlaceOfTheDuePointsAndDeliversWhatItN
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].frame, reports[1].frame);
 
-    networks().SetDeliveryPlan({});
+    deliveries.SetPlan({});
     auto third = std::make_shared<admob::InterstitialAd>("unit-3");
     third->LoadAd(admob::AdRequest{});
     EXPECT_TRUE(RunUntil([&] { return third->IsLoaded(); }, 60)) << "the due points again";
 }
 
 }  // namespace
+
+TEST_F(AdNetworkTest, EachDeliveryIsAnnouncedWithItsNetworksIndexBeforeItsReportWhateverAListenerThrows) {
+    Install({"fill=1", "latency=0.1"});
+    engine::AdvertDeliveries& deliveries = networks().deliveries();
+    EXPECT_EQ(deliveries.NetworkIndex("admob"), AdNetworks::kAdmobIndex);
+    EXPECT_EQ(deliveries.NetworkIndex("nexa"), AdNetworks::kNexaIndex);
+    EXPECT_EQ(deliveries.NetworkName(9), "network 9");
+    std::vector<std::string> heard;
+    const engine::Subscription failing = deliveries.delivered.Subscribe(
+        [](const engine::AdvertDelivery&) { throw std::runtime_error("boom"); });
+    const engine::Subscription noting = deliveries.delivered.Subscribe([&](const engine::AdvertDelivery& d) {
+        // With the number of reports the networks' own listeners had heard by then.
+        heard.push_back(deliveries.NetworkName(d.network) + (d.report ? " " + d.report->what : " -") + " " +
+                        std::to_string(reports.size()));
+    });
+    Initialize(networks().nexa());
+    auto ad = adnetworks::nexa::MediationService::CreateInterstitialAd("unit");
+    ad->LoadAsync();
+    ASSERT_TRUE(RunUntil([&] { return ad->adState() == adnetworks::nexa::AdState::Loaded; }, 120));
+    // The start carries no report; the load's is announced before the networks' listeners hear it.
+    EXPECT_THAT(heard, testing::ElementsAre("nexa - 0", "nexa loaded 0"));
+    ASSERT_EQ(reports.size(), 1u) << "a listener that throws stops nothing";
+    EXPECT_EQ(reports[0].report.what, "loaded");
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "A delivery listener failed: boom"));
+}

@@ -5,14 +5,14 @@
 
 #include "engine/assets/asset_reader.h"
 #include "engine/core/errors.h"
-#include "engine/sdk/ad_network_settings.h"
-#include "engine/sdk/ad_override.h"
+#include "simulated/adnetworks/ad_network_settings.h"
+#include "simulated/adnetworks/ad_override.h"
 
 namespace {
 
-using engine::sdk::AdNetworkBehaviour;
-using engine::sdk::ApplyAdOverride;
-using engine::sdk::ParseAdOverride;
+using adnetworks::AdNetworkBehaviour;
+using adnetworks::ApplyAdOverride;
+using adnetworks::ParseAdOverride;
 
 TEST(AdOverrideTest, WellFormedItemsChangeOnlyTheNetworksTheyName) {
     struct Case {
@@ -65,13 +65,13 @@ TEST(AdOverrideTest, MalformedItemsAreRefusedWithTheirReason) {
         EXPECT_FALSE(ParseAdOverride(c.item, &error)) << c.item;
         EXPECT_THAT(error, testing::HasSubstr(c.reason)) << c.item;
     }
-    EXPECT_THROW(engine::sdk::ParseAdOverrides({"fill=0", "fill=2"}), engine::InvalidOperationError);
+    EXPECT_THROW(adnetworks::ParseAdOverrides({"fill=0", "fill=2"}), engine::InvalidOperationError);
 }
 
 TEST(AdOverrideTest, TheSettingsAssetKeepsRatesAndLatenciesInRange) {
     const auto read = [](const char* text) {
         const nlohmann::json json = nlohmann::json::parse(text);
-        return engine::sdk::AdNetworkSettings::FromAsset(engine::AssetReader(json, "Admob.json", ""));
+        return adnetworks::AdNetworkSettings::FromAsset(engine::AssetReader(json, "Admob.json", ""));
     };
     const auto settings =
         read(R"({"fillRate": 0.5, "loadLatency": [0.1, 0.3], "initFailRate": 1, "showFailRate": 0.2})");

@@ -8,18 +8,18 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/sdk/admob_interstitial_ad.h"
-#include "engine/sdk/admob_mobile_ads.h"
-#include "engine/sdk/admob_rewarded_ad.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "simulated/adnetworks/admob_interstitial_ad.h"
+#include "simulated/adnetworks/admob_mobile_ads.h"
+#include "simulated/adnetworks/admob_rewarded_ad.h"
 #include "tests/sdk/sdk_fixture.h"
 
 namespace {
 
-using engine::sdk::AdvertOverlay;
-namespace admob = engine::sdk::admob;
+using adnetworks::AdvertOverlay;
+namespace admob = adnetworks::admob;
 
 class AdvertOverlayTest : public sdk_test::SdkTest {
   protected:

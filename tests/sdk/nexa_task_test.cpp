@@ -2,15 +2,15 @@
 // the network's errors, and a task that its network drops releases whoever waits for it.
 #include <gmock/gmock.h>
 
-#include "engine/sdk/nexa_mediation_service.h"
-#include "engine/sdk/nexa_services.h"
-#include "engine/sdk/sdk_task.h"
+#include "simulated/adnetworks/nexa_mediation_service.h"
+#include "simulated/adnetworks/nexa_services.h"
+#include "simulated/adnetworks/sdk_task.h"
 #include "tests/sdk/sdk_fixture.h"
 
 namespace {
 
-namespace nexa = engine::sdk::nexa;
-using engine::sdk::Task;
+namespace nexa = adnetworks::nexa;
+using adnetworks::Task;
 
 class NexaTaskTest : public sdk_test::SdkTest {
   protected:

@@ -8,11 +8,11 @@
 #include "engine/core/time.h"
 #include "engine/input/input_system.h"
 #include "engine/render/screen.h"
-#include "engine/sdk/ad_network.h"
-#include "engine/sdk/ad_networks.h"
-#include "engine/sdk/advert_overlay.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "simulated/adnetworks/ad_network.h"
+#include "simulated/adnetworks/ad_networks.h"
+#include "simulated/adnetworks/advert_overlay.h"
 #include "tests/support/headless_fixture.h"
 
 namespace sdk_test {
@@ -20,7 +20,7 @@ namespace sdk_test {
 struct Reported {
     std::uint64_t frame;
     double time;  ///< Unscaled seconds.
-    engine::sdk::AdvertReport report;
+    adnetworks::AdvertReport report;
 };
 
 class SdkTest : public testing_support::HeadlessTest {
@@ -32,29 +32,31 @@ class SdkTest : public testing_support::HeadlessTest {
     }
 
     /// Installs the networks with `overrides` and starts recording their reports.
-    engine::sdk::AdNetworks& Install(const std::vector<std::string>& overrides = {}) {
-        engine::sdk::AdNetworks& networks = engine::sdk::InstallAdNetworks(engine(), overrides);
-        recording_ = networks.advertReported.Subscribe([this](const engine::sdk::AdvertReport& report) {
+    adnetworks::AdNetworks& Install(const std::vector<std::string>& overrides = {}) {
+        adnetworks::AdNetworks& networks = adnetworks::InstallAdNetworks(engine(), overrides);
+        recording_ = networks.advertReported.Subscribe([this](const adnetworks::AdvertReport& report) {
             reports.push_back({engine::Time::frameCount(), engine().timeState().unscaledTime, report});
         });
         return networks;
     }
     /// Installs the networks with `behaviour` for both, as a host could without the assets.
-    engine::sdk::AdNetworks& InstallWith(const engine::sdk::AdNetworkBehaviour& behaviour) {
-        auto& networks =
-            engine().AddService<engine::sdk::AdNetworks>(behaviour, behaviour, engine().config().seed);
-        recording_ = networks.advertReported.Subscribe([this](const engine::sdk::AdvertReport& report) {
+    adnetworks::AdNetworks& InstallWith(const adnetworks::AdNetworkBehaviour& behaviour) {
+        auto& deliveries =
+            engine().AddService<engine::AdvertDeliveries>(adnetworks::AdNetworks::NetworkNames());
+        auto& networks = engine().AddService<adnetworks::AdNetworks>(deliveries, behaviour, behaviour,
+                                                                     engine().config().seed);
+        recording_ = networks.advertReported.Subscribe([this](const adnetworks::AdvertReport& report) {
             reports.push_back({engine::Time::frameCount(), engine().timeState().unscaledTime, report});
         });
         return networks;
     }
-    engine::sdk::AdNetworks& networks() { return engine().Service<engine::sdk::AdNetworks>(); }
+    adnetworks::AdNetworks& networks() { return engine().Service<adnetworks::AdNetworks>(); }
 
     /// Starts `network` and runs frames until it has started or failed.
-    void Initialize(engine::sdk::AdNetwork& network) {
+    void Initialize(adnetworks::AdNetwork& network) {
         network.Initialize(nullptr);
-        ASSERT_TRUE(RunUntil(
-            [&] { return network.initState() != engine::sdk::AdNetwork::InitState::Starting; }, 600));
+        ASSERT_TRUE(
+            RunUntil([&] { return network.initState() != adnetworks::AdNetwork::InitState::Starting; }, 600));
     }
 
     /// The reports whose `what` is `what`.
