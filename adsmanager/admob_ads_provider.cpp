@@ -2,12 +2,9 @@
 
 #include "adsmanager/admob_setting.h"
 #include "adsmanager/main_thread.h"
-#include "adsmanager/retry_later.h"
-#include "engine/core/errors.h"
 #include "simulated/adnetworks/admob_interstitial_ad.h"
 #include "simulated/adnetworks/admob_mobile_ads.h"
 #include "simulated/adnetworks/admob_rewarded_ad.h"
-#include "udebug/u_debug.h"
 
 namespace quillo::ads {
 
@@ -15,23 +12,18 @@ namespace admob = adnetworks::admob;
 
 namespace {
 
-const AdmobSetting& AsAdmob(const AdsProviderSettings& settings) {
-    const auto* admob = dynamic_cast<const AdmobSetting*>(&settings);
-    if (!admob) throw engine::InvalidCastError();
-    return *admob;
+AdsProviderBase::Identity IdentityOf(const AdmobSetting& admob) {
+    return {admob.debug, admob.interstitialId, admob.admobRewardedId};
 }
 
 }  // namespace
 
-AdmobAdsProvider::AdmobAdsProvider(const AdsProviderSettings& settings) {
-    const AdmobSetting& admob = AsAdmob(settings);
-    _interstitialId = admob.interstitialId;
-    _rewardedId = admob.admobRewardedId;
-    _debug = admob.debug;
+AdmobAdsProvider::AdmobAdsProvider(const AdsProviderSettings& settings)
+    : AdsProviderBase(IdentityOf(SettingsAs<AdmobSetting>(settings)), kRetrySeconds) {
     // Whatever the status, the provider asks for its adverts (a network that failed to start
     // fails the loads, which are retried).
     admob::MobileAds::Initialize(
-        PostToMainThread<admob::InitializationStatus>(life_, [this](const admob::InitializationStatus&) {
+        PostToMainThread<admob::InitializationStatus>(Life(), [this](const admob::InitializationStatus&) {
             RequestInterstitial();
             RequestRewardVideo();
         }));
@@ -39,49 +31,47 @@ AdmobAdsProvider::AdmobAdsProvider(const AdsProviderSettings& settings) {
 
 AdmobAdsProvider::~AdmobAdsProvider() = default;
 
-void AdmobAdsProvider::DebugIfCan(const std::string& message) const {
-    if (_debug) qudebug::UDebug::Debug(message);
-}
-
 void AdmobAdsProvider::RequestInterstitial() {
     _interstitialAd = std::make_shared<admob::InterstitialAd>(_interstitialId);
-    _interstitialAd->OnAdClosed += PostToMainThread(life_, [this] {
+    _interstitialAd->OnAdClosed += PostToMainThread(Life(), [this] {
         DebugIfCan("Admob - Interstitial Closed");
-        RequestInterstitial();
+        InterstitialClosed();
     });
     _interstitialAd->OnAdFailedToLoad +=
-        PostToMainThread<admob::AdError>(life_, [this](const admob::AdError& error) {
+        PostToMainThread<admob::AdError>(Life(), [this](const admob::AdError& error) {
             DebugIfCan("Admob - Interstitial Load Fail : " + error.ToString());
-            RetryLater(kRetrySeconds, life_, [this] { RequestInterstitial(); });
+            InterstitialLoadFailed();
         });
     _interstitialAd->OnAdLoaded +=
-        PostToMainThread(life_, [this] { DebugIfCan("Admob - Interstitial Loaded"); });
+        PostToMainThread(Life(), [this] { DebugIfCan("Admob - Interstitial Loaded"); });
     _interstitialAd->LoadAd(admob::AdRequest{});
 }
 
 void AdmobAdsProvider::RequestRewardVideo() {
     _rewardBaseVideo = std::make_shared<admob::RewardedAd>(_rewardedId);
     _rewardBaseVideo->OnUserEarnedReward += PostToMainThread<admob::Reward>(
-        life_, [this](const admob::Reward&) { RewardBaseVideoOnOnAdRewarded(); });
+        Life(), [this](const admob::Reward&) { RewardBaseVideoOnOnAdRewarded(); });
     _rewardBaseVideo->OnAdLoaded +=
-        PostToMainThread(life_, [this] { DebugIfCan("Admob - Reward Ads Loaded."); });
+        PostToMainThread(Life(), [this] { DebugIfCan("Admob - Reward Ads Loaded."); });
     _rewardBaseVideo->OnAdFailedToLoad +=
-        PostToMainThread<admob::AdError>(life_, [this](const admob::AdError& error) {
+        PostToMainThread<admob::AdError>(Life(), [this](const admob::AdError& error) {
             DebugIfCan("Admob - Reward Ads Failed to Load:" + error.ToString());
-            RetryLater(kRetrySeconds, life_, [this] { RequestRewardVideo(); });
+            RewardedLoadFailed();
         });
-    _rewardBaseVideo->OnAdClosed += PostToMainThread(life_, [this] {
+    _rewardBaseVideo->OnAdFailedToShow +=
+        PostToMainThread<admob::AdError>(Life(), [this](const admob::AdError& error) {
+            DebugIfCan("Admob - Reward Ads Failed to Show:" + error.ToString());
+            RewardedFailedToShow();
+        });
+    _rewardBaseVideo->OnAdClosed += PostToMainThread(Life(), [this] {
         DebugIfCan("Admob - Reward Ads Closed.");
-        RequestRewardVideo();
+        RewardedClosed();
     });
     _rewardBaseVideo->LoadAd(admob::AdRequest{});
 }
 
 void AdmobAdsProvider::RewardBaseVideoOnOnAdRewarded() {
-    // Cleared before the call: the callback may start the next rewarded advert.
-    std::function<void(bool)> callback = std::move(_rewardVideoAdsCallback);
-    _rewardVideoAdsCallback = nullptr;
-    if (callback) callback(true);
+    RewardedWatched();
 }
 
 bool AdmobAdsProvider::IsInterstitialAvailable() {
@@ -92,14 +82,11 @@ bool AdmobAdsProvider::IsRewardedAvailable() {
     return _rewardBaseVideo && _rewardBaseVideo->IsLoaded();
 }
 
-void AdmobAdsProvider::ShowInterstitial() {
-    if (!IsInterstitialAvailable()) throw engine::InvalidOperationError();
+void AdmobAdsProvider::PresentInterstitial() {
     _interstitialAd->Show();
 }
 
-void AdmobAdsProvider::ShowRewarded(std::function<void(bool)> completed) {
-    if (!IsRewardedAvailable()) throw engine::InvalidOperationError();
-    _rewardVideoAdsCallback = std::move(completed);
+void AdmobAdsProvider::PresentRewarded() {
     _rewardBaseVideo->Show();
 }
 

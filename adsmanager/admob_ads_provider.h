@@ -1,24 +1,21 @@
 #pragma once
 // The Admob network's provider: keeps one interstitial and one rewarded advert loaded, loads a new
-// one at once after each close and 6 s after each failed load, and reports a rewarded advert's
-// reward to the caller's callback (never a failure: an advert closed early calls nothing). Every
-// network event is handled on the main thread; with `debug` on each is written to the log.
-#include <functional>
+// one at once after each close and each failed show of a rewarded advert, and 6 s after each failed
+// load; a rewarded advert reports to the caller as every provider's does (ads_provider_base.h).
+// Every network event is handled on the main thread; with `debug` on each is written to the log.
 #include <memory>
-#include <string>
 
+#include "adsmanager/ads_provider_base.h"
 #include "adsmanager/ads_provider_settings.h"
-#include "adsmanager/i_ads_provider.h"
 
 namespace adnetworks::admob {
 class InterstitialAd;
 class RewardedAd;
-struct AdError;
 }  // namespace adnetworks::admob
 
 namespace quillo::ads {
 
-class AdmobAdsProvider : public IAdsProvider {
+class AdmobAdsProvider : public AdsProviderBase {
   public:
     /// Seconds of scaled game time before a failed load is tried again.
     static constexpr float kRetrySeconds = 6.f;
@@ -30,23 +27,19 @@ class AdmobAdsProvider : public IAdsProvider {
 
     bool IsInterstitialAvailable() override;
     bool IsRewardedAvailable() override;
-    void ShowInterstitial() override;
-    void ShowRewarded(std::function<void(bool)> completed) override;
 
   private:
     void RequestInterstitial();
     void RequestRewardVideo();
     void RewardBaseVideoOnOnAdRewarded();
-    void DebugIfCan(const std::string& message) const;
 
-    bool _debug = false;
-    std::string _interstitialId;
-    std::string _rewardedId;
+    void PresentInterstitial() override;
+    void PresentRewarded() override;
+    void NewInterstitial() override { RequestInterstitial(); }
+    void NewRewarded() override { RequestRewardVideo(); }
+
     std::shared_ptr<adnetworks::admob::RewardedAd> _rewardBaseVideo;
     std::shared_ptr<adnetworks::admob::InterstitialAd> _interstitialAd;
-    std::function<void(bool)> _rewardVideoAdsCallback;
-    /// Dies with the provider: main-thread handlers and retries check it.
-    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 
 }  // namespace quillo::ads

@@ -1,16 +1,16 @@
 #pragma once
 // The Nexa network's provider: starts the network asynchronously (not awaited; a failed start
 // ends the provider's activity for the run), keeps one rewarded and one interstitial advert
-// loaded, loads a new one at once after each close and 5 s after each failed load, and reports a
-// rewarded advert's outcome (true when rewarded, false when it failed to show). The asynchronous
-// routines and every network event run on the main thread; with `debug` on each event is logged.
+// loaded, loads a new one at once after each close and each failed show of a rewarded advert, and
+// 5 s after each failed load; a rewarded advert reports to the caller as every provider's does
+// (ads_provider_base.h). The asynchronous routines and every network event run on the main thread;
+// with `debug` on each event is logged.
 #include <exception>
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "adsmanager/ads_provider_base.h"
 #include "adsmanager/ads_provider_settings.h"
-#include "adsmanager/i_ads_provider.h"
 #include "adsmanager/main_thread.h"
 
 namespace adnetworks::nexa {
@@ -23,7 +23,7 @@ struct RewardEventArgs;
 
 namespace quillo::ads {
 
-class NexaAdsProviderWithMeditation : public IAdsProvider {
+class NexaAdsProviderWithMeditation : public AdsProviderBase {
   public:
     /// Seconds of scaled game time before a failed load is tried again.
     static constexpr float kRetrySeconds = 5.f;
@@ -35,8 +35,6 @@ class NexaAdsProviderWithMeditation : public IAdsProvider {
 
     bool IsInterstitialAvailable() override;
     bool IsRewardedAvailable() override;
-    void ShowInterstitial() override;
-    void ShowRewarded(std::function<void(bool)> completed) override;
 
   private:
     FireAndForget Initialize(std::string appId);
@@ -53,18 +51,14 @@ class NexaAdsProviderWithMeditation : public IAdsProvider {
     void OnInterstitialLoaded();
     void OnInterstitialFailedLoad(const adnetworks::nexa::LoadErrorEventArgs& args);
     void OnInterstitialClosed();
-    /// Calls the pending rewarded callback with `success`, if any, and clears it.
-    void CompleteRewarded(bool success);
-    void DebugIfCan(const std::string& message) const;
 
-    bool _debug = false;
-    std::string _interstitialId;
-    std::string _rewardedId;
-    std::function<void(bool)> _rewardedVideoAdsCallback;
+    void PresentInterstitial() override;
+    void PresentRewarded() override;
+    void NewInterstitial() override { LoadInterstitial(); }
+    void NewRewarded() override { LoadRewarded(); }
+
     std::shared_ptr<adnetworks::nexa::InterstitialAd> _interstitialAd;
     std::shared_ptr<adnetworks::nexa::RewardedAd> _rewardedAd;
-    /// Dies with the provider: main-thread handlers, retries and suspended routines check it.
-    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 
 }  // namespace quillo::ads

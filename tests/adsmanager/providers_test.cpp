@@ -184,44 +184,67 @@ TEST_F(ProvidersTest, WithDebugOffOnlyTheNexaInterstitialsLoadFailureIsLogged) {
     }
 }
 
-TEST_F(ProvidersTest, ARewardedAdvertReportsToTheCallbackAsEachNetworkDoes) {
+TEST_F(ProvidersTest, ARewardedAdvertAnswersTrueOnlyWhenWatchedToTheEndAndIsSpentWhateverTheEnding) {
+    // One contract for both networks: the callback hears once, true only for an advert watched to
+    // the end; when it hears, the advert no longer counts as ready, and a new one loads at once.
+    enum class Ending { Watched, ClosedEarly, FailedToShow };
     struct Case {
         const char* label;
         bool admob;
-        std::vector<std::string> overrides;
-        bool watch;
-        std::vector<bool> answers;
+        Ending ending;
+        bool answer;
+        const char* line;
     };
     const Case cases[] = {
-        {"Admob watched", true, {}, true, {true}},
-        {"Admob closed early", true, {}, false, {}},
-        {"Nexa watched", false, {}, true, {true}},
-        {"Nexa closed early", false, {}, false, {}},
-        {"Nexa failed to show", false, {"nexa.show_fail=1"}, false, {false}},
+        {"Admob watched", true, Ending::Watched, true, "Admob - Reward Ads Closed. :[]"},
+        {"Admob closed early", true, Ending::ClosedEarly, false, "Admob - Reward Ads Closed. :[]"},
+        {"Admob failed to show", true, Ending::FailedToShow, false,
+         "Admob - Reward Ads Failed to Show:Code: 4, Message: The advert could not be shown. :[]"},
+        {"Nexa watched", false, Ending::Watched, true, "Nexa - Reward Ads Rewarded :[]"},
+        {"Nexa closed early", false, Ending::ClosedEarly, false, "Nexa - Reward Ads Closed :[]"},
+        {"Nexa failed to show", false, Ending::FailedToShow, false, "Nexa - Reward Ads Fail To Show :[]"},
     };
     for (const auto& c : cases) {
         RestartEngine();
+        log().Clear();
         std::vector<std::string> overrides{"fill=1", "latency=0.2"};
-        overrides.insert(overrides.end(), c.overrides.begin(), c.overrides.end());
+        if (c.ending == Ending::FailedToShow) overrides.push_back("show_fail=1");
         InstallNetworks(overrides);
         networks().SetAutoClose(false);
+        const std::string network = c.admob ? "admob" : "nexa";
+        int loads = 0;
+        auto sub = networks().advertReported.Subscribe([&](const engine::AdvertReport& r) {
+            if (r.network == network && r.type == engine::AdvertType::Rewarded &&
+                (r.what == "loaded" || r.what == "load_failed"))
+                ++loads;
+        });
         auto provider = Make(c.admob);
         ASSERT_TRUE(RunUntil([&] { return provider->IsRewardedAvailable(); }, 300)) << c.label;
+        ASSERT_EQ(loads, 1) << c.label;
         const std::thread::id main = std::this_thread::get_id();
         std::vector<bool> answers;
-        bool onMain = true;
+        bool onMain = true, readyWhenAnswered = false;
         provider->ShowRewarded([&](bool ok) {
             answers.push_back(ok);
             onMain = onMain && std::this_thread::get_id() == main;
+            readyWhenAnswered = readyWhenAnswered || provider->IsRewardedAvailable();
         });
-        if (networks().overlay()) {
-            CloseAdvert(c.watch);
+        if (c.ending == Ending::FailedToShow) {
+            ASSERT_TRUE(RunUntil([&] { return !answers.empty(); }, 10)) << c.label;
+            EXPECT_EQ(networks().overlay(), nullptr) << c.label;
+            EXPECT_FALSE(provider->IsRewardedAvailable())
+                << c.label << ": the failed advert is not offered again";
         } else {
-            RunFrames(3);
+            CloseAdvert(c.ending == Ending::Watched);
         }
-        RunFrames(30);
-        EXPECT_EQ(answers, c.answers) << c.label;
+        RunFrames(60);
+        EXPECT_EQ(answers, std::vector<bool>{c.answer}) << c.label;
+        EXPECT_FALSE(readyWhenAnswered) << c.label;
         EXPECT_TRUE(onMain) << c.label;
+        EXPECT_EQ(loads, 2) << c.label << ": a new advert was loaded";
+        EXPECT_TRUE(provider->IsRewardedAvailable()) << c.label;
+        EXPECT_EQ(Lines(c.line), 1) << c.label;
+        EXPECT_EQ(log().Count(LogLevel::Error), 0) << c.label;
     }
 }
 
@@ -232,34 +255,17 @@ TEST_F(ProvidersTest, AfterAnEarlyCloseTheNextRewardedAdvertUsesItsOwnCallback) 
         networks().SetAutoClose(false);
         auto provider = Make(admob);
         ASSERT_TRUE(RunUntil([&] { return provider->IsRewardedAvailable(); }, 300));
-        int first = 0, second = 0;
-        provider->ShowRewarded([&](bool) { ++first; });
+        std::vector<bool> first, second;
+        provider->ShowRewarded([&](bool ok) { first.push_back(ok); });
         CloseAdvert(false);
         ASSERT_TRUE(RunUntil([&] { return provider->IsRewardedAvailable(); }, 300))
             << "reloaded after the close";
-        provider->ShowRewarded([&](bool ok) { second += ok ? 1 : 0; });
+        provider->ShowRewarded([&](bool ok) { second.push_back(ok); });
         CloseAdvert(true);
         RunFrames(10);
-        EXPECT_EQ(first, 0) << admob;
-        EXPECT_EQ(second, 1) << admob;
+        EXPECT_EQ(first, std::vector<bool>{false}) << admob;
+        EXPECT_EQ(second, std::vector<bool>{true}) << admob;
     }
-}
-
-TEST_F(ProvidersTest, AFailedRewardedShowOnNexaStartsNoNewLoad) {
-    InstallNetworks({"fill=1", "latency=0.2", "nexa.show_fail=1"});
-    int loads = 0;
-    auto sub = networks().advertReported.Subscribe([&](const adnetworks::AdvertReport& r) {
-        if (r.network == "nexa" && r.type == adnetworks::AdvertType::Rewarded &&
-            (r.what == "loaded" || r.what == "load_failed"))
-            ++loads;
-    });
-    auto provider = Make(false);
-    ASSERT_TRUE(RunUntil([&] { return provider->IsRewardedAvailable(); }, 300));
-    EXPECT_EQ(loads, 1);
-    provider->ShowRewarded(nullptr);
-    RunFrames(60 * 10);
-    EXPECT_EQ(loads, 1);
-    EXPECT_EQ(Lines("Nexa - Reward Ads Fail To Show :[]"), 1);
 }
 
 TEST_F(ProvidersTest, ShowingWithNothingLoadedIsAnInvalidOperation) {
@@ -294,7 +300,7 @@ TEST_F(ProvidersTest, AProviderMadeFromAnotherNetworksSettingsIsAnInvalidCast) {
 TEST_F(ProvidersTest, ANexaNetworkThatFailsToStartIsNotRetried) {
     InstallNetworks({"nexa.init_fail=1", "fill=1", "latency=0.2"});
     int reports = 0;
-    auto sub = networks().advertReported.Subscribe([&](const adnetworks::AdvertReport&) { ++reports; });
+    auto sub = networks().advertReported.Subscribe([&](const engine::AdvertReport&) { ++reports; });
     auto provider = Make(false);
     EXPECT_EQ(Lines("Nexa - Start Initialization"), 1) << "logged before the constructor returns";
     RunFrames(60 * 15);
