@@ -10,7 +10,6 @@
 
 #include "adsmanager/admob_setting.h"
 #include "adsmanager/ads_manager.h"
-#include "adsmanager/i_ads_provider.h"
 #include "adsmanager/nexa_ads_setting.h"
 #include "adsmanager/pref_manager.h"
 #include "engine/audio/audio_system.h"
@@ -18,32 +17,10 @@
 #include "engine/input/input_system.h"
 #include "simulated/adnetworks/ad_network.h"
 #include "simulated/adnetworks/ad_networks.h"
+#include "tests/adsmanager/fake_provider.h"
 #include "tests/support/headless_fixture.h"
 
 namespace ads_test {
-
-/// A provider whose readiness the test sets and whose shows it counts.
-class FakeProvider : public quillo::ads::IAdsProvider {
-  public:
-    struct State {
-        bool interstitialReady = true;
-        bool rewardedReady = true;
-        int interstitialShows = 0;
-        int rewardedShows = 0;
-        std::function<void(bool)> pending;
-    };
-    explicit FakeProvider(std::shared_ptr<State> state) : state_(std::move(state)) {}
-    bool IsInterstitialAvailable() override { return state_->interstitialReady; }
-    bool IsRewardedAvailable() override { return state_->rewardedReady; }
-    void ShowInterstitial() override { ++state_->interstitialShows; }
-    void ShowRewarded(std::function<void(bool)> completed) override {
-        ++state_->rewardedShows;
-        state_->pending = std::move(completed);
-    }
-
-  private:
-    std::shared_ptr<State> state_;
-};
 
 class AdsTest : public testing_support::HeadlessTest {
   protected:
