@@ -36,10 +36,10 @@ struct EffectClip {
 // Loudness of a clip shorter than 400 ms is its energy over 400 ms (see loudness_meter.h). What
 // plays over the music in a level is louder than the music; the interface's taps are quieter.
 constexpr EffectClip kEffects[] = {
-    {"bounce", sound::Bounce, -15, false}, {"score", sound::ScorePoint, -13, true},
-    {"death", sound::Death, -14.5, true},  {"smash", sound::Smash, -14.5, true},
-    {"click", sound::Click, -20, false},   {"tap", sound::Tap, -22, false},
-    {"locked", sound::Locked, -20, false}, {"win", sound::Win, -13, true},
+    {"bounce", sound::Bounce, -14.5, false}, {"score", sound::ScorePoint, -13, true},
+    {"death", sound::Death, -14.5, true},    {"smash", sound::Smash, -14.5, true},
+    {"click", sound::Click, -20, false},     {"tap", sound::Tap, -22, false},
+    {"locked", sound::Locked, -20, false},   {"win", sound::Win, -13, true},
     {"record", sound::Record, -13, true},
 };
 

@@ -8,9 +8,9 @@ namespace sound {
 
 namespace {
 
-double Percentile99(std::vector<double>& values) {
+double Percentile90(std::vector<double>& values) {
     if (values.empty()) return 0;
-    const auto at = values.begin() + static_cast<std::ptrdiff_t>(values.size() * 99 / 100);
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(values.size() * 9 / 10);
     std::nth_element(values.begin(), at, values.end());
     return *at;
 }
@@ -32,8 +32,8 @@ LoopSeam MeasureLoopSeam(std::span<const float> samples) {
         steps.push_back(std::abs(x(i + 1) - x(i)));
         bends.push_back(std::abs(x(i + 1) - 2 * x(i) + x(i - 1)));
     }
-    seam.stepPercentile = Percentile99(steps);
-    seam.bendPercentile = Percentile99(bends);
+    seam.stepPercentile = Percentile90(steps);
+    seam.bendPercentile = Percentile90(bends);
     return seam;
 }
 

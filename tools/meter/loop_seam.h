@@ -1,7 +1,7 @@
 #pragma once
 // How smoothly a looping clip's last sample leads into its first. A click at a loop point is a jump
-// in value or slope that the rest of the clip never makes; the seam's figures are therefore set
-// against the same figures over the whole clip.
+// in value or slope larger than the clip's own steps and bends mostly are; the seam's figures are
+// therefore set against the same figures over the whole clip.
 #include <span>
 
 namespace sound {
@@ -10,8 +10,8 @@ namespace sound {
 struct LoopSeam {
     double step = 0;            ///< |first - last| sample.
     double bend = 0;            ///< Largest |second difference| over the samples that straddle the seam.
-    double stepPercentile = 0;  ///< 99th percentile of |x[i+1] - x[i]| inside the clip.
-    double bendPercentile = 0;  ///< 99th percentile of |x[i+1] - 2 x[i] + x[i-1]| inside the clip.
+    double stepPercentile = 0;  ///< 90th percentile of |x[i+1] - x[i]| inside the clip.
+    double bendPercentile = 0;  ///< 90th percentile of |x[i+1] - 2 x[i] + x[i-1]| inside the clip.
 };
 
 /// Measures the loop point of `samples` played end to start (empty figures below three samples).

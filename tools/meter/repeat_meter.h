@@ -13,7 +13,7 @@ struct Repeat {
     double differenceDb = 0;  ///< Mean |difference| of the band levels at that shift.
 };
 
-/// Compares `samples` at `rate` Hz (played as a loop) with itself shifted by every 50 ms step from
+/// Compares `samples` at `rate` Hz (played as a loop) with itself shifted by every 10 ms step from
 /// `minShiftSeconds` to its length minus that; returns the closest shift (zero figures if none).
 Repeat ClosestRepeat(std::span<const float> samples, int rate, double minShiftSeconds);
 
