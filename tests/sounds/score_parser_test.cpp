@@ -101,7 +101,7 @@ TEST(ScoreParserTest, AMalformedScoreIsRefusedWithItsLineAndWhy) {
     };
     const Case cases[] = {
         {"tempo fast", "line 1: \"fast\" is not a number"},
-        {"tempo 500", "line 1: 500 is outside"},
+        {"tempo 500", "line 1: 500 is outside 40..240"},
         {"\nvoice a banjo", "line 2: \"banjo\" is not an instrument"},
         {"voice a pad\nvoice a bell", "line 2: voice \"a\" is declared twice"},
         {"voice a pad low H2", "line 1: \"H2\" is not a note"},

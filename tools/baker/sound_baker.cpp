@@ -22,8 +22,8 @@
 
 namespace {
 
-// The music at 22,050 Hz: it is mostly below 8 kHz, and half the rate halves a file that is kept
-// in memory for as long as the game runs (about 4 MB for 96 s).
+// The music at 22,050 Hz mono: its content is mostly below 8 kHz, and half the rate halves the file
+// the game ships and maps (4.2 MB for 96 s); the mixer converts it to its own rate as it loads it.
 constexpr int kMusicRate = 22050;
 
 struct EffectClip {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 
 #include "tools/score/bar_line.h"
 #include "tools/score/pitch.h"
@@ -123,9 +124,11 @@ class Parser {
 
     bool Range(std::string_view text, double low, double high, double& out) {
         if (!Number(text, out)) return Fail("\"" + std::string(text) + "\" is not a number");
-        if (out < low || out > high)
-            return Fail(std::string(text) + " is outside " + std::to_string(low).substr(0, 4) + ".." +
-                        std::to_string(high).substr(0, 5));
+        if (out < low || out > high) {
+            char range[64];
+            std::snprintf(range, sizeof range, "%g..%g", low, high);
+            return Fail(std::string(text) + " is outside " + range);
+        }
         return true;
     }
 
