@@ -239,6 +239,10 @@ MainSceneTuning MainSceneTuning::FromAsset(const engine::AssetReader& reader) {
         t.gotPointClip = sounds.Get<std::string>("gotPoint", t.gotPointClip);
         t.musicClip = sounds.Get<std::string>("music", t.musicClip);
         t.smashClip = sounds.Get<std::string>("smash", t.smashClip);
+        t.winClip = sounds.Get<std::string>("win", t.winClip);
+        t.recordClip = sounds.Get<std::string>("record", t.recordClip);
+        t.tapClip = sounds.Get<std::string>("tap", t.tapClip);
+        t.lockedClip = sounds.Get<std::string>("locked", t.lockedClip);
     }
     return t;
 }
@@ -276,6 +280,10 @@ GameContent::GameContent() {
     gotPointClip = LoadClip(tuning_.gotPointClip);
     musicClip = LoadClip(tuning_.musicClip);
     smashClip = LoadClip(tuning_.smashClip);
+    winClip = LoadClip(tuning_.winClip);
+    recordClip = LoadClip(tuning_.recordClip);
+    tapClip = LoadClip(tuning_.tapClip);
+    lockedClip = LoadClip(tuning_.lockedClip);
     shardSprite = engine::Sprite::Triangle("Shard");
     outlineSprite = engine::Sprite::Disc("Outline", 128, 0.04f);
 

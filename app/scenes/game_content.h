@@ -60,7 +60,8 @@ struct MainSceneTuning {
     int spatterImages = 4;    ///< Paint-mark pictures drawn at start (1 to 64).
     /// Baked sound clips by name (build/assets/generated/sounds/<name>.wav).
     std::string jumpClip = "bounce", dieClip = "death", gotPointClip = "score", musicClip = "music",
-                smashClip = "smash";
+                smashClip = "smash", winClip = "win", recordClip = "record", tapClip = "tap",
+                lockedClip = "locked";
 
     static MainSceneTuning FromAsset(const engine::AssetReader& reader);
     /// Radius, from the rod axis, of the vertical line the ball falls on.
@@ -91,7 +92,8 @@ class GameContent : public engine::Subsystem {
 
     std::shared_ptr<engine::Material> platformMaterial, enemyMaterial, rodMaterial, endPointMaterial,
         boostMaterial;
-    std::shared_ptr<engine::AudioClip> jumpClip, dieClip, gotPointClip, musicClip, smashClip;
+    std::shared_ptr<engine::AudioClip> jumpClip, dieClip, gotPointClip, musicClip, smashClip, winClip,
+        recordClip, tapClip, lockedClip;
     std::shared_ptr<engine::Sprite> shardSprite, outlineSprite;
     /// Adds the autopilot to every level (the demo mode and the QA runs).
     bool autoplay = false;

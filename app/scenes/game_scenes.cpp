@@ -9,6 +9,7 @@
 #include "app/pilots/panel_pilot.h"
 #include "app/scenes/game_content.h"
 #include "audio/background_music.h"
+#include "audio/button_click_sound.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -40,9 +41,12 @@
 #include "game/shell/shared_ui_manager.h"
 #include "game/skins/resource_manager.h"
 #include "game/skins/theme.h"
+#include "game/ui/level_failed/level_failed_panel.h"
 #include "game/ui/main_ui_builder.h"
 #include "game/ui/rating/rating_ui.h"
+#include "game/ui/skin_selection/player_skin_selection_panel.h"
 #include "game/ui/skin_selection/skin_unlock_toast.h"
+#include "game/ui/ui_manager.h"
 #include "simulated/adnetworks/ad_networks.h"
 #include "udebug/toast_message.h"
 
@@ -95,6 +99,9 @@ void BuildStartScene() {
     SharedUi shared = BuildSharedUi(kit);
     shared.manager._consentPanel = &BuildConsentPanel(kit, shared.panels);
     BuildRatingPrompt(kit, shared);
+    // Every button press taps, in every scene: the shared interface outlives scene loads.
+    auto& taps = shared.manager.gameObject().AddComponent<quillo::audio::ButtonClickSound>();
+    taps._clip = content.tapClip;
     GameObject::Create("ResourceManager").AddComponent<ResourceManager>(&content.skins());
     // The logging package's toasts on Android; before the ads manager, whose networks write to it.
     GameObject::Create("ToastMessage").AddComponent<quillo::qudebug::ToastMessage>();
@@ -236,6 +243,7 @@ void BuildMainScene() {
     auto& manager = flow.AddComponent<LevelManager>();
     manager._player = engine::Ref<Player>(&player);
     manager._gotPointClip = content.gotPointClip;
+    manager._winClip = content.winClip;
     manager._startStage = content.startStagePrefab();
     manager._cameraFollower = engine::Ref<CameraFollower>(&follower);
     manager._enemyMaterial = content.enemyMaterial;
@@ -255,5 +263,7 @@ void BuildMainScene() {
                                    engine::Time::frameCount();
         pilot.AddComponent<PanelPilot>(seed);
     }
-    BuildMainUi(UiKit::Current());
+    UIManager& ui = *BuildMainUi(UiKit::Current()).GetComponent<UIManager>();
+    ui._levelFailedPanel->_recordClip = content.recordClip;
+    ui.SkinSelectionPanel()._lockedClip = content.lockedClip;
 }

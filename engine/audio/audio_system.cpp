@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/loop_resampler.h"
 #include "engine/core/application_pause.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -115,7 +116,15 @@ void AudioSystem::CloseMixer() {
 
 Mix_Chunk* AudioSystem::ChunkFor(const AudioClip& clip) {
     if (auto it = chunks_.find(clip.id()); it != chunks_.end()) return it->second;
-    const auto bytes = clip.wavBytes();
+    auto bytes = clip.wavBytes();
+    // A clip at another rate than the mixer's is converted here, as a loop (see loop_resampler.h).
+    int mixRate = 0, mixChannels = 0;
+    Uint16 mixFormat = 0;
+    std::vector<std::uint8_t> converted;
+    if (Mix_QuerySpec(&mixRate, &mixFormat, &mixChannels) && clip.frequency() != mixRate) {
+        converted = ResampleWavLoop(bytes, mixRate);
+        if (!converted.empty()) bytes = converted;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) Log::Error("Audio clip \"" + clip.name() + "\" cannot be decoded: " + Mix_GetError());

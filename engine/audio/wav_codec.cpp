@@ -72,4 +72,15 @@ bool ParseWav(std::span<const std::uint8_t> bytes, WavInfo& info, std::string& e
     return false;
 }
 
+std::vector<float> DecodePcm16(std::span<const std::uint8_t> bytes, const WavInfo& info) {
+    if (info.isFloat || info.bitsPerSample != 16 || info.dataOffset + info.dataBytes > bytes.size())
+        return {};
+    std::vector<float> samples(info.dataBytes / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto v = static_cast<std::int16_t>(U16(bytes, info.dataOffset + 2 * i));
+        samples[i] = static_cast<float>(v) / 32768.f;
+    }
+    return samples;
+}
+
 }  // namespace engine

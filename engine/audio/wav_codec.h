@@ -34,6 +34,10 @@ struct WavInfo {
 /// Reads the header of a PCM WAV file; on failure returns false and puts the reason in `error`.
 bool ParseWav(std::span<const std::uint8_t> bytes, WavInfo& info, std::string& error);
 
+/// The samples of a 16-bit PCM file `bytes` described by `info` (interleaved, in [-1, 1)); empty
+/// for any other sample format.
+std::vector<float> DecodePcm16(std::span<const std::uint8_t> bytes, const WavInfo& info);
+
 namespace wav_detail {
 inline void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -49,10 +53,13 @@ inline void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
 }
 }  // namespace wav_detail
 
-/// Encodes mono samples in [-1, 1] (clipped outside) as a 16-bit PCM WAV file.
-inline std::vector<std::uint8_t> EncodeWav16(std::span<const float> samples, int sampleRate) {
+/// Encodes samples in [-1, 1] (clipped outside), interleaved when there are several `channels`,
+/// as a 16-bit PCM WAV file.
+inline std::vector<std::uint8_t> EncodeWav16(std::span<const float> samples, int sampleRate,
+                                             int channels = 1) {
     using namespace wav_detail;
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    const auto frameBytes = static_cast<std::uint16_t>(2 * channels);
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataBytes);
     PutTag(out, "RIFF");
@@ -61,10 +68,10 @@ inline std::vector<std::uint8_t> EncodeWav16(std::span<const float> samples, int
     PutTag(out, "fmt ");
     PutU32(out, 16);
     PutU16(out, 1);  // integer PCM
-    PutU16(out, 1);  // mono
+    PutU16(out, static_cast<std::uint16_t>(channels));
     PutU32(out, static_cast<std::uint32_t>(sampleRate));
-    PutU32(out, static_cast<std::uint32_t>(sampleRate) * 2);
-    PutU16(out, 2);
+    PutU32(out, static_cast<std::uint32_t>(sampleRate) * frameBytes);
+    PutU16(out, frameBytes);
     PutU16(out, 16);
     PutTag(out, "data");
     PutU32(out, dataBytes);

@@ -158,6 +158,8 @@ extern "C" int Mix_OpenAudio(int frequency, Uint16 format, int channels, int chu
     return real(frequency, format, channels, chunksize);
 }
 RINGFALL_FORWARD(Mixer, int, Mix_AllocateChannels, (int channels), (channels))
+RINGFALL_FORWARD(Mixer, int, Mix_QuerySpec, (int* frequency, Uint16* format, int* channels),
+                 (frequency, format, channels))
 RINGFALL_FORWARD(Mixer, Mix_Chunk*, Mix_LoadWAV_RW, (SDL_RWops * src, int freesrc), (src, freesrc))
 RINGFALL_FORWARD(Mixer, void, Mix_FreeChunk, (Mix_Chunk * chunk), (chunk))
 RINGFALL_FORWARD(Mixer, int, Mix_PlayChannel, (int channel, Mix_Chunk* chunk, int loops),

@@ -183,6 +183,8 @@ void LevelManager::OverTheGame(bool won) {
     // The won level is stored, and the next one asked for, before anyone hears of the win: a
     // process killed right after the announcement, or a listener that fails, loses nothing.
     if (won) {
+        if (engine::Camera* camera = engine::Camera::main())
+            PlaySoundEffect(_winClip, camera->transform().position(), 0.6f);
         GameManager::SetCurrentLevel(level_ + 1);
         const ::LevelStartData next{_score, ::GameType::ContinuesLevel};
         LateCall::Create(&gameObject()).CallAfter(kReloadDelaySeconds, [next] {

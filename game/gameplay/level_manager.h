@@ -33,7 +33,7 @@ class LevelManager : public engine::Component {
 
     // Scene settings.
     engine::Ref<::Player> _player;
-    std::shared_ptr<engine::AudioClip> _gotPointClip;
+    std::shared_ptr<engine::AudioClip> _gotPointClip, _winClip;
     engine::Prefab<Stage> _startStage;
     engine::Ref<CameraFollower> _cameraFollower;
     std::shared_ptr<engine::Material> _enemyMaterial, _platformMaterial, _rodMaterial;

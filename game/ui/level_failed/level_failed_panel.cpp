@@ -10,6 +10,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/gameplay/level_manager.h"
+#include "game/gameplay/sound_effects.h"
 #include "game/progress/game_manager.h"
 
 std::string LevelFailedPanel::ProgressText(float progress) {
@@ -37,6 +38,7 @@ void LevelFailedPanel::Show(bool animate, Callback completed) {
         GameManager::SetBestScore(level.Score());
         if (engine::ui::Text* record = _newRecordTxt.get())
             record->SetText(std::to_string(GameManager::BestScore()));
+        PlaySoundEffect(_recordClip, transform().position(), 0.6f);
     }
     ShowHidable::Show(animate, std::move(completed));
 }

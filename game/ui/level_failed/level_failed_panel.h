@@ -3,6 +3,8 @@
 // beats the stored best (which is stored as the panel opens), restart, and once per level, while a
 // rewarded advert is ready, continue after watching it. Opening it runs the interstitial pacing
 // step of the ended level.
+#include <memory>
+
 #include "engine/core/color.h"
 #include "engine/core/ref.h"
 #include "game/shell/button_colors.h"
@@ -10,8 +12,9 @@
 #include "game/ui/level_failed/level_failed_panel_builder.h"
 
 namespace engine {
+class AudioClip;
 class GameObject;
-}
+}  // namespace engine
 namespace engine::ui {
 class Button;
 class Slider;
@@ -30,6 +33,8 @@ class LevelFailedPanel : public ShowHidable {
     engine::Ref<engine::ui::Text> _startLvlTxt, _endLvlTxt, _progressTxt, _scoreTxt, _newRecordTxt;
     engine::Ref<engine::ui::Slider> _progressSlider;
     engine::Ref<engine::GameObject> _newRecordGroup, _continueGroup;
+    /// Heard when the panel opens on a new record.
+    std::shared_ptr<engine::AudioClip> _recordClip;
 
     /// Fills the labels, runs the pacing step, offers continue or not, stores a beaten best
     /// score, then shows (refused while the panel is showing, after all of that).

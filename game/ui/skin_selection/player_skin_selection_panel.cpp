@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/ui/rect_transform.h"
+#include "game/gameplay/sound_effects.h"
 #include "game/shell/shared_ui_manager.h"
 #include "game/skins/resource_manager.h"
 
@@ -47,6 +48,7 @@ void PlayerSkinSelectionPanel::SetSelectedTile(SkinTileUI* tile) {
 
 void PlayerSkinSelectionPanel::SkinTileUIOnClicked(SkinTileUI& tile) {
     if (tile.MViewModel().Locked) {
+        PlaySoundEffect(_lockedClip, tile.transform().position(), 0.5f);
         SharedUIManager::PopUpPanel().ShowAsInfo(kLockedTitle,
                                                  LockedMessage(tile.MViewModel().Skin.lockDetails.minLevel));
         return;

@@ -3,6 +3,7 @@
 // the panel shows. A tap on an unlocked tile selects its skin (stored at once; the ball changes its
 // model in the same frame); a tap on a locked one says in the shared pop-up from which level it
 // is there. Lock states are those of the level the panel was built in (each level is a new scene).
+#include <memory>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -12,6 +13,9 @@
 #include "game/ui/skin_selection/skin_panel_builder.h"
 #include "game/ui/skin_selection/skin_tile_ui.h"
 
+namespace engine {
+class AudioClip;
+}
 namespace engine::ui {
 class Button;
 class RectTransform;
@@ -26,6 +30,8 @@ class PlayerSkinSelectionPanel : public ShowHidable {
     // Set in scene data.
     engine::Prefab<SkinTileUI> _skinTileUIPrefab;
     engine::Ref<engine::ui::RectTransform> _content;
+    /// Heard when a locked tile is tapped.
+    std::shared_ptr<engine::AudioClip> _lockedClip;
 
     /// The tiles, in catalogue order.
     const std::vector<engine::Ref<SkinTileUI>>& Tiles() const { return _tiles; }

@@ -43,7 +43,9 @@ TEST_F(AudioTest, TheGeneratedGameSoundsLoadByNameAndAreCached) {
         float minSeconds, maxSeconds;
     };
     const Case cases[] = {{"bounce", 0.1f, 0.5f}, {"score", 0.2f, 1.f},   {"death", 0.4f, 1.5f},
-                          {"smash", 0.2f, 1.f},   {"click", 0.02f, 0.2f}, {"music", 6.f, 20.f}};
+                          {"smash", 0.2f, 1.f},   {"click", 0.02f, 0.2f}, {"tap", 0.02f, 0.2f},
+                          {"locked", 0.1f, 0.5f}, {"win", 0.8f, 2.f},     {"record", 0.6f, 1.6f},
+                          {"music", 90.f, 120.f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto clip = AudioClip::Load(c.name);
