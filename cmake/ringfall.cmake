@@ -1,7 +1,22 @@
 # Helpers shared by every folder: one static library per folder, strict warnings on our code.
 
+# Clang before release 19 leaves C++14's sized deallocation off unless asked, and then declares no
+# global operator delete(void*, size_t) for the object pool to hand blocks back with. GCC (and the
+# standard) have it on.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fsized-deallocation>)
+endif()
+
+# The same checks under both compilers, where the two name them differently. Clang's -Wshadow
+# leaves out constructor parameters that shadow members and lambda parameters that shadow an
+# uncaptured local, both of which GCC's -Wshadow reports: -Wshadow-all has them (and a member that
+# hides a base class's). Clang's -Wconversion takes in -Wsign-conversion, which GCC leaves out of it
+# for C++: without -Wno-sign-conversion, code clean under GCC would not build under clang.
 function(ringfall_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Werror)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        target_compile_options(${target} PRIVATE -Wshadow-all -Wno-sign-conversion)
+    endif()
 endfunction()
 
 # ringfall_library(<name> [FEATURES] [DEPS <targets...>] [PCH <headers...>])

@@ -191,8 +191,12 @@ class LinqExtensions {
     /// temporary itself, or a copy of a view; shared so that the result stays copyable.
     template <class R>
     static auto Keep(R&& enumerable) {
-        using View = std::views::all_t<R>;
-        return std::make_shared<View>(std::views::all(std::forward<R>(enumerable)));
+        // Not std::views::all: Debian's clang 14 cannot instantiate libstdc++'s views.
+        using Source = std::remove_cvref_t<R>;
+        if constexpr (std::is_lvalue_reference_v<R> && !std::ranges::view<Source>)
+            return std::shared_ptr<std::remove_reference_t<R>>(&enumerable, [](auto*) {});
+        else
+            return std::make_shared<Source>(std::forward<R>(enumerable));
     }
 
     template <class T, class Source>

@@ -32,8 +32,8 @@ class LevelCreatorTest : public GameTest {
         creator.startStage = engine::Ref<Stage>(&start.AddComponent<Stage>());
         creator.contentTransform = engine::Ref<engine::Transform>(&content.transform());
         for (const auto& [name, data] : templates) {
-            creator.stagePrefabs.emplace_back(name,
-                                              [data](engine::GameObject& r) { r.AddComponent<Stage>(data); });
+            creator.stagePrefabs.emplace_back(
+                name, [stage = data](engine::GameObject& r) { r.AddComponent<Stage>(stage); });
         }
         return {&creator, &rod.transform(), &end, creator.startStage.get()};
     }

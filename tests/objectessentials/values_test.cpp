@@ -88,7 +88,7 @@ TEST_F(ValuesTest, AMissingRootIsRetriedAtTheNextUse) {
     EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "ValueGroups/Values"));
     ValueField<bool> field("A");
     EXPECT_EQ(field.Item(), nullptr);
-    EXPECT_THROW(static_cast<bool>(field), engine::InvalidOperationError);
+    EXPECT_THROW((void)static_cast<bool>(field), engine::InvalidOperationError);
 
     WriteTree();
     EXPECT_NE(Values::Default(), nullptr);

@@ -212,10 +212,12 @@ TEST(RandomTest, AnElementIsOneUniformDrawAndAnEmptySequenceGivesTheDefaultWitho
     const Case cases[] = {
         {"indexable", [&] { return engine::RandomElementOrDefault(words); }},
         {"walked once", [&] { return engine::RandomElementOrDefault(linked); }},
+#if !defined(__clang__) || __clang_major__ >= 16  // older clang cannot instantiate libstdc++'s views
         {"a view",
          [&] {
              return engine::RandomElementOrDefault(words | std::views::filter([](auto&&) { return true; }));
          }},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
