@@ -151,6 +151,7 @@ void AdsManager::ShowInterstitial(std::string_view providerId) {
     const auto candidates = Candidates(Kind::Interstitial, providerId);
     if (candidates.empty()) return;
     std::vector<float> weights;
+    weights.reserve(candidates.size());
     for (const Registration* entry : candidates)
         weights.push_back(entry->settings->interstitialPriority);
     GetRandomWithPriority(candidates, weights)->provider->ShowInterstitial();
@@ -163,6 +164,7 @@ void AdsManager::ShowRewarded(std::function<void(bool)> onComplete, std::string_
         return;
     }
     std::vector<float> weights;
+    weights.reserve(candidates.size());
     for (const Registration* entry : candidates)
         weights.push_back(entry->settings->rewardedPriority);
     GetRandomWithPriority(candidates, weights)->provider->ShowRewarded(std::move(onComplete));

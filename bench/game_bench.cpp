@@ -108,6 +108,7 @@ BENCHMARK(BM_AutoplayLevel)->ArgName("level")->Arg(1)->Arg(5)->Unit(benchmark::k
 double Percentile(std::vector<std::uint64_t> values, double p) {
     if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): p is in [0, 1], so the sum is not negative
     const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
     return static_cast<double>(values[index]);
 }

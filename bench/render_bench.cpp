@@ -32,7 +32,6 @@
 
 namespace {
 
-using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
@@ -135,7 +134,8 @@ void BuildCanvas() {
     GameObject& panel = Widget("Skins", root, {0.5f, 0.5f}, {0.f, -100.f}, {960.f, 1200.f});
     panel.AddComponent<engine::ui::Image>().SetColor({0.f, 0.f, 0.f, 0.4f});
     for (int i = 0; i < 12; ++i) {
-        const Vec2 at{-300.f + 300.f * static_cast<float>(i % 3), 420.f - 280.f * static_cast<float>(i / 3)};
+        const int row = i / 3, column = i % 3;
+        const Vec2 at{-300.f + 300.f * static_cast<float>(column), 420.f - 280.f * static_cast<float>(row)};
         GameObject& tileObject = Widget("Skin", panel.transform(), {0.5f, 0.5f}, at, {260.f, 240.f});
         tileObject.AddComponent<engine::ui::Image>().SetSprite(pill);
         tileObject.AddComponent<engine::ui::Button>();

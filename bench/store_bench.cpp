@@ -26,6 +26,7 @@ class BenchStore {
 /// Keys like the game's ("BestScore", one per named value): a hundred distinct ones.
 std::vector<std::string> Keys() {
     std::vector<std::string> keys;
+    keys.reserve(100);
     for (int i = 0; i < 100; ++i)
         keys.push_back(std::string("Value_") + std::to_string(i));
     return keys;

@@ -23,7 +23,7 @@ void ToastMessage::Start() {
 void ToastMessage::LookUpHandles() {
     if (_nexaPlayer) return;
     engine::android::ToastHandles handles = engine::android::ToastHandles::LookUp();
-    _nexaPlayer = std::move(handles.player);
+    _nexaPlayer = handles.player;
     _currentActivity = std::move(handles.currentActivity);
     _context = std::move(handles.context);
 }

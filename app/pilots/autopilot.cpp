@@ -130,7 +130,8 @@ float Autopilot::ChooseTurn(const engine::Vec3& ball, float velocity) {
                 --lo;
             while (at(hi + 1) == Seen::Gap && hi - i < kSamples)
                 ++hi;
-            return -static_cast<float>((lo + hi) / 2) * kStep;
+            const int middle = (lo + hi) / 2;  // the middle sample (the division rounds towards zero)
+            return -static_cast<float>(middle) * kStep;
         }
     }
     // Otherwise stay on, or move to, the closest safe surface (anything but an enemy tile).

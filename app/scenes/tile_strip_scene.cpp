@@ -123,7 +123,7 @@ std::vector<engine::Prefab<ICycleTile>> MakeTilePrefabs(const TileStripTuning& t
         char name[32];
         std::snprintf(name, sizeof name, "Slab %.2g", height);
         const float width = t.slabWidth, thickness = t.slabThickness, depth = t.depth;
-        prefabs.push_back(engine::Prefab<SlabTile>(name, [=](GameObject& root) {
+        prefabs.emplace_back(name, [=](GameObject& root) {
             root.AddComponent<SlabTile>(height);
             Quad("Panel", &root.transform(), Vec3(0.f, height * 0.5f, depth * 0.5f + 0.02f),
                  Vec2(TileCreator::WORLD_WIDTH, height), panel, -10);
@@ -133,7 +133,7 @@ std::vector<engine::Prefab<ICycleTile>> MakeTilePrefabs(const TileStripTuning& t
                 Vec3(-kHalfWidth + width * 0.5f, height - thickness * 0.5f, 0.f));
             slab.transform().SetLocalScale(Vec3(width, thickness, depth));
             slab.AddComponent<engine::BoxCollider>();
-        }));
+        });
     }
     return prefabs;
 }

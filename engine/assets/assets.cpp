@@ -242,7 +242,7 @@ std::filesystem::path ResolveAssetsDir(const std::filesystem::path& override) {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const std::filesystem::path besideExe = exe.parent_path() / "assets" / "resources";
+        std::filesystem::path besideExe = exe.parent_path() / "assets" / "resources";
         if (std::filesystem::is_directory(besideExe, ec)) return besideExe;
     }
     return RINGFALL_SOURCE_ASSETS;

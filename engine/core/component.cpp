@@ -35,7 +35,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         Component* c = self.get();
         if (!c) return;
         try {
-            std::rethrow_exception(ex);
+            std::rethrow_exception(std::move(ex));
         } catch (const std::exception& e) {
             c->gameObject().world().ReportException(*c, "routine", e.what());
         } catch (...) {

@@ -16,6 +16,7 @@ World::World(Engine& engine) : engine_(&engine) {
     destroys_.reserve(64);  // a few stages' thrown tiles wait for their destroy at once
 }
 
+// NOLINTNEXTLINE(bugprone-exception-escape): the callbacks it runs are guarded; a throw left is a fault
 World::~World() {
     // Scene objects first, then the hidden templates, each through the normal destroy path so that
     // OnDisable/OnDestroy still run.

@@ -24,7 +24,7 @@ class World {
     explicit World(Engine& engine);
     World(const World&) = delete;
     World& operator=(const World&) = delete;
-    ~World();
+    ~World();  // NOLINT(bugprone-exception-escape): see world.cpp
 
     /// The engine that owns this world.
     Engine& engine() const { return *engine_; }

@@ -185,6 +185,7 @@ bool Plain(const btTransform& t) {
     // The basis rows and the origin, four floats each with the fourth unused.
     static_assert(sizeof(btTransform) == 16 * sizeof(std::uint32_t));
     std::uint32_t w[16];
+    // NOLINTNEXTLINE(bugprone-undefined-memory-manipulation): 16 floats, whose copy is member-wise
     std::memcpy(w, &t, sizeof w);
 #if defined(__SSE2__)
     const __m128i negativeZero = _mm_set1_epi32(static_cast<int>(0x80000000u));

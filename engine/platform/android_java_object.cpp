@@ -29,7 +29,7 @@ std::string JavaTypeName(const JavaValue& value) {
     return std::visit(Namer{}, value);
 }
 
-AndroidJavaObject::AndroidJavaObject(const std::string& className, JavaArgs args) {
+AndroidJavaObject::AndroidJavaObject(const std::string& className, const JavaArgs& args) {
     const JavaClassDef& def = AndroidJavaBridge::Running().FindClass(className);
     if (!def.constructor)
         throw AndroidJavaException("java.lang.InstantiationException",
@@ -41,7 +41,7 @@ const std::string& AndroidJavaObject::ClassName() const {
     return ClassOf(*this, "getClass").name;
 }
 
-JavaValue AndroidJavaObject::Invoke(const std::string& method, JavaArgs args) const {
+JavaValue AndroidJavaObject::Invoke(const std::string& method, const JavaArgs& args) const {
     const JavaClassDef& def = ClassOf(*this, method);
     if (auto it = def.methods.find(method); it != def.methods.end()) return it->second(*this, args);
     if (method == "toString" && args.empty()) return ToString();
@@ -72,7 +72,7 @@ JavaValue AndroidJavaClass::GetStaticValue(const std::string& field) const {
                                "no static field '" + field + "' in class " + def_->name);
 }
 
-JavaValue AndroidJavaClass::InvokeStatic(const std::string& method, JavaArgs args) const {
+JavaValue AndroidJavaClass::InvokeStatic(const std::string& method, const JavaArgs& args) const {
     if (auto it = def_->staticMethods.find(method); it != def_->staticMethods.end()) return it->second(args);
     throw AndroidJavaException("java.lang.NoSuchMethodError",
                                "no static method '" + method + "' in class " + def_->name);

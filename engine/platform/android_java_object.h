@@ -44,7 +44,7 @@ class AndroidJavaObject {
     /// Null.
     AndroidJavaObject() = default;
     /// `new className(args...)`; throws when the class is unknown or has no such constructor.
-    explicit AndroidJavaObject(const std::string& className, JavaArgs args = {});
+    explicit AndroidJavaObject(const std::string& className, const JavaArgs& args = {});
     /// Wraps an instance made by the bridge.
     explicit AndroidJavaObject(std::shared_ptr<const JavaInstance> instance)
         : instance_(std::move(instance)) {}
@@ -53,7 +53,7 @@ class AndroidJavaObject {
     /// The Java class name of the object ("android.widget.Toast"); throws on null.
     const std::string& ClassName() const;
     /// Calls an instance method; a call on null throws java.lang.NullPointerException.
-    JavaValue Invoke(const std::string& method, JavaArgs args = {}) const;
+    JavaValue Invoke(const std::string& method, const JavaArgs& args = {}) const;
     /// Calls an instance method and converts its result: R is void, bool, int, float,
     /// std::string or AndroidJavaObject (a result of another type throws ClassCastException).
     template <class R = void, class... Args>
@@ -83,7 +83,7 @@ class AndroidJavaClass {
     template <class R>
     R GetStatic(const std::string& field) const;
     /// Calls a static method.
-    JavaValue InvokeStatic(const std::string& method, JavaArgs args = {}) const;
+    JavaValue InvokeStatic(const std::string& method, const JavaArgs& args = {}) const;
     template <class R = void, class... Args>
     R CallStatic(const std::string& method, Args&&... args) const;
 

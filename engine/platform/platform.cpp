@@ -97,6 +97,7 @@ std::optional<RuntimePlatform> ParseRuntimePlatform(std::string_view name) {
 const std::vector<std::string>& RuntimePlatformNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> list;
+        list.reserve(kPlatformNames.size());
         for (const PlatformName& entry : kPlatformNames)
             list.emplace_back(entry.flag);
         return list;
@@ -169,6 +170,7 @@ void Platform::SetOpener(Opener opener) {
 bool Platform::Spawn(const std::vector<std::string>& argv) {
     Reap();
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);

@@ -319,7 +319,7 @@ std::shared_ptr<Mesh> Mesh::Star(int points, float depth) {
     for (int i = 0; i < n; ++i) {
         const float a = kPi * static_cast<float>(i) / static_cast<float>(points);
         const float r = i % 2 == 0 ? 0.55f : 0.24f;
-        outline.push_back({r * std::sin(a), r * std::cos(a), 0.f});
+        outline.emplace_back(r * std::sin(a), r * std::cos(a), 0.f);
     }
     const float hz = depth * 0.5f;
     for (float side : {-1.f, 1.f}) {  // the two faces, fans from the middle

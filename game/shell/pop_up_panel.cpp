@@ -47,14 +47,14 @@ void PopUpPanel::SetMViewModel(ViewModel value) {
 
 void PopUpPanel::ShowAsInfo(const std::string& title, const std::string& message,
                             std::function<void()> onClose) {
-    SetMViewModel({title, message, {{"Ok", [onClose] {
+    SetMViewModel({title, message, {{"Ok", [onClose = std::move(onClose)] {
                                          if (onClose) onClose();
                                      }}}});
     Show(true);
 }
 
 void PopUpPanel::ShowAsConfirmation(const std::string& title, const std::string& message,
-                                    std::function<void(bool)> callback) {
+                                    const std::function<void(bool)>& callback) {
     SetMViewModel({title,
                    message,
                    {{"No",

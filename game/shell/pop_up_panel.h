@@ -49,7 +49,7 @@ class PopUpPanel : public ShowHidable {
                     std::function<void()> onClose = nullptr);
     /// Binds `title`, `message`, "No" (callback(false)) and "Yes" (callback(true)), then shows it.
     void ShowAsConfirmation(const std::string& title, const std::string& message,
-                            std::function<void(bool)> callback = nullptr);
+                            const std::function<void(bool)>& callback = nullptr);
 
   private:
     ViewModel _mViewModel;

@@ -18,7 +18,7 @@ void ToastMessage::OnInit() {
     AutoSingleton<ToastMessage>::OnInit();
     if (!OnAndroid()) return;
     engine::android::ToastHandles handles = engine::android::ToastHandles::LookUp();
-    _nexaPlayer = std::move(handles.player);
+    _nexaPlayer = handles.player;
     _currentActivity = std::move(handles.currentActivity);
     _context = std::move(handles.context);
     engine::Log::Info("Current Activity : " + _currentActivity.ToString());

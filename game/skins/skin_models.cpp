@@ -58,6 +58,7 @@ std::shared_ptr<engine::Sprite> SkinModelIcon(const std::string& model, engine::
     // Painted the first time the icon is read (so never in a headless run).
     return engine::Sprite::Painted("Icon " + model, size, size, [outline, color, size] {
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size * size * 4), 0);
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings): v * 255 + 0.5 is not negative after the clamp
         auto to8 = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
         const float side = static_cast<float>(size);
         for (int py = 0; py < size; ++py) {

@@ -156,7 +156,7 @@ AdNetwork::Delivered AdNetwork::DeliverEarliest(double now) {
     std::shared_ptr<Job> job = *it;
     scheduled_.erase(it);
     scheduledCount_.store(scheduled_.size(), std::memory_order_release);
-    return Deliver(std::move(job), now, lock);
+    return Deliver(job, now, lock);
 }
 
 std::optional<AdNetwork::Delivered> AdNetwork::DeliverSequence(std::uint64_t sequence, double now) {
@@ -167,10 +167,10 @@ std::optional<AdNetwork::Delivered> AdNetwork::DeliverSequence(std::uint64_t seq
     std::shared_ptr<Job> job = *it;
     scheduled_.erase(it);
     scheduledCount_.store(scheduled_.size(), std::memory_order_release);
-    return Deliver(std::move(job), now, lock);
+    return Deliver(job, now, lock);
 }
 
-AdNetwork::Delivered AdNetwork::Deliver(std::shared_ptr<Job> job, double now,
+AdNetwork::Delivered AdNetwork::Deliver(const std::shared_ptr<Job>& job, double now,
                                         std::unique_lock<std::mutex>& lock) {
     pumpTime_ = now;
     lock.unlock();

@@ -123,7 +123,7 @@ class AdNetwork {
 
     /// Hands `job` (taken out of the schedule) to the worker; callers hold `lock`, which is
     /// released for the raise (its handlers schedule).
-    Delivered Deliver(std::shared_ptr<Job> job, double now, std::unique_lock<std::mutex>& lock);
+    Delivered Deliver(const std::shared_ptr<Job>& job, double now, std::unique_lock<std::mutex>& lock);
     double Now() const;
 
     AdNetworks& owner_;

@@ -62,9 +62,7 @@ Task FullScreenAd::ShowAsync() {
 
 std::optional<TaskSource> FullScreenAd::Take(std::optional<TaskSource>& slot) {
     std::lock_guard lock(tasksMutex_);
-    std::optional<TaskSource> taken = std::move(slot);
-    slot.reset();
-    return taken;
+    return std::exchange(slot, std::nullopt);
 }
 
 void FullScreenAd::RaiseLoaded() {
