@@ -1,8 +1,11 @@
 #include "engine/store/key_value_store.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -23,12 +26,14 @@ constexpr int kOpenBusyMs = 2000;
 constexpr int kSaveBusyMs = 5;
 constexpr int kCloseBusyMs = 250;
 
-/// Opening failed; `code` is the SQLite result code (SQLITE_CORRUPT for a failed integrity check,
-/// SQLITE_NOTADB for a database that is not a key-value store).
+/// Opening failed; `code` is the SQLite result code (SQLITE_CORRUPT for a failed integrity check).
+/// `foreign`: the file is a sound database of another program's.
 class OpenError : public std::runtime_error {
   public:
-    OpenError(int resultCode, const std::string& what) : std::runtime_error(what), code(resultCode) {}
+    OpenError(int resultCode, const std::string& what, bool foreignFile = false)
+        : std::runtime_error(what), code(resultCode), foreign(foreignFile) {}
     int code;
+    bool foreign;
 };
 
 /// Only what SQLite itself calls damaged or not a database is moved aside; every other failure
@@ -52,6 +57,46 @@ bool Exists(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
+/// What `path` is when it is there but is not a regular file ("a FIFO"); empty for a regular file,
+/// a link to one, and nothing at all (SQLite creates what is missing).
+std::string NotARegularFile(const std::filesystem::path& path) {
+    struct stat found {};
+    if (::stat(path.c_str(), &found) != 0) return "";
+    switch (found.st_mode & S_IFMT) {
+        case S_IFREG:
+            return "";
+        case S_IFDIR:
+            return "a folder";
+        case S_IFIFO:
+            return "a FIFO";
+        case S_IFCHR:
+            return "a character device";
+        case S_IFBLK:
+            return "a block device";
+        case S_IFSOCK:
+            return "a socket";
+        default:
+            return "something other than a file";
+    }
+}
+
+/// `path` as an SQLite URI ("file:" and the path, percent-encoded where a URI needs it).
+std::string UriOf(const std::filesystem::path& path) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path.string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kDigits[byte >> 4];
+            uri += kDigits[byte & 15];
+        }
+    }
+    return uri;
+}
+
 std::string Bytes(sqlite3_stmt* statement, int column) {
     const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
     return std::string(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
@@ -62,7 +107,7 @@ std::string Bytes(sqlite3_stmt* statement, int column) {
 KeyValueStore::KeyValueStore(std::filesystem::path file, std::chrono::milliseconds retryInterval)
     : file_(std::move(file)), retryInterval_(retryInterval) {
     Open();
-    progressSaved_ = persistent_ && !Pending();
+    progressSaved_ = persistent_ && db_ && !Pending();
     allSaved_.store(progressSaved_, std::memory_order_release);
 }
 
@@ -88,17 +133,46 @@ void KeyValueStore::Open() {
         persistent_ = false;
         return;
     }
+    // SQLite would wait for ever on a FIFO, and write into a device: neither is opened at all.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::filesystem::path path = file_.string() + suffix;
+        const std::string what = NotARegularFile(path);
+        if (what.empty()) continue;
+        Log::Error("Key-value store: '" + path.string() + "' is " + what +
+                   ", not a regular file; it is left as it is. Progress made in this run is not saved: it "
+                   "lasts only until the game quits.");
+        persistent_ = false;
+        return;
+    }
     try {
         Connect();
         return;
     } catch (const OpenError& e) {
         Disconnect();
-        if (!IsDamaged(e.code) || !Exists(file_)) {
+        if (e.foreign) {
             persistent_ = false;
-            const bool read = ReadOnlyCopy();
+            Log::Error("Key-value store: '" + file_.string() + "' is another program's database (" +
+                       e.what() +
+                       "); it is left as it is. Progress made in this run is not saved: it lasts only until "
+                       "the game quits.");
+            return;
+        }
+        if (!IsDamaged(e.code) || !Exists(file_)) {
+            // What was read is the file's own state: the run's changes may go over it once it opens.
+            if (Exists(file_) && ReadOnlyCopy()) {
+                reconnect_ = true;
+                lastError_ = e.what();
+                nextRetry_ = Clock::now() + retryInterval_;
+                Log::Error("Key-value store: cannot open '" + file_.string() + "' for saving (" + e.what() +
+                           "); the saved progress was read, but progress made in this run cannot be saved "
+                           "until the file can be opened, which is tried again every few seconds. The file "
+                           "is left as it is.");
+                return;
+            }
+            persistent_ = false;
             Log::Error("Key-value store: cannot open '" + file_.string() + "' (" + e.what() +
-                       "); the file is left as it is" + (read ? " and its values were read" : "") +
-                       ". Progress made in this run is not saved: it lasts only until the game quits.");
+                       "); the file is left as it is. Progress made in this run is not saved: it lasts only "
+                       "until the game quits.");
             return;
         }
         const std::filesystem::path aside = MoveAside(e.what());
@@ -147,13 +221,30 @@ void KeyValueStore::Connect() {
     sqlite3_finalize(columns);
     if (columnsStep != SQLITE_ROW) throw OpenError(columnsStep, sqlite3_errmsg(db_));
     if (!layout.empty() && layout != "key,type,value") {
-        throw OpenError(SQLITE_NOTADB, "not a key-value store: its table kv has the columns " + layout);
+        throw OpenError(SQLITE_NOTADB, "its table kv has the columns " + layout, true);
     }
+    // A store holds its table and nothing else; SQLite's own tables (sqlite_...) may come and go.
+    sqlite3_stmt* others = Prepare(
+        "SELECT group_concat(name, ', ') FROM sqlite_master WHERE name <> 'kv' AND name NOT LIKE "
+        "'sqlite\\_%' "
+        "ESCAPE '\\'");
+    const int othersStep = sqlite3_step(others);
+    const char* otherNames =
+        othersStep == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(others, 0)) : nullptr;
+    const std::string foreignNames = otherNames ? otherNames : "";
+    sqlite3_finalize(others);
+    if (othersStep != SQLITE_ROW) throw OpenError(othersStep, sqlite3_errmsg(db_));
+    if (!foreignNames.empty()) throw OpenError(SQLITE_NOTADB, "it holds " + foreignNames, true);
     // A new file is made without waiting on the disk: until its table exists it holds nothing to
     // lose, and a power cut that leaves it damaged gets it moved aside and made again at the next
     // start. (Five flushes to disk otherwise, milliseconds on a game's first start.)
     if (fresh) Execute("PRAGMA synchronous=OFF");
     Execute("PRAGMA journal_mode=WAL");
+    // The store is a few pages, and its log is folded back into it every 16 pages (64 KiB) and cut
+    // back to that size: without a bound the log grows to megabytes, which a nearly full disk or a
+    // small quota cannot hold.
+    Execute("PRAGMA wal_autocheckpoint=16");
+    Execute("PRAGMA journal_size_limit=65536");
     Execute("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
     // NORMAL: a commit is in the WAL file when the call returns, which survives a killed
     // process; only a power cut can lose the last commits.
@@ -199,14 +290,33 @@ int KeyValueStore::ReadRows(sqlite3* db, Values& into) {
     return rc;
 }
 
-bool KeyValueStore::ReadOnlyCopy() {
+bool KeyValueStore::ReadFrom(const std::string& name, int flags) {
     sqlite3* db = nullptr;
     bool read = false;
-    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, kCloseBusyMs);
         read = ReadRows(db, values_) == SQLITE_DONE;
     }
     sqlite3_close_v2(db);
+    return read;
+}
+
+bool KeyValueStore::ReadOnlyCopy() {
+    if (ReadFrom(file_.string(), SQLITE_OPEN_READONLY)) return true;
+    // A reader needs the shared-memory file, which a read-only folder, a full disk or a lock held in
+    // exclusive mode refuses. Without commits in the log the file alone is the store, read as it is.
+    const std::filesystem::path log = file_.string() + "-wal";
+    std::error_code ec;
+    if (!Exists(log) || std::filesystem::file_size(log, ec) == 0)
+        return ReadFrom(UriOf(file_) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    // Commits in the log are part of the store: a private copy of the file and its log holds them all.
+    std::string folder = (std::filesystem::temp_directory_path(ec) / "ringfall-store-XXXXXX").string();
+    if (ec || !mkdtemp(folder.data())) return false;
+    const std::filesystem::path copy = std::filesystem::path(folder) / "copy.sqlite3";
+    const bool copied = std::filesystem::copy_file(file_, copy, ec) &&
+                        std::filesystem::copy_file(log, copy.string() + "-wal", ec);
+    const bool read = copied && ReadFrom(copy.string(), SQLITE_OPEN_READWRITE);
+    std::filesystem::remove_all(folder, ec);
     return read;
 }
 
@@ -387,6 +497,9 @@ bool KeyValueStore::WriteClear() {
 
 void KeyValueStore::Failed(int code) {
     lastError_ = sqlite3_errmsg(db_);
+    // A log that filled the disk keeps appending where it failed: it must be folded back and cut
+    // before the retry, or the retry fails the same way for ever.
+    if ((code & 0xff) == SQLITE_FULL || (code & 0xff) == SQLITE_IOERR) checkpointFirst_ = true;
     // A connection that found its file write-protected stays read-only; only a new one can write
     // once the file is writable again.
     if ((code & 0xff) == SQLITE_READONLY) reconnect_ = true;
@@ -416,6 +529,10 @@ bool KeyValueStore::Flush() {
         }
         reconnect_ = false;
     }
+    if (checkpointFirst_) {
+        checkpointFirst_ = false;
+        sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    }
     char* error = nullptr;
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, &error) != SQLITE_OK) {
         lastError_ = error ? error : sqlite3_errmsg(db_);
@@ -436,7 +553,7 @@ bool KeyValueStore::Flush() {
     }
     unsaved_.clear();
     unsavedClear_ = false;
-    allSaved_.store(persistent_, std::memory_order_release);
+    allSaved_.store(true, std::memory_order_release);
     nextRetry_ = Clock::time_point{};
     Log::Info("Key-value store '" + file_.string() + "': progress is being saved again.");
     return true;
@@ -450,7 +567,7 @@ bool KeyValueStore::saved() const {
 bool KeyValueStore::RetrySaving() {
     std::lock_guard lock(mutex_);
     if (!persistent_) return false;
-    return !Pending() || Flush();
+    return (!Pending() && db_) || Flush();
 }
 
 std::optional<StoredValue> KeyValueStore::Read(const std::string& key) const {
@@ -472,7 +589,7 @@ void KeyValueStore::BeginFrame() {
 void KeyValueStore::EndFrame() {
     if (allSaved_.load(std::memory_order_acquire)) return;  // nothing waits to be saved
     std::lock_guard lock(mutex_);
-    if (!persistent_ || !Pending() || Clock::now() < nextRetry_) return;
+    if (!persistent_ || (!Pending() && db_) || Clock::now() < nextRetry_) return;
     Flush();
 }
 

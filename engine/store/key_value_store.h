@@ -7,12 +7,15 @@
 // Faults never lose what the game wrote during the run:
 // - a file SQLite reports as damaged or as not a database is renamed aside (never deleted) and a
 //   fresh store starts;
-// - a file that cannot be opened for any other reason (permissions, I/O errors, a full disk, a
-//   lock held elsewhere) is left exactly as it is and the run goes on in memory, starting from the
-//   values that could still be read;
+// - something other than a regular file at the path (a FIFO, a device), or another program's sound
+//   database, is never written: the run goes on in memory;
+// - a file that can be read but not opened for writing (a read-only folder, a full disk, a lock
+//   held elsewhere) is read, left as it is, and opened again every few seconds until it can be;
+// - a file that cannot even be read is left exactly as it is and the run goes on in memory;
 // - a write that cannot reach the file (read-only file, full disk, a lock held elsewhere) keeps its
 //   value for the run and is saved later: at the end of a frame every few seconds, waiting at most
-//   a few milliseconds on a lock, and once more when the store closes.
+//   a few milliseconds on a lock, and once more when the store closes. The log is kept small, and
+//   folded back into the file before a retry after a full disk, so saving resumes once it can.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -76,7 +79,8 @@ class KeyValueStore : public Subsystem {
     /// The file the store was asked to use (also when it had to fall back to memory).
     const std::filesystem::path& path() const { return file_; }
     /// False when the file could not be used at all: values then last only for this run (an error
-    /// said so) and the file is never written.
+    /// said so) and the file is never written. True while a file that was read waits to be opened
+    /// for writing (progressSaved() is false meanwhile).
     bool persistent() const { return persistent_; }
     /// True when everything written so far has reached the file.
     bool saved() const;
@@ -112,8 +116,11 @@ class KeyValueStore : public Subsystem {
     /// Opens the file for reading and writing and checks it; throws on failure.
     void Connect();
     void Disconnect();
-    /// Reads what a file that cannot be opened for writing still holds; false when nothing could be.
+    /// Reads what a file that cannot be opened for writing holds; false when it could not be read
+    /// whole (the log's commits included).
     bool ReadOnlyCopy();
+    /// Replaces values_ with the rows of the database `name` opened with `flags`; false on failure.
+    bool ReadFrom(const std::string& name, int flags);
     /// Replaces `into` with every row of `db`; the last step's result (SQLITE_DONE when all were read).
     static int ReadRows(sqlite3* db, Values& into);
     std::filesystem::path MoveAside(const std::string& reason);
@@ -142,8 +149,9 @@ class KeyValueStore : public Subsystem {
 
     Values values_;
     std::set<std::string, std::less<>> unsaved_;
-    bool unsavedClear_ = false;  ///< A DeleteAll has not reached the file yet.
-    bool reconnect_ = false;     ///< The connection went read-only: open the file again before saving.
+    bool unsavedClear_ = false;     ///< A DeleteAll has not reached the file yet.
+    bool reconnect_ = false;        ///< No writable connection: open the file again before saving.
+    bool checkpointFirst_ = false;  ///< The disk was full: fold the log back before writing again.
     std::string lastError_;
     Clock::time_point nextRetry_{};
     bool progressSaved_ = true;

@@ -250,15 +250,6 @@ const DamageCase kDamageCases[] = {
              bytes[i] = '\xff';
          WriteBytes(file, bytes);
      }},
-    {"foreign database",
-     [](const fs::path& file) {
-         // Another program's database, opened through SQLite itself (no shell, no sqlite3 tool).
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-         ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE kv (name TEXT, data BLOB)", nullptr, nullptr, nullptr),
-                   SQLITE_OK);
-         sqlite3_close(db);
-     }},
 };
 
 TEST_F(KeyValueStoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
@@ -392,32 +383,87 @@ std::string TinyFileSystemUnavailable(const fs::path& dir) {
     return why;
 }
 
-TEST_F(KeyValueStoreTest, AFileThatCannotBeOpenedIsLeftAsItIsAndTheRunGoesOnInMemory) {
+TEST_F(KeyValueStoreTest, AFileThatCannotBeReadIsLeftAsItIsAndTheRunGoesOnInMemory) {
+    testing_support::TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite3";
+    {
+        KeyValueStore first(file);
+        first.SetInt("CurrentLevel", 7);
+    }
+    const std::string before = ReadBytes(file);
+    const FilePermissionsBind permissions;
+    if (!permissions.binding()) GTEST_SKIP() << "cannot make file permissions bind here";
+    fs::permissions(file, fs::perms::none);
+    {
+        engine::LogCapture log;
+        KeyValueStore store(file, std::chrono::milliseconds(0));
+        EXPECT_FALSE(store.persistent());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "left as it is"));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "not saved"));
+        store.SetInt("CurrentLevel", 8);
+        EXPECT_EQ(store.GetInt("CurrentLevel"), 8);
+        // Nothing was read, so the run's values must never replace the file's: no retry either.
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        store.EndFrame();
+        EXPECT_FALSE(store.RetrySaving());
+    }
+    EXPECT_TRUE(AsideCopies(file).empty());
+    EXPECT_TRUE(ReadBytes(file) == before) << "the file was changed";
+    EXPECT_EQ(KeyValueStore(file).GetInt("CurrentLevel"), 7) << "the saved progress is still there";
+}
+
+TEST_F(KeyValueStoreTest, AFileThatCanBeReadButNotWrittenIsReadAndSavedOnceItCanBe) {
     struct Case {
         const char* name;
-        /// Makes the file unusable without damaging it; "" or why this cannot be done here.
+        bool inChild;  ///< The fault is a process-wide limit: run in a child.
+        /// Keeps the file from being opened for writing; "" or why this cannot be done here.
         std::function<std::string(const fs::path& file)> block;
         std::function<void(const fs::path& file)> unblock;
+        int level;  ///< The current level the store must read.
     };
     sqlite3* holder = nullptr;
+    std::unique_ptr<FilePermissionsBind> permissions;
+    const auto holdExclusively = [&holder](const fs::path& file, const char* before) {
+        if (sqlite3_open(file.c_str(), &holder) != SQLITE_OK) return std::string("cannot open");
+        sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+        sqlite3_exec(holder, before, nullptr, nullptr, nullptr);
+        return sqlite3_exec(holder, "BEGIN EXCLUSIVE; DELETE FROM kv WHERE 0;", nullptr, nullptr, nullptr) ==
+                       SQLITE_OK
+                   ? std::string()
+                   : std::string("cannot take the lock");
+    };
+    const auto release = [&holder](const fs::path&) {
+        sqlite3_close(holder);
+        holder = nullptr;
+    };
     const Case cases[] = {
-        {"unreadable (no permissions)",
-         [](const fs::path& file) -> std::string {
-             fs::permissions(file, fs::perms::none);
+        {"read-only folder", false,
+         [&permissions](const fs::path& file) -> std::string {
+             permissions = std::make_unique<FilePermissionsBind>();
+             if (!permissions->binding()) return "cannot make file permissions bind here";
+             fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
              return "";
          },
-         [](const fs::path& file) { fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write); }},
-        {"locked exclusively by another process",
-         [&holder](const fs::path& file) -> std::string {
-             sqlite3_open(file.c_str(), &holder);
-             sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; DELETE FROM kv WHERE 0;",
-                          nullptr, nullptr, nullptr);
-             return "";
+         [&permissions](const fs::path& file) {
+             fs::permissions(file.parent_path(), fs::perms::owner_all);
+             permissions.reset();
          },
-         [&holder](const fs::path&) {
-             sqlite3_close(holder);
-             holder = nullptr;
-         }},
+         7},
+        // Too small even for SQLite's shared-memory file: opening for writing fails with an I/O error.
+        {"a disk that cannot grow at the start", true,
+         [](const fs::path&) {
+             LimitFileSize(1000);
+             return std::string();
+         },
+         [](const fs::path&) { UnlimitFileSize(); }, 7},
+        {"locked exclusively by another process", false,
+         [&](const fs::path& file) { return holdExclusively(file, ""); }, release, 7},
+        {"locked exclusively by another process that saved since", false,
+         [&](const fs::path& file) {
+             return holdExclusively(file, "UPDATE kv SET value = 9 WHERE key = 'CurrentLevel'");
+         },
+         release, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,51 +472,115 @@ TEST_F(KeyValueStoreTest, AFileThatCannotBeOpenedIsLeftAsItIsAndTheRunGoesOnInMe
         {
             KeyValueStore first(file);
             first.SetInt("CurrentLevel", 7);
+            first.SetString("SelectedSkin", "gem");
         }
-        const std::string before = ReadBytes(file);
-        const FilePermissionsBind permissions;
-        if (!permissions.binding()) {
-            std::cout << "[  SKIPPED ] " << c.name << ": cannot make file permissions bind here\n";
-            continue;
-        }
-        const std::string unavailable = c.block(file);
-        ASSERT_EQ(unavailable, "");
-        {
+        const auto scenario = [&] {
+            const std::string why = c.block(file);
+            if (!why.empty()) {
+                std::cout << "[  SKIPPED ] " << c.name << ": " << why << "\n";
+                return;
+            }
             engine::LogCapture log;
-            KeyValueStore store(file);
-            EXPECT_FALSE(store.persistent());
+            KeyValueStore store(file, std::chrono::milliseconds(0));
+            EXPECT_EQ(store.GetInt("CurrentLevel"), c.level) << "the saved progress was read";
+            EXPECT_EQ(store.GetString("SelectedSkin"), "gem");
             EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
-            EXPECT_TRUE(log.Contains(LogLevel::Error, "left as it is"));
-            EXPECT_TRUE(log.Contains(LogLevel::Error, "not saved"));
-            store.SetInt("CurrentLevel", 8);
-            EXPECT_EQ(store.GetInt("CurrentLevel"), 8);
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "was read"));
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be saved"));
+            store.BeginFrame();
+            EXPECT_FALSE(store.progressSaved()) << "the game is told";
+            store.SetInt("CurrentLevel", 10);
+            store.EndFrame();
+            EXPECT_EQ(store.GetInt("CurrentLevel"), 10);
+            EXPECT_EQ(log.Count(LogLevel::Error), 1) << "the player is told once";
+
+            c.unblock(file);
+            store.EndFrame();
+            store.BeginFrame();
+            EXPECT_TRUE(store.progressSaved()) << "the file was opened once it could be";
+            EXPECT_TRUE(store.saved());
+            EXPECT_TRUE(log.Contains(LogLevel::Info, "saved again"));
+        };
+        if (c.inChild) {
+            RUN_IN_CHILD(scenario());
+        } else {
+            scenario();
         }
-        c.unblock(file);
         EXPECT_TRUE(AsideCopies(file).empty());
-        EXPECT_TRUE(ReadBytes(file) == before) << "the file was changed";
-        EXPECT_EQ(KeyValueStore(file).GetInt("CurrentLevel"), 7) << "the saved progress is still there";
+        const KeyValueStore after(file);
+        EXPECT_EQ(after.GetInt("CurrentLevel"), 10) << "what the run saved reached the file";
+        EXPECT_EQ(after.GetString("SelectedSkin"), "gem") << "and the rest is as it was";
     }
 }
 
-TEST_F(KeyValueStoreTest, ADiskThatCannotGrowAtOpenLeavesTheFileAsItIs) {
-    {
-        KeyValueStore first(file_);
-        first.SetInt("CurrentLevel", 7);
-    }
-    const std::string before = ReadBytes(file_);
-    RUN_IN_CHILD({
-        // Too small even for SQLite's shared-memory file: opening fails with an I/O error.
-        LimitFileSize(1000);
+TEST_F(KeyValueStoreTest, AnotherProgramsDatabaseIsLeftAsItIsAndTheRunGoesOnInMemory) {
+    const char* const schemas[] = {
+        "CREATE TABLE kv (name TEXT, data BLOB)",
+        "CREATE TABLE contacts (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO contacts VALUES (1, 'a')",
+        "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+        "CREATE TABLE notes (text TEXT)",
+    };
+    for (const char* schema : schemas) {
+        SCOPED_TRACE(schema);
+        testing_support::TempDir dir;
+        const fs::path file = dir.path() / "prefs.sqlite3";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const std::string before = ReadBytes(file);
         engine::LogCapture log;
-        KeyValueStore store(file_);
-        EXPECT_FALSE(store.persistent());
-        EXPECT_TRUE(log.Contains(LogLevel::Error, "left as it is"));
-        store.SetInt("CurrentLevel", 8);
-        EXPECT_EQ(store.GetInt("CurrentLevel"), 8);
-    });
-    EXPECT_TRUE(AsideCopies(file_).empty());
-    EXPECT_TRUE(ReadBytes(file_) == before) << "the file was changed";
-    EXPECT_EQ(KeyValueStore(file_).GetInt("CurrentLevel"), 7);
+        {
+            KeyValueStore store(file, std::chrono::milliseconds(0));
+            EXPECT_FALSE(store.persistent());
+            store.SetInt("CurrentLevel", 2);
+            EXPECT_EQ(store.GetInt("CurrentLevel"), 2);
+            store.EndFrame();
+        }
+        EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "another program's"));
+        EXPECT_TRUE(AsideCopies(file).empty()) << "not moved aside";
+        EXPECT_TRUE(ReadBytes(file) == before) << "the file was changed";
+        EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+    }
+}
+
+TEST_F(KeyValueStoreTest, SomethingOtherThanAFileAtTheStorePathIsRefusedBeforeOpening) {
+    struct Case {
+        const char* name;
+        const char* suffix;  ///< Where it is: the store's own path or a companion's.
+        std::function<void(const fs::path& at)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", "", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+        {"a FIFO as the write-ahead log", "-wal",
+         [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+        {"a link to a device", "", [](const fs::path& at) { fs::create_symlink("/dev/null", at); }},
+        {"a link to a device as the journal", "-journal",
+         [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        const fs::path file = dir.path() / "prefs.sqlite3";
+        const fs::path at = file.string() + c.suffix;
+        c.make(at);
+        const auto type = fs::status(at).type();
+        // A hang is a failure too: SQLite would wait on the FIFO for ever.
+        RUN_IN_CHILD({
+            alarm(20);
+            engine::LogCapture log;
+            KeyValueStore store(file, std::chrono::milliseconds(0));
+            EXPECT_FALSE(store.persistent());
+            EXPECT_TRUE(log.Contains(LogLevel::Error, at.string()));
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "not a regular file"));
+            store.SetInt("CurrentLevel", 2);
+            store.EndFrame();
+            EXPECT_EQ(store.GetInt("CurrentLevel"), 2);
+        });
+        EXPECT_EQ(fs::status(at).type(), type) << "left as it was";
+        EXPECT_EQ(fs::exists(file), c.suffix[0] != 0 ? false : true);
+    }
 }
 
 TEST_F(KeyValueStoreTest, AFolderInPlaceOfTheFileIsLeftAlone) {
@@ -597,6 +707,55 @@ TEST_F(KeyValueStoreTest, AWriteThatCannotReachTheFileIsKeptForTheRunAndSavedLat
                 });
                 break;
         }
+    }
+}
+
+TEST_F(KeyValueStoreTest, OnADiskThatCannotGrowTheLogStaysSmallAndSavingResumes) {
+    struct Case {
+        const char* name;
+        /// A second connection reads the whole time the log fills up, so checkpoints cannot empty it.
+        bool reader;
+    };
+    const Case cases[] = {{"thousands of saves in a row", false},
+                          {"a reader holding checkpoints back until the disk is full", true}};
+    constexpr rlim_t kLimit = 256 * 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        const fs::path file = dir.path() / "prefs.sqlite3";
+        RUN_IN_CHILD({
+            LimitFileSize(kLimit);
+            engine::LogCapture log;
+            KeyValueStore store(file, std::chrono::milliseconds(0));
+            sqlite3* reader = nullptr;
+            if (c.reader) {
+                ASSERT_EQ(sqlite3_open(file.c_str(), &reader), SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM kv;", nullptr, nullptr, nullptr),
+                          SQLITE_OK);
+            }
+            int last = 0;
+            for (int i = 0; i < 2000 && store.saved(); ++i) {
+                store.SetInt("CurrentLevel", i);
+                store.SetString(KeyOf("k", i % 50), std::string(500, 'v'));
+                store.EndFrame();
+                last = i;
+            }
+            if (c.reader) {
+                EXPECT_FALSE(store.saved()) << "the log filled what the disk could take";
+                sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+                sqlite3_close(reader);
+                store.EndFrame();
+            } else {
+                EXPECT_EQ(last, 1999);
+            }
+            EXPECT_TRUE(store.saved()) << "saving goes on";
+            store.SetInt("After", 1);
+            EXPECT_TRUE(store.saved());
+            EXPECT_LT(fs::file_size(file.string() + "-wal"), kLimit / 2) << "the log stays small";
+            const KeyValueStore after(file);
+            EXPECT_EQ(after.GetInt("CurrentLevel"), last);
+            EXPECT_EQ(after.GetInt("After"), 1);
+        });
     }
 }
 
