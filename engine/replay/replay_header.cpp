@@ -3,6 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
 
 #include "engine/replay/replay_error.h"
 
@@ -60,11 +64,36 @@ json ValueJson(const StoredValue& v) {
     return out;
 }
 
-StoredValue ValueFrom(const json& j) {
+/// `j[field]` as a whole number from `lo` to `hi`, checked as JSON before it is converted (a huge
+/// float has no integer value); ReplayError naming `name` otherwise.
+template <class T>
+T Whole(const json& j, const char* field, const std::string& name, T lo, T hi) {
+    const json& value = j.at(field);
+    bool inRange = false;
+    if (value.is_number_unsigned()) {
+        const auto n = value.get<std::uint64_t>();
+        inRange = std::cmp_greater_equal(n, lo) && std::cmp_less_equal(n, hi);
+    } else if (value.is_number_integer()) {
+        const auto n = value.get<std::int64_t>();
+        inRange = std::cmp_greater_equal(n, lo) && std::cmp_less_equal(n, hi);
+    }
+    if (!inRange) {
+        throw ReplayError("the replay's header holds a " + name + " that is not a whole number from " +
+                          std::to_string(lo) + " to " + std::to_string(hi) + " (" +
+                          value.dump().substr(0, 40) + ")");
+    }
+    return value.get<T>();
+}
+
+StoredValue ValueFrom(const json& j, const std::string& key) {
     StoredValue v;
-    v.type = j.at("type").get<int>();
-    v.integer = j.at("integer").get<std::int64_t>();
-    v.real = std::bit_cast<double>(j.at("real").get<std::uint64_t>());
+    const std::string of = "stored value of '" + key.substr(0, 60) + "'";
+    v.type = Whole(j, "type", of + " (its type)", std::numeric_limits<int>::min(),
+                   std::numeric_limits<int>::max());
+    v.integer = Whole(j, "integer", of, std::numeric_limits<std::int64_t>::min(),
+                      std::numeric_limits<std::int64_t>::max());
+    v.real = std::bit_cast<double>(
+        Whole(j, "real", of + " (its bits)", std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max()));
     v.null = j.at("null").get<bool>();
     v.text = j.contains("hex") ? FromHex(j.at("hex").get<std::string>()) : j.at("text").get<std::string>();
     return v;
@@ -111,25 +140,34 @@ ReplayHeader DecodeHeader(const std::string& text) {
         const json j = json::parse(text);
         ReplayHeader h;
         h.game = j.at("game").get<std::string>();
-        h.seed = j.at("seed").get<std::uint64_t>();
-        h.targetFrameRate = j.at("targetFrameRate").get<int>();
-        h.fixedDeltaTime = std::bit_cast<float>(j.at("fixedDeltaTime").get<std::uint32_t>());
+        h.seed = Whole(j, "seed", "seed", std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max());
+        h.targetFrameRate = Whole(j, "targetFrameRate", "frame rate", 1, std::numeric_limits<int>::max());
+        h.fixedDeltaTime =
+            std::bit_cast<float>(Whole(j, "fixedDeltaTime", "fixed step (its bits)", std::uint32_t{0},
+                                       std::numeric_limits<std::uint32_t>::max()));
+        if (!(std::isfinite(h.fixedDeltaTime) && h.fixedDeltaTime > 0.f))
+            throw ReplayError("the replay's header holds a fixed step that is not a finite positive time");
         const json& screen = j.at("screen");
-        h.screen = {screen.at("width").get<int>(), screen.at("height").get<int>(),
-                    screen.at("pixelScale").get<float>()};
+        // As large as a frame's Screen item may say.
+        constexpr int kLargestScreen = 1 << 16;
+        h.screen.width = Whole(screen, "width", "screen width", 1, kLargestScreen);
+        h.screen.height = Whole(screen, "height", "screen height", 1, kLargestScreen);
+        const json& scale = screen.at("pixelScale");
+        const double pixelScale = scale.is_number() ? scale.get<double>() : 0.0;
+        if (!(std::isfinite(pixelScale) && pixelScale > 0.0 &&
+              pixelScale <= std::numeric_limits<float>::max()))
+            throw ReplayError("the replay's header holds a pixel scale that is not a finite positive number");
+        h.screen.pixelScale = static_cast<float>(pixelScale);
         for (const json& flag : j.at("flags"))
             h.flags.emplace_back(flag.at(0).get<std::string>(), flag.at(1).get<std::string>());
         for (const json& entry : j.at("store")) {
             StoredKey k;
             k.key = entry.at("key").get<std::string>();
-            if (entry.contains("value")) k.value = ValueFrom(entry.at("value"));
+            if (entry.contains("value")) k.value = ValueFrom(entry.at("value"), k.key);
             h.store.push_back(std::move(k));
         }
         for (const auto& [path, digest] : j.at("assets").items())
             h.assets.push_back({path, digest.get<std::string>()});
-        if (h.targetFrameRate <= 0 || !(h.fixedDeltaTime > 0.f) || h.screen.width <= 0 ||
-            h.screen.height <= 0)
-            throw ReplayError("the replay's header holds values out of range");
         return h;
     } catch (const json::exception& e) {
         throw ReplayError(std::string("the replay's header cannot be read: ") + e.what());

@@ -2,26 +2,18 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "engine/replay/byte_writer.h"
+#include "engine/replay/crc.h"
 #include "engine/replay/frame_codec.h"
 #include "engine/replay/replay_error.h"
+#include "engine/replay/replay_file.h"
 #include "engine/replay/replay_format.h"
 
 namespace engine::replay {
-
-namespace {
-
-std::uint32_t Crc(const std::string& bytes) {
-    return static_cast<std::uint32_t>(
-        crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-}
-
-}  // namespace
 
 ReplayWriter::ReplayWriter(const std::filesystem::path& file, const ReplayHeader& header) : path_(file) {
     fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -32,7 +24,7 @@ ReplayWriter::ReplayWriter(const std::filesystem::path& file, const ReplayHeader
     ByteWriter w(start);
     w.PutU32(static_cast<std::uint32_t>(json.size()));
     start += json;
-    w.PutU32(Crc(json));
+    w.PutU32(Crc32(json));
     if (!WriteAll(start)) {
         const std::string why = error_;
         ::close(fd_);
@@ -71,12 +63,18 @@ void ReplayWriter::AppendBlock(const std::string& payload) {
     ByteWriter w(pending_);
     w.PutVarint(payload.size());
     pending_ += payload;
-    w.PutU32(Crc(payload));
+    w.PutU32(Crc32(payload));
 }
 
 bool ReplayWriter::Flush() {
     EndEmptyRun();
     if (pending_.empty() || fd_ < 0) return error_.empty();
+    // A file beyond the largest a replay may be could not be replayed: it ends between two frames
+    // instead, as a killed run's does.
+    if (error_.empty() && written_ + pending_.size() > ReplayFile::kLargestFile) {
+        error_ =
+            "it reached the " + std::to_string(ReplayFile::kLargestFile >> 20) + " MiB a replay may have";
+    }
     const bool ok = WriteAll(pending_);
     pending_.clear();
     return ok;
@@ -108,6 +106,7 @@ bool ReplayWriter::WriteAll(const std::string& bytes) {
         }
         done += static_cast<std::size_t>(n);
     }
+    written_ += bytes.size();
     return true;
 }
 

@@ -24,7 +24,8 @@ class ReplayWriter {
 
     /// Adds the next frame; it reaches the file at the next Flush.
     void Append(const FrameRecord& frame);
-    /// Writes every frame appended so far; false once a write has failed.
+    /// Writes every frame appended so far; false once a write has failed or the file would grow
+    /// beyond ReplayFile::kLargestFile (it then ends at its last whole frame).
     bool Flush();
     /// Writes what waits and the end block, then closes; false when any write failed.
     bool Close();
@@ -47,6 +48,7 @@ class ReplayWriter {
     std::string scratch_;
     std::uint64_t frames_ = 0;
     std::uint64_t emptyRun_ = 0;
+    std::uintmax_t written_ = 0;  ///< Bytes in the file so far.
     std::string error_;
 };
 

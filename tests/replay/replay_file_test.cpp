@@ -2,16 +2,23 @@
 // format, damaged or cut off is refused with a message naming the frame where it breaks; a file
 // whose recording run was killed between two frames reads up to its last frame; a replay made by
 // another build is refused naming what differs.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <limits>
 
-#include <zlib.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/replay/asset_digest.h"
 #include "engine/replay/build_check.h"
 #include "engine/replay/byte_reader.h"
 #include "engine/replay/byte_writer.h"
+#include "engine/replay/crc.h"
+#include "engine/replay/frame_codec.h"
 #include "engine/replay/replay_error.h"
 #include "engine/replay/replay_file.h"
 #include "engine/replay/replay_writer.h"
@@ -121,9 +128,30 @@ class ReplayFileTest : public ::testing::Test {
         ByteWriter w(out);
         w.PutVarint(payload.size());
         out += payload;
-        w.PutU32(static_cast<std::uint32_t>(
-            crc32(0L, reinterpret_cast<const Bytef*>(payload.data()), static_cast<uInt>(payload.size()))));
+        w.PutU32(Crc32(payload));
         return out;
+    }
+
+    /// The bytes of a file: the sample's magic line and header, then `blocks`.
+    static std::string WithBlocks(const std::vector<std::string>& blocks) {
+        std::string out = "RINGFALL REPLAY 1\n";
+        const std::string json = EncodeHeader(SampleHeader());
+        ByteWriter w(out);
+        w.PutU32(static_cast<std::uint32_t>(json.size()));
+        out += json;
+        w.PutU32(Crc32(json));
+        for (const std::string& block : blocks)
+            out += block;
+        return out;
+    }
+
+    /// A block of `item` followed by the varint `n` (a run of empty frames, the end).
+    static std::string CountBlock(std::uint8_t item, std::uint64_t n) {
+        std::string payload;
+        ByteWriter w(payload);
+        w.PutU8(item);
+        w.PutVarint(n);
+        return Block(payload);
     }
 
     testing_support::TempDir dir_{"ringfall-replay-file"};
@@ -135,7 +163,7 @@ TEST_F(ReplayFileTest, WhatIsWrittenReadsBackExactlyFrameForFrame) {
     const ReplayFile file = ReplayFile::Parse(bytes, "sample");
     EXPECT_TRUE(file.complete);
     EXPECT_EQ(file.header, SampleHeader());
-    EXPECT_EQ(file.frames, SampleFrames());
+    EXPECT_EQ(file.frames, FrameSequence(SampleFrames()));
     EXPECT_EQ(Blocks(bytes).size(), 5u)
         << "frame 1, the three empty frames in one block, frames 5 and 6, the end";
 }
@@ -143,7 +171,7 @@ TEST_F(ReplayFileTest, WhatIsWrittenReadsBackExactlyFrameForFrame) {
 TEST_F(ReplayFileTest, ARunKilledBetweenTwoFramesLeavesAReplayOfEveryFrameBefore) {
     const ReplayFile file = ReplayFile::Parse(Written(false), "killed");
     EXPECT_FALSE(file.complete);
-    EXPECT_EQ(file.frames, SampleFrames());
+    EXPECT_EQ(file.frames, FrameSequence(SampleFrames()));
     // Cut at a block boundary by hand too: the frames before it, and no more.
     const std::string bytes = Written();
     const ReplayFile cut = ReplayFile::Parse(bytes.substr(0, Blocks(bytes)[2]), "cut");
@@ -208,6 +236,162 @@ TEST_F(ReplayFileTest, BrokenFilesAreRefusedWithWhereTheyBreak) {
             EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message));
         }
     }
+}
+
+TEST_F(ReplayFileTest, RunsOfEmptyFramesTakeNoMemoryWhateverTheyCount) {
+    // About a year of frames at 60 a second in a few bytes, then one frame with something in it.
+    constexpr std::uint64_t kRun = 1'800'000'000;
+    FrameRecord last;
+    last.urls = {{"https://example.org/", true}};
+    std::string lastPayload;
+    EncodeFrame(last, lastPayload);
+    const std::string bytes =
+        WithBlocks({CountBlock(0x7E, kRun), Block(lastPayload), CountBlock(0x7F, kRun + 1)});
+    const ReplayFile file = ReplayFile::Parse(bytes, "long");
+    EXPECT_TRUE(file.complete);
+    ASSERT_EQ(file.frames.size(), kRun + 1);
+    EXPECT_TRUE(file.frames[0].empty());
+    EXPECT_TRUE(file.frames[kRun - 1].empty());
+    EXPECT_EQ(file.frames[kRun], last);
+    // Runs that add up to more frames than any run could have are damage.
+    try {
+        ReplayFile::Parse(WithBlocks({CountBlock(0x7E, kRun), CountBlock(0x7E, kRun)}), "f");
+        ADD_FAILURE() << "read without complaint";
+    } catch (const ReplayError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("is damaged in frame 1800000001 (a run of empty frames"));
+    }
+}
+
+TEST_F(ReplayFileTest, OnlyARegularFileOfAReplaysSizeIsRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& at)> make;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+         "cannot read the replay '%': it is a FIFO, not a file"},
+        {"a device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+         "cannot read the replay '%': it is a character device, not a file"},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); },
+         "cannot read the replay '%': it is a folder, not a file"},
+        {"a file larger than any replay",
+         [](const fs::path& at) {
+             std::ofstream(at) << "RINGFALL REPLAY 1\n";
+             fs::resize_file(at, ReplayFile::kLargestFile + 1);
+         },
+         "the replay '%' holds 33554433 bytes, more than the 32 MiB a replay may have"},
+        {"a large file that is not a replay",
+         [](const fs::path& at) {
+             std::ofstream(at) << "not a replay at all\n";
+             fs::resize_file(at, ReplayFile::kLargestFile - 1);
+         },
+         "'%' is not a Ringfall replay"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path at = dir_.path() / c.name;
+        c.make(at);
+        std::string message = c.message;
+        message.replace(message.find('%'), 1, at.string());
+        // In a child: a read that waits for ever on the FIFO fails the test instead of hanging it.
+        EXPECT_EXIT(
+            {
+                alarm(20);
+                try {
+                    ReplayFile::Read(at);
+                    std::fprintf(stderr, "read without complaint\n");
+                } catch (const ReplayError& e) {
+                    std::fprintf(stderr, "%s\n", e.what());
+                    std::_Exit(3);
+                }
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(3), ::testing::HasSubstr(message));
+    }
+}
+
+TEST_F(ReplayFileTest, AWriterStopsAtTheLargestReplayAndLeavesAFileThatReads) {
+    const fs::path path = dir_.path() / "long.replay";
+    ReplayWriter writer(path, SampleHeader());
+    FrameRecord frame;
+    frame.urls = {{std::string(1 << 20, 'u'), true}};
+    std::size_t appended = 0;
+    while (appended < 40 && writer.Flush()) {
+        writer.Append(frame);
+        ++appended;
+    }
+    EXPECT_LT(appended, 40u);
+    EXPECT_THAT(writer.error(), ::testing::HasSubstr("reached the 32 MiB a replay may have"));
+    EXPECT_FALSE(writer.Close());
+    EXPECT_LE(fs::file_size(path), ReplayFile::kLargestFile);
+    const ReplayFile file = ReplayFile::Read(path);
+    EXPECT_FALSE(file.complete);
+    EXPECT_EQ(file.frames.size(), appended - 1) << "every frame written before the limit";
+}
+
+TEST_F(ReplayFileTest, AForgedHeaderIsRefusedNamingTheFieldThatIsWrong) {
+    const nlohmann::json good = nlohmann::json::parse(EncodeHeader(SampleHeader()));
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json& j)> forge;
+        const char* message;
+    };
+    const auto inf = std::bit_cast<std::uint32_t>(std::numeric_limits<float>::infinity());
+    const auto nan = std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN());
+    const Case cases[] = {
+        {"a seed that is a huge float", [](nlohmann::json& j) { j["seed"] = 1e300; }, "a seed that is not"},
+        {"a negative seed", [](nlohmann::json& j) { j["seed"] = -1; }, "a seed that is not"},
+        {"a frame rate that is a huge float", [](nlohmann::json& j) { j["targetFrameRate"] = 1e300; },
+         "a frame rate that is not"},
+        {"a frame rate of no frames", [](nlohmann::json& j) { j["targetFrameRate"] = 0; },
+         "a frame rate that is not"},
+        {"a frame rate beyond an int", [](nlohmann::json& j) { j["targetFrameRate"] = 4294967356u; },
+         "a frame rate that is not"},
+        {"a frame rate as text", [](nlohmann::json& j) { j["targetFrameRate"] = "60"; },
+         "a frame rate that is not"},
+        {"an infinite step", [&](nlohmann::json& j) { j["fixedDeltaTime"] = inf; },
+         "a fixed step that is not"},
+        {"a step that is not a number", [&](nlohmann::json& j) { j["fixedDeltaTime"] = nan; },
+         "a fixed step that is not"},
+        {"a step of no time", [](nlohmann::json& j) { j["fixedDeltaTime"] = 0; }, "a fixed step that is not"},
+        {"a negative step",
+         [](nlohmann::json& j) { j["fixedDeltaTime"] = std::bit_cast<std::uint32_t>(-0.02f); },
+         "a fixed step that is not"},
+        {"step bits that are a huge float", [](nlohmann::json& j) { j["fixedDeltaTime"] = 1e300; },
+         "a fixed step (its bits) that is not"},
+        {"a zero pixel scale", [](nlohmann::json& j) { j["screen"]["pixelScale"] = 0; },
+         "a pixel scale that is not"},
+        {"a pixel scale beyond a float", [](nlohmann::json& j) { j["screen"]["pixelScale"] = 1e300; },
+         "a pixel scale that is not"},
+        {"a huge screen", [](nlohmann::json& j) { j["screen"]["width"] = 1e300; },
+         "a screen width that is not"},
+        {"a screen wider than any", [](nlohmann::json& j) { j["screen"]["width"] = 100000; },
+         "a screen width that is not a whole number from 1 to 65536"},
+        {"a screen of no height", [](nlohmann::json& j) { j["screen"]["height"] = 0; },
+         "a screen height that is not"},
+        {"a stored integer that is a huge float",
+         [](nlohmann::json& j) { j["store"][0]["value"]["integer"] = -1e300; },
+         "a stored value of 'CurrentLevel' that is not"},
+        {"a stored type that is a huge float",
+         [](nlohmann::json& j) { j["store"][0]["value"]["type"] = 1e300; },
+         "a stored value of 'CurrentLevel' (its type) that is not"},
+        {"stored float bits that are negative",
+         [](nlohmann::json& j) { j["store"][1]["value"]["real"] = -5; },
+         "a stored value of 'Volume' (its bits) that is not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json forged = good;
+        c.forge(forged);
+        try {
+            DecodeHeader(forged.dump());
+            ADD_FAILURE() << "read without complaint";
+        } catch (const ReplayError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message));
+        }
+    }
+    EXPECT_EQ(DecodeHeader(good.dump()), SampleHeader()) << "the header as written reads";
 }
 
 TEST_F(ReplayFileTest, AFileThatCannotBeReadOrWrittenSaysSo) {

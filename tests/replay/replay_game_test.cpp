@@ -9,6 +9,7 @@
 #include "engine/replay/replay_file.h"
 #include "engine/replay/replay_player.h"
 #include "engine/replay/replay_recorder.h"
+#include "engine/replay/replay_writer.h"
 #include "engine/store/key_value_store.h"
 #include "game/gameplay/level_manager.h"
 #include "game/progress/game_manager.h"
@@ -173,6 +174,36 @@ TEST_F(ReplayGameTest, NetworksThatAnswerOtherwiseThanRecordedAreADivergenceAtTh
     EXPECT_THAT(divergence, ::testing::HasSubstr("frame " + std::to_string(played)));
     EXPECT_THAT(divergence, ::testing::HasSubstr("loaded"));
     EXPECT_THAT(divergence, ::testing::HasSubstr("load_failed"));
+}
+
+TEST_F(ReplayGameTest, AnAddressTheRecordingOpenedAndTheRunDoesNotIsADivergenceAtItsFrame) {
+    GameRunSettings s;
+    s.autoplay = true;
+    s.dataDir = Path("data");
+    s.record = Path("run.replay");
+    {
+        GameRun run(s);
+        for (int i = 0; i < 120; ++i)
+            run.Frame();
+    }
+    // The recording says the game opened an address in frame 60 (and another later); the run opens none.
+    const auto recorded = engine::replay::ReplayFile::Read(Path("run.replay"));
+    {
+        engine::replay::ReplayWriter forged(Path("forged.replay"), recorded.header);
+        std::size_t index = 0;
+        for (engine::replay::FrameRecord frame : recorded.frames) {
+            if (index == 59 || index == 90) frame.urls.push_back({"https://example.org/privacy", true});
+            forged.Append(frame);
+            ++index;
+        }
+        ASSERT_TRUE(forged.Close());
+    }
+    std::string divergence;
+    const std::size_t played = Replay(Path("forged.replay"), Path("replayed.jsonl"), &divergence);
+    EXPECT_EQ(played, 60u) << "the replay stops where it no longer matches";
+    EXPECT_THAT(
+        divergence,
+        ::testing::HasSubstr("frame 60: the recording opened https://example.org/privacy, the run did not"));
 }
 
 }  // namespace
