@@ -1,13 +1,19 @@
 #include "app/command_line.h"
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <limits>
+#include <system_error>
+#include <utility>
 
 #include "app/scene_registry.h"
+#include "engine/platform/core_services.h"
 #include "engine/platform/platform.h"
+#include "engine/store/key_value_store.h"
 #include "game/gameplay/level_manager.h"
 #include "simulated/adnetworks/ad_override.h"
 
@@ -21,6 +27,56 @@ std::optional<std::uint64_t> ParseSeed(const std::string& text) {
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
     return value;
+}
+
+/// Refuses an empty path: `--replay ''` would otherwise play a live game, `--data-dir ''` use the
+/// default folder, and so on.
+const CLI::Validator kNonEmptyPath(
+    [](std::string& text) { return text.empty() ? std::string("the path cannot be empty") : std::string(); },
+    "PATH");
+
+/// Whether `a` and `b` name one file: the same path once links and dots are resolved, or, where
+/// both exist, the same file on the same device (hard links).
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec1, ec2;
+    // Absolute first: of a relative path whose first folder is missing nothing would be resolved.
+    const std::filesystem::path ca =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec1), ec1);
+    const std::filesystem::path cb =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec2), ec2);
+    if (!ec1 && !ec2 && ca == cb) return true;
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+/// Refuses output files that are the saved progress (the store or one of SQLite's files beside it)
+/// or another file flag's: writing one would wipe the progress, or mix two files into one.
+void CheckFilesApart(const std::vector<std::pair<const char*, std::filesystem::path>>& outputs,
+                     const std::vector<std::pair<const char*, std::filesystem::path>>& inputs,
+                     const std::filesystem::path& dataDir) {
+    const std::filesystem::path store = engine::StoreFile(dataDir);
+    std::vector<std::filesystem::path> progress = engine::KeyValueStore::CompanionsOf(store);
+    progress.insert(progress.begin(), store);
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const auto& [flag, path] = outputs[i];
+        if (path.empty()) continue;
+        for (const std::filesystem::path& kept : progress) {
+            if (!SameFile(path, kept)) continue;
+            throw CLI::ValidationError(flag, "'" + path.string() + "' is the saved progress ('" +
+                                                 kept.string() +
+                                                 "'); writing it would destroy it (choose another file)");
+        }
+        std::vector<std::pair<const char*, std::filesystem::path>> others(outputs.begin() + i + 1,
+                                                                          outputs.end());
+        others.insert(others.end(), inputs.begin(), inputs.end());
+        for (const auto& [otherFlag, otherPath] : others) {
+            if (otherPath.empty() || !SameFile(path, otherPath)) continue;
+            throw CLI::ValidationError(flag, "'" + path.string() + "' is also the file of " + otherFlag +
+                                                 "; give each its own file");
+        }
+    }
 }
 
 }  // namespace
@@ -63,10 +119,13 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                                : "expected a whole number from 0 to 18446744073709551615, got " + text;
                 },
                 "UINT64"));
-    CLI::Option* dataDirOption = app.add_option(
-        "--data-dir", dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/ringfall)");
+    CLI::Option* dataDirOption =
+        app.add_option("--data-dir", dataDir,
+                       "Folder of the saved progress (default: $XDG_DATA_HOME/ringfall)")
+            ->check(kNonEmptyPath);
     app.add_option("--assets", assetsDir,
                    "Folder of the settings assets (default: assets/resources next to the program)")
+        ->check(kNonEmptyPath)
         ->check(CLI::ExistingDirectory);
     CLI::Option* platformOption =
         app.add_option("--platform", options.platform, "Platform to behave as")
@@ -82,9 +141,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     CLI::Option* levelOption =
         app.add_option("--level", level, "Start at this level (stored as the current level)")
             ->check(CLI::Range(1, LevelManager::MAX_LEVEL));
-    app.add_option("--trace", trace, "Write the game's events to this file as JSON Lines");
-    app.add_option("--screenshot", screenshot,
-                   "Render --frames frames (default 30), write this PNG and exit");
+    app.add_option("--trace", trace, "Write the game's events to this file as JSON Lines")
+        ->check(kNonEmptyPath);
+    app.add_option("--screenshot", screenshot, "Render --frames frames (default 30), write this PNG and exit")
+        ->check(kNonEmptyPath);
     CLI::Option* sceneOption =
         app.add_option("--scene", options.scene, "Scene to start in (\"showcase\": the renderer's showcase)");
     const char* adsHelp =
@@ -121,11 +181,14 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 
     std::string record, replay;
     CLI::Option* recordOption =
-        app.add_option("--record", record, "Write a replay of this run to FILE, as the run goes");
-    CLI::Option* replayOption = app.add_option(
-        "--replay", replay,
-        "Replay FILE from its starting state in a temporary store: headless with --headless, else in a "
-        "window; --trace, --screenshot and --frames work as in play");
+        app.add_option("--record", record, "Write a replay of this run to FILE, as the run goes")
+            ->check(kNonEmptyPath);
+    CLI::Option* replayOption =
+        app.add_option(
+               "--replay", replay,
+               "Replay FILE from its starting state in a temporary store: headless with --headless, else in "
+               "a window; --trace, --screenshot and --frames work as in play")
+            ->check(kNonEmptyPath);
     // A replay's run is the recorded one: what shapes it comes from the file.
     for (CLI::Option* shaping :
          {seedOption, autoplayOption, levelsOption, levelOption, sceneOption, platformOption, consentOption,
@@ -140,6 +203,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                                                        options.scene +
                                                        "' has none (leave out --scene to play)");
         }
+        CheckFilesApart({{"--trace", trace}, {"--record", record}, {"--screenshot", screenshot}},
+                        {{"--replay", replay}}, dataDir);
     } catch (const CLI::ParseError& e) {
         result.exitCode = app.exit(e);
         return result;

@@ -152,6 +152,18 @@ int Run(const AppOptions& given) {
     config.platform = options.platform;
     engine::Engine engine(config);
     engine::InstallCoreServices(engine);
+    // A broken settings asset fails the run as a scene that cannot be built does (the game would
+    // play on with defaults, or without the broken part).
+    std::string assetFailure;
+    const auto assetBroken = [&](const std::string& name, const std::string& error) {
+        if (!assetFailure.empty()) return;
+        assetFailure = "the settings asset '" + name + "' is broken: " + error;
+        engine.RequestQuit();
+    };
+    engine::Assets& assets = engine.Service<engine::Assets>();
+    // The core services load their own (the application's names) before anyone could listen.
+    if (const auto& first = assets.firstFailure()) assetBroken(first->first, first->second);
+    const engine::Subscription assetFailed = assets.loadFailed.Subscribe(assetBroken);
     if (replay) {
         const std::string mismatch = engine::replay::DescribeBuildMismatch(
             replay->header, GameVersion(), engine.Service<engine::Assets>().root());
@@ -258,6 +270,10 @@ int Run(const AppOptions& given) {
         std::fprintf(stderr, "ringfall: %s\n", buildFailure.c_str());
         code = 1;
     }
+    if (!assetFailure.empty()) {
+        std::fprintf(stderr, "ringfall: %s\n", assetFailure.c_str());
+        code = 1;
+    }
     if (reporter && reporter->stalled()) code = 1;  // the reporter said which level
     if (trace && !trace->Close()) {
         std::fprintf(stderr, "ringfall: the trace '%s' is incomplete.\n", options.trace.c_str());
@@ -281,6 +297,13 @@ int main(int argc, char** argv) {
         std::fputs(
             "No display found; running the headless demo instead: the autopilot plays, one line per level.\n",
             stderr);
+    }
+    if (!options.screenshot.empty() && commandLine.options.headless) {
+        std::fputs(
+            "ringfall: --screenshot renders its frames and --headless renders nothing: leave out --headless "
+            "(without a display, SDL_VIDEODRIVER=offscreen renders off screen).\n",
+            stderr);
+        return 1;
     }
     if (!options.screenshot.empty() && options.headless) {
         std::fputs("ringfall: --screenshot needs a display (or SDL_VIDEODRIVER=offscreen).\n", stderr);

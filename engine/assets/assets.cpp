@@ -202,11 +202,17 @@ SettingsAsset* Assets::LoadAsset(const std::string& name, const Factory& fallbac
         cache_.emplace(name, std::move(asset));
         return result;
     } catch (const AssetError& e) {
-        if (!loading_.empty()) throw;
-        Log::Error("Could not load asset '" + name + "': " + e.what());
+        if (!loading_.empty()) {
+            Told(name, e.what());
+            throw;
+        }
+        Failed("load", name, e.what());
     } catch (const std::exception& e) {
-        if (!loading_.empty()) throw AssetError(file + ": " + e.what());
-        Log::Error("Could not load asset '" + name + "': " + file + ": " + e.what());
+        if (!loading_.empty()) {
+            Told(name, file + ": " + e.what());
+            throw AssetError(file + ": " + e.what());
+        }
+        Failed("load", name, file + ": " + e.what());
     }
     return nullptr;
 }
@@ -221,9 +227,9 @@ bool Assets::Read(const std::string& name, const std::function<void(const AssetR
         read(AssetReader(document, file, ""));
         return true;
     } catch (const AssetError& e) {
-        Log::Error("Could not read asset '" + name + "': " + e.what());
+        Failed("read", name, e.what());
     } catch (const std::exception& e) {
-        Log::Error("Could not read asset '" + name + "': " + file + ": " + e.what());
+        Failed("read", name, file + ": " + e.what());
     }
     return false;
 }
@@ -232,8 +238,21 @@ void Assets::ReportWrongType(const std::string& name, const SettingsAsset& asset
                              const std::type_info& wanted) const {
     const std::string message = PathOf(name + ".json").string() + ": asset '" + name + "' is a " +
                                 ReadableName(typeid(asset).name()) + ", not a " + ReadableName(wanted.name());
-    if (!loading_.empty()) throw AssetError(message);
-    Log::Error("Could not load asset '" + name + "': " + message);
+    if (!loading_.empty()) {
+        Told(name, message);
+        throw AssetError(message);
+    }
+    Failed("load", name, message);
+}
+
+void Assets::Failed(const char* what, const std::string& name, const std::string& error) const {
+    Log::Error(std::string("Could not ") + what + " asset '" + name + "': " + error);
+    Told(name, error);
+}
+
+void Assets::Told(const std::string& name, const std::string& error) const {
+    if (!firstFailure_) firstFailure_.emplace(name, error);
+    loadFailed.Raise(name, error);
 }
 
 std::filesystem::path ResolveAssetsDir(const std::filesystem::path& override) {

@@ -8,16 +8,19 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/asset_reader.h"
 #include "engine/assets/settings_asset.h"
 #include "engine/core/engine.h"
+#include "engine/core/event.h"
 #include "engine/core/subsystem.h"
 
 namespace engine {
@@ -61,15 +64,28 @@ class Assets : public Subsystem {
     /// True when `name` is in the cache.
     bool IsLoaded(const std::string& name) const { return cache_.count(name) != 0; }
 
+    /// Raised with the asset's name and the error (naming file and field) whenever a load or a
+    /// read fails, inside another asset's load too (which may go on without it), so that a host
+    /// can treat any broken asset as a failed run.
+    Event<Assets, const std::string&, const std::string&> loadFailed;
+    /// The first failure loadFailed told of (asset name, error), for a host that listens only once
+    /// the services are up; nothing while every load has succeeded.
+    const std::optional<std::pair<std::string, std::string>>& firstFailure() const { return firstFailure_; }
+
   private:
     SettingsAsset* LoadAsset(const std::string& name, const Factory& fallback);
     void ReportWrongType(const std::string& name, const SettingsAsset& asset,
                          const std::type_info& wanted) const;
+    /// Logs that `what` ("load", "read") of `name` failed and tells of it (see Told).
+    void Failed(const char* what, const std::string& name, const std::string& error) const;
+    /// Keeps the first failure and raises loadFailed.
+    void Told(const std::string& name, const std::string& error) const;
     static void Register(const std::string& typeName, std::type_index type, Factory factory);
 
     std::filesystem::path root_;
     std::unordered_map<std::string, std::unique_ptr<SettingsAsset>> cache_;
     std::vector<std::string> loading_;  ///< Names being built, outermost first (cycle guard).
+    mutable std::optional<std::pair<std::string, std::string>> firstFailure_;
 };
 
 template <class T>

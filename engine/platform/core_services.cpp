@@ -13,7 +13,7 @@ namespace engine {
 
 void InstallCoreServices(Engine& engine) {
     const EngineConfig& config = engine.config();
-    engine.AddService<KeyValueStore>(ResolveDataDir(config.dataDir) / "prefs.sqlite3");
+    engine.AddService<KeyValueStore>(StoreFile(config.dataDir));
     Assets& assets = engine.AddService<Assets>(ResolveAssetsDir(config.assetsDir));
     const ApplicationNames names = ApplicationIdentity::Load(&assets);
     Platform& platform = engine.AddService<Platform>(config.platform, names.identifier);
@@ -22,6 +22,10 @@ void InstallCoreServices(Engine& engine) {
     // Before the dispatcher: the bridge's frame start waits for the Android UI thread.
     engine.AddService<android::AndroidJavaBridge>(platform.platform(), names);
     engine.AddService<MainThreadDispatcher>();
+}
+
+std::filesystem::path StoreFile(const std::filesystem::path& dataDir) {
+    return ResolveDataDir(dataDir) / "prefs.sqlite3";
 }
 
 }  // namespace engine

@@ -111,6 +111,10 @@ KeyValueStore::KeyValueStore(std::filesystem::path file, std::chrono::millisecon
     allSaved_.store(progressSaved_, std::memory_order_release);
 }
 
+std::vector<std::filesystem::path> KeyValueStore::CompanionsOf(const std::filesystem::path& file) {
+    return {file.string() + "-wal", file.string() + "-shm", file.string() + "-journal"};
+}
+
 KeyValueStore::~KeyValueStore() {
     std::lock_guard lock(mutex_);
     if (persistent_ && Pending()) {
@@ -134,8 +138,9 @@ void KeyValueStore::Open() {
         return;
     }
     // SQLite would wait for ever on a FIFO, and write into a device: neither is opened at all.
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        const std::filesystem::path path = file_.string() + suffix;
+    std::vector<std::filesystem::path> files = CompanionsOf(file_);
+    files.insert(files.begin(), file_);
+    for (const std::filesystem::path& path : files) {
         const std::string what = NotARegularFile(path);
         if (what.empty()) continue;
         Log::Error("Key-value store: '" + path.string() + "' is " + what +
@@ -334,9 +339,9 @@ std::filesystem::path KeyValueStore::MoveAside(const std::string& reason) {
         return {};
     }
     // A journal left from the old file must go with it: SQLite would replay it into the new one.
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const std::filesystem::path companion = file_.string() + suffix;
+    for (const std::filesystem::path& companion : CompanionsOf(file_)) {
         if (!Exists(companion)) continue;
+        const std::string suffix = companion.string().substr(file_.string().size());
         std::filesystem::rename(companion, aside.string() + suffix, ec);
         if (ec) {
             Log::Error("Key-value store: could not move '" + companion.string() + "' aside (" + ec.message() +

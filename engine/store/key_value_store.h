@@ -76,6 +76,9 @@ class KeyValueStore : public Subsystem {
     /// Removes every key.
     void DeleteAll();
 
+    /// The files SQLite keeps beside a store's `file`: its log, shared memory and journal.
+    static std::vector<std::filesystem::path> CompanionsOf(const std::filesystem::path& file);
+
     /// The file the store was asked to use (also when it had to fall back to memory).
     const std::filesystem::path& path() const { return file_; }
     /// False when the file could not be used at all: values then last only for this run (an error

@@ -68,6 +68,10 @@ std::optional<AdOverride> ParseAdOverride(std::string_view text, std::string* er
     const char* first = valueText.data();
     const char* last = first + valueText.size();
     const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec == std::errc::result_out_of_range && end == last) {
+        Fail(error, std::string("'").append(valueText).append("' is out of range for ").append(key));
+        return std::nullopt;
+    }
     if (valueText.empty() || ec != std::errc() || end != last || !std::isfinite(value)) {
         // Appended rather than "'" + text: g++ 12 sees a false overlap (-Wrestrict) in the latter at -O3.
         Fail(error, std::string("'").append(valueText).append("' is not a number"));
