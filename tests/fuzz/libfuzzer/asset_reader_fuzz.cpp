@@ -62,7 +62,9 @@ void Walk(const engine::AssetReader& reader, int depth) {
 /// A folder of this process for the one asset file each input becomes, removed at exit.
 class Folder {
   public:
-    Folder() : path_(std::filesystem::temp_directory_path() / ("ringfall-fuzz-assets-" + std::to_string(::getpid()))) {
+    Folder()
+        : path_(std::filesystem::temp_directory_path() /
+                ("ringfall-fuzz-assets-" + std::to_string(::getpid()))) {
         engine::Log::SetConsoleEnabled(false);
         std::filesystem::create_directories(path_);
     }
