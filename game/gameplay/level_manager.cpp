@@ -180,8 +180,10 @@ void LevelManager::OverTheGame(bool won) {
     ::Player& player = *_player;
     if (player.Active()) player.SetActive(false);
     state_ = State::Over;
-    // The won level is stored, and the next one asked for, before anyone hears of the win: a
-    // process killed right after the announcement, or a listener that fails, loses nothing.
+    // What the end changes in the saved progress (the next level after a win, a beaten best score
+    // after a loss, the count of ended levels) is stored, and the next level asked for, before
+    // anyone hears of it: a process killed right after the announcement, or a listener that
+    // fails, loses nothing.
     if (won) {
         if (engine::Camera* camera = engine::Camera::main())
             PlaySoundEffect(_winClip, camera->transform().position(), 0.6f);
@@ -190,6 +192,13 @@ void LevelManager::OverTheGame(bool won) {
         LateCall::Create(&gameObject()).CallAfter(kReloadDelaySeconds, [next] {
             GameManager::LoadGame(next);
         });
+    } else {
+        bestScoreBefore_ = GameManager::BestScore();
+        if (_score > bestScoreBefore_) GameManager::SetBestScore(_score);
+    }
+    if (!endCounted_) {
+        endCounted_ = true;
+        GameManager::CountLevelEnded();
     }
     LevelOver.Raise(won);
 }

@@ -68,6 +68,9 @@ class LevelManager : public engine::Component {
     int TotalStageCount() const { return totalStageCount_; }
     State CurrentState() const { return state_; }
     int PlayCount() const { return playCount_; }
+    /// The best score stored before the level's last loss (which stores a beaten one before it is
+    /// announced): what the failed panel tells a new record by.
+    int BestScoreBefore() const { return bestScoreBefore_; }
     /// Share of the level's stages taken or broken; 0 before the stages are counted.
     float Progress() const;
     engine::Color BallNormalColor() const;
@@ -106,6 +109,8 @@ class LevelManager : public engine::Component {
     int playCount_ = 1;
     int _comboCount = 0;
     int _score = 0;
+    int bestScoreBefore_ = 0;
+    bool endCounted_ = false;  ///< A continued level that ends again counts once.
     ::Theme _theme;
     engine::SubscriptionSet subscriptions_;
 };

@@ -1,5 +1,7 @@
 #include "game/progress/game_manager.h"
 
+#include <limits>
+
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/errors.h"
@@ -30,6 +32,15 @@ int GameManager::CurrentLevel() {
 
 void GameManager::SetCurrentLevel(int value) {
     PrefManager::SetInt(kCurrentLevelKey, value);
+}
+
+int GameManager::LevelsEnded() {
+    return PrefManager::GetInt(LEVELS_ENDED_KEY, 0);
+}
+
+void GameManager::CountLevelEnded() {
+    const int ended = LevelsEnded();
+    if (ended < std::numeric_limits<int>::max()) PrefManager::SetInt(LEVELS_ENDED_KEY, ended + 1);
 }
 
 void GameManager::LoadGame(const ::LevelStartData& data) {

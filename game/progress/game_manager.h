@@ -18,6 +18,12 @@ class GameManager : public Singleton<GameManager>, public IInitializable {
     /// Stored level number ("CurrentLevel", 1 when absent).
     static int CurrentLevel();
     static void SetCurrentLevel(int value);
+    /// The key the count of ended levels is kept under.
+    static constexpr const char* LEVELS_ENDED_KEY = "LevelsEnded";
+    /// Levels ended so far, won or lost, in this run and those before (0 when none is stored).
+    static int LevelsEnded();
+    /// Adds one to LevelsEnded (it stays at the largest int).
+    static void CountLevelEnded();
     /// Start data of the next load of the game scene (process lifetime only).
     static const ::LevelStartData& LevelStartData() { return levelStartData_; }
     /// Raised with the new best score whenever one is stored.

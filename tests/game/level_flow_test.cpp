@@ -34,17 +34,21 @@ class LevelFlowTest : public GameTest {
   protected:
     std::filesystem::path StoreFile() const { return dataDir() / "prefs.sqlite3"; }
 
-    /// "CurrentLevel" as the file on disk holds it, read past the running store.
-    std::int64_t LevelOnDisk() const {
+    /// The integer under `key` as the file on disk holds it, read past the running store through a
+    /// connection of its own; -1 when absent.
+    std::int64_t OnDisk(const char* key) const {
         sqlite3* db = nullptr;
         sqlite3_open_v2(StoreFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* select = nullptr;
-        sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = 'CurrentLevel'", -1, &select, nullptr);
-        const std::int64_t level = sqlite3_step(select) == SQLITE_ROW ? sqlite3_column_int64(select, 0) : -1;
+        sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &select, nullptr);
+        sqlite3_bind_text(select, 1, key, -1, SQLITE_STATIC);
+        const std::int64_t value = sqlite3_step(select) == SQLITE_ROW ? sqlite3_column_int64(select, 0) : -1;
         sqlite3_finalize(select);
         sqlite3_close(db);
-        return level;
+        return value;
     }
+    /// "CurrentLevel" on disk.
+    std::int64_t LevelOnDisk() const { return OnDisk("CurrentLevel"); }
 
     /// Wins the level: the frozen ball lands on the end point.
     void Win(LevelManager& level) { LandOnTheEndPoint(level, Freeze(level)); }
@@ -189,6 +193,58 @@ TEST_F(LevelFlowTest, TheWonLevelIsSavedBeforeAnyoneHearsOfTheWinAndNoListenerCa
     }
 }
 
+TEST_F(LevelFlowTest, WhatALevelsEndStoresIsOnDiskBeforeTheEndIsAnnounced) {
+    struct Case {
+        const char* name;
+        bool win;
+        int bestBefore;
+        bool record;  ///< The failed panel tells a new record.
+    };
+    const Case cases[] = {
+        {"a win", true, 0, false},
+        {"a loss that beats the best score", false, 10, true},
+        {"a loss below the best score", false, 1'000'000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartEngine();
+        PrefManager::SetInt("BestScore", c.bestBefore);
+        PrefManager::SetInt("LevelsEnded", 4);
+        // Subscribed before the scene, as the level lines' writer is: the first to hear of the end,
+        // and what a process killed right after it would have shown.
+        std::int64_t best = 0, level = 0, ended = 0;
+        int score = -1;
+        auto first = LevelManager::LevelOver.Subscribe([&](bool) {
+            best = OnDisk("BestScore");
+            level = OnDisk("CurrentLevel");
+            ended = OnDisk("LevelsEnded");
+            score = LevelManager::Instance()->Score();
+        });
+        LevelManager& flow = StartLevel(5);
+        Player& ball = Freeze(flow);
+        PassCurrentStage(flow);
+        PassCurrentStage(flow);
+        if (c.win) {
+            Win(flow);
+        } else {
+            ball.SetActiveFlag(true);
+            ball.SetIsDied(true);
+        }
+        ASSERT_GT(score, 10);
+        EXPECT_EQ(ended, 5) << "the ended level is counted";
+        if (c.win) {
+            EXPECT_EQ(level, 6);
+            continue;
+        }
+        EXPECT_EQ(best, std::max(score, c.bestBefore));
+        RunFrames(2);
+        const LevelFailedPanel& panel = *UIManager::Instance()->_levelFailedPanel;
+        EXPECT_TRUE(panel.Showing());
+        EXPECT_EQ(panel._newRecordGroup->activeSelf(), c.record) << "told against the best before the loss";
+        EXPECT_EQ(GameManager::BestScore(), std::max(score, c.bestBefore));
+    }
+}
+
 TEST_F(LevelFlowTest, LevelsAndScoresStayWithinTheirBoundsAtTheTop) {
     // The top level with a score just below the top of an int.
     LevelManager& level =
@@ -326,7 +382,7 @@ TEST_F(LevelFlowTest, ALossKeepsABeatenBestScoreAndRestartPlaysTheLevelAgainFrom
     const int score = level.Score();
     ball.SetActiveFlag(true);
     ball.SetIsDied(true);
-    EXPECT_EQ(GameManager::BestScore(), score) << "stored as the failed panel opens";
+    EXPECT_EQ(GameManager::BestScore(), score) << "stored before the loss is announced";
     RunFrames(120);
     EXPECT_EQ(LevelManager::Instance(), &level) << "a loss waits for the player";
     UIManager::Instance()->_levelFailedPanel->OnClickRestart();

@@ -78,7 +78,7 @@ TEST_F(LevelPanelsTest, TheProgressLabelTruncatesTheShareOfTheLevelPassed) {
     EXPECT_EQ(TextOf(Failed()._scoreTxt), std::to_string(level.Score()));
 }
 
-TEST_F(LevelPanelsTest, ANewRecordIsStoredAsTheFailedPanelOpensOnlyWhenTheScoreBeatsTheBest) {
+TEST_F(LevelPanelsTest, ANewRecordIsStoredAndShownOnlyWhenTheScoreBeatsTheBest) {
     struct Case {
         int stored, score;
         bool record;

@@ -58,20 +58,23 @@ TEST_F(SoundCuesTest, AnyPressTapsWhileSoundEffectsAreOn) {
 }
 
 TEST_F(SoundCuesTest, TheFailedPanelRingsForANewRecordOnly) {
-    LevelManager& level = StartLevel(1);
-    Freeze(level);
-    PassCurrentStage(level);
-    RunFrames(1);
-    ASSERT_GT(level.Score(), GameManager::BestScore());
-    LevelFailedPanel& failed = *UIManager::Instance()->_levelFailedPanel;
-    int before = Voices();
-    failed.Show(false);
-    EXPECT_EQ(Voices(), before + 1) << "a new record";
-    failed.Hide(false);
-    ASSERT_TRUE(RunUntil([&] { return failed.CurrentShowState() == ShowState::Hide; }, 60));
-    before = Voices();
-    failed.Show(false);
-    EXPECT_EQ(Voices(), before) << "the same score again is no record";
+    // The same loss twice, through the level flow (which stores a beaten best before the panel
+    // opens): the sting is the one voice more when the loss beats the stored best.
+    int voices[2] = {0, 0};
+    for (const int stored : {0, 1'000'000}) {
+        SCOPED_TRACE(stored);
+        PrefManager::SetInt("BestScore", stored);
+        LevelManager& level = StartLevel(1);
+        Player& ball = Freeze(level);
+        PassCurrentStage(level);
+        RunFrames(1);
+        const int before = Voices();
+        ball.SetActiveFlag(true);
+        ball.SetIsDied(true);
+        ASSERT_TRUE(UIManager::Instance()->_levelFailedPanel->Showing());
+        voices[stored == 0 ? 0 : 1] = Voices() - before;
+    }
+    EXPECT_EQ(voices[0], voices[1] + 1) << "a new record rings; a loss below the best does not";
 }
 
 }  // namespace

@@ -32,10 +32,10 @@ void LevelFailedPanel::Show(bool animate, Callback completed) {
     if (engine::GameObject* group = _continueGroup.get()) group->SetActive(offerContinue);
     ShowRestartAsMainChoice(!offerContinue);
 
-    const bool newRecord = GameManager::BestScore() < level.Score();
+    // The level flow stored a beaten best before it announced the loss.
+    const bool newRecord = level.BestScoreBefore() < level.Score();
     if (engine::GameObject* group = _newRecordGroup.get()) group->SetActive(newRecord);
     if (newRecord) {
-        GameManager::SetBestScore(level.Score());
         if (engine::ui::Text* record = _newRecordTxt.get())
             record->SetText(std::to_string(GameManager::BestScore()));
         PlaySoundEffect(_recordClip, transform().position(), 0.6f);

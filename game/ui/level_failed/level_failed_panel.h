@@ -1,8 +1,8 @@
 #pragma once
 // The panel of a lost level: how far the player got, the run's score, a new record when the score
-// beats the stored best (which is stored as the panel opens), restart, and once per level, while a
-// rewarded advert is ready, continue after watching it. Opening it runs the interstitial pacing
-// step of the ended level.
+// beat the best stored before the loss (the level flow stores it before announcing the loss),
+// restart, and once per level, while a rewarded advert is ready, continue after watching it.
+// Opening it runs the interstitial pacing step of the ended level.
 #include <memory>
 
 #include "engine/core/color.h"
@@ -36,8 +36,8 @@ class LevelFailedPanel : public ShowHidable {
     /// Heard when the panel opens on a new record.
     std::shared_ptr<engine::AudioClip> _recordClip;
 
-    /// Fills the labels, runs the pacing step, offers continue or not, stores a beaten best
-    /// score, then shows (refused while the panel is showing, after all of that).
+    /// Fills the labels, runs the pacing step, offers continue or not, tells a new record, then
+    /// shows (refused while the panel is showing, after all of that).
     void Show(bool animate, Callback completed = nullptr) override;
     /// Plays the level again from its start with score 0.
     void OnClickRestart();

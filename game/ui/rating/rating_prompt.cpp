@@ -1,15 +1,12 @@
 #include "game/ui/rating/rating_prompt.h"
 
-#include <limits>
-
 #include "game/gameplay/level_manager.h"
-#include "game/progress/pref_manager.h"
 #include "storeessentials/rating_pop_up.h"
 
 using quillo::store::helpers::RatingPopUp;
 
 int RatingPrompt::LevelsEnded() {
-    return PrefManager::GetInt(LEVELS_ENDED_KEY, 0);
+    return GameManager::LevelsEnded();
 }
 
 void RatingPrompt::Awake() {
@@ -17,7 +14,6 @@ void RatingPrompt::Awake() {
 }
 
 void RatingPrompt::OnEnable() {
-    levelEvents_ += LevelManager::LevelStarted.Subscribe([this] { LevelManagerOnLevelStarted(); });
     levelEvents_ += LevelManager::LevelOver.Subscribe([this](bool won) { LevelManagerOnLevelOver(won); });
 }
 
@@ -25,16 +21,7 @@ void RatingPrompt::OnDisable() {
     levelEvents_.Clear();
 }
 
-void RatingPrompt::LevelManagerOnLevelStarted() {
-    counted_ = false;
-}
-
 void RatingPrompt::LevelManagerOnLevelOver(bool won) {
-    if (!counted_) {
-        counted_ = true;
-        const int ended = LevelsEnded();
-        if (ended < std::numeric_limits<int>::max()) PrefManager::SetInt(LEVELS_ENDED_KEY, ended + 1);
-    }
     RatingPopUp* popUp = _popUp.get();
     if (!won || !popUp || popUp->Showing() || !RatingPopUp::Available()) return;
     popUp->Show(true);
