@@ -102,15 +102,35 @@ std::shared_ptr<Sprite> TextCache::Get(const std::string& text, int sizePx, int 
         std::copy(row, row + rgba->w * 4, px.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
     }
     SDL_UnlockSurface(rgba);
+    const std::size_t bytes = px.size();
     auto sprite = Sprite::FromPixels("Text", rgba->w, rgba->h, std::move(px));
     SDL_FreeSurface(rgba);
-    entries_.emplace(std::move(key), Entry{sprite, frame_});
+    // A picture larger than everything kept may be is drawn, not kept.
+    if (bytes > kKeepBytes) return sprite;
+    MakeRoom(bytes);
+    entries_.emplace(std::move(key), Entry{sprite, frame_, bytes});
+    bytes_ += bytes;
     return sprite;
+}
+
+void TextCache::MakeRoom(std::size_t incoming) {
+    while (bytes_ + incoming > kKeepBytes && !entries_.empty()) {
+        auto oldest = entries_.begin();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+        }
+        bytes_ -= oldest->second.bytes;
+        entries_.erase(oldest);
+    }
 }
 
 void TextCache::EndFrame() {
     ++frame_;
-    std::erase_if(entries_, [this](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepFrames; });
+    std::erase_if(entries_, [this](const auto& kv) {
+        if (frame_ - kv.second.lastUsed <= kKeepFrames) return false;
+        bytes_ -= kv.second.bytes;
+        return true;
+    });
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // Text rasterised with SDL2_ttf (DejaVu Sans, and its bold face from the file beside it) into
 // white-on-transparent sprites that the renderer tints, cached by (text, pixel size, wrap width,
-// face) and forgotten after a few hundred unused frames.
+// face) and forgotten after a few hundred unused frames, or sooner, least recently used first,
+// when the pictures kept would pass kKeepBytes.
 // Needs no window: TTF works on the CPU alone.
 #include <cstdint>
 #include <filesystem>
@@ -31,9 +32,14 @@ class TextCache {
     void EndFrame();
     /// Number of cached texts.
     std::size_t size() const { return entries_.size(); }
+    /// Bytes of the pictures kept.
+    std::size_t bytes() const { return bytes_; }
 
     /// Frames an unused text stays cached (5 s at 60 frames per second).
     static constexpr std::uint64_t kKeepFrames = 300;
+    /// Most bytes of pictures kept: the interface's texts take a few megabytes; a text that keeps
+    /// changing must not pile up hundreds of pictures for kKeepFrames.
+    static constexpr std::size_t kKeepBytes = 32u << 20;
     /// /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf (fonts-dejavu-core).
     static std::filesystem::path DefaultFontFile();
 
@@ -41,13 +47,17 @@ class TextCache {
     struct Entry {
         std::shared_ptr<Sprite> sprite;
         std::uint64_t lastUsed = 0;
+        std::size_t bytes = 0;
     };
     void* Font(int sizePx, bool bold);
+    /// Drops the least recently used pictures until `incoming` more bytes fit in kKeepBytes.
+    void MakeRoom(std::size_t incoming);
 
     std::filesystem::path fontFile_;
     std::unordered_map<std::string, Entry> entries_;
     std::unordered_map<int, void*> fonts_;  ///< TTF_Font* by pixel size, negative for the bold face.
     std::uint64_t frame_ = 0;
+    std::size_t bytes_ = 0;
     bool ttfReady_ = false;
     bool failed_ = false;
 };

@@ -26,18 +26,6 @@ struct UiStyleAsset : engine::SettingsAsset {
     }
 };
 
-float Positive(const engine::AssetReader& reader, const char* field, float def) {
-    const float value = reader.Get<float>(field, def);
-    if (!(value > 0.f)) reader.Fail(field, "expected a size above 0");
-    return value;
-}
-
-int PositiveInt(const engine::AssetReader& reader, const char* field, int def) {
-    const int value = reader.Get<int>(field, def);
-    if (value <= 0) reader.Fail(field, "expected a size above 0");
-    return value;
-}
-
 }  // namespace
 
 UiStyle UiStyle::FromAsset(const engine::AssetReader& reader) {
@@ -51,13 +39,15 @@ UiStyle UiStyle::FromAsset(const engine::AssetReader& reader) {
     s.primaryLabelColor = reader.GetColor("primaryLabelColor", s.primaryLabelColor);
     s.secondaryColor = reader.GetColor("secondaryColor", s.secondaryColor);
     s.secondaryLabelColor = reader.GetColor("secondaryLabelColor", s.secondaryLabelColor);
-    s.cornerRadius = Positive(reader, "cornerRadius", s.cornerRadius);
-    s.panelWidth = Positive(reader, "panelWidth", s.panelWidth);
-    s.titleSize = PositiveInt(reader, "titleSize", s.titleSize);
-    s.bodySize = PositiveInt(reader, "bodySize", s.bodySize);
-    s.buttonHeight = Positive(reader, "buttonHeight", s.buttonHeight);
-    s.buttonLabelSize = PositiveInt(reader, "buttonLabelSize", s.buttonLabelSize);
-    s.buttonSpacing = reader.Get<float>("buttonSpacing", s.buttonSpacing);
+    // Within the 1080-unit-wide reference canvas; beyond these a card leaves the screen, a button is
+    // too small to touch, or a text becomes a picture of hundreds of megabytes.
+    s.cornerRadius = reader.GetInRange<float>("cornerRadius", s.cornerRadius, 1.f, 200.f);
+    s.panelWidth = reader.GetInRange<float>("panelWidth", s.panelWidth, 200.f, 1080.f);
+    s.titleSize = reader.GetInRange<int>("titleSize", s.titleSize, 8, 200);
+    s.bodySize = reader.GetInRange<int>("bodySize", s.bodySize, 8, 200);
+    s.buttonHeight = reader.GetInRange<float>("buttonHeight", s.buttonHeight, 120.f, 400.f);
+    s.buttonLabelSize = reader.GetInRange<int>("buttonLabelSize", s.buttonLabelSize, 8, 200);
+    s.buttonSpacing = reader.GetInRange<float>("buttonSpacing", s.buttonSpacing, 0.f, 400.f);
     return s;
 }
 

@@ -35,7 +35,8 @@ inline constexpr int kShared = 100;
 inline constexpr int kFade = 200;
 }  // namespace ui_layers
 
-/// Colours and sizes ("UI/Style"), canvas units.
+/// Colours and sizes ("UI/Style"), canvas units; each size has a range (see FromAsset), and one
+/// outside it fails the asset naming the field.
 struct UiStyle {
     engine::Color fadeColor{0.055f, 0.071f, 0.125f, 1.f};
     engine::Color backdropColor{0.04f, 0.055f, 0.094f, 0.65f};

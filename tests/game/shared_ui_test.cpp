@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/asset_reader.h"
 #include "engine/assets/assets.h"
+#include "engine/core/errors.h"
 #include "engine/core/world.h"
 #include "engine/platform/android_java_bridge.h"
 #include "engine/render/screen.h"
@@ -249,6 +253,42 @@ class BrokenUiAssetsTest : public SharedUiTest {
         return config;
     }
 };
+
+TEST(UiStyleTest, EverySizeOutsideItsRangeIsRefusedNamingTheFileAndTheField) {
+    struct Case {
+        const char* field;
+        nlohmann::json value;
+    };
+    const Case cases[] = {
+        {"bodySize", 1000},        {"bodySize", 2147483647},
+        {"titleSize", 0},          {"titleSize", -2147483648LL},
+        {"buttonLabelSize", 4096}, {"panelWidth", 1e9},
+        {"panelWidth", 0},         {"buttonHeight", 10},
+        {"buttonHeight", 1e30},    {"buttonSpacing", -1},
+        {"buttonSpacing", 1e6},    {"cornerRadius", 0},
+        {"cornerRadius", 1e30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.dump());
+        const nlohmann::json style = {{c.field, c.value}};
+        try {
+            UiStyle::FromAsset(engine::AssetReader(style, "UI/Style.json", ""));
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::AssetError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr("UI/Style.json"));
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(std::string("field '") + c.field + "'"));
+            EXPECT_THAT(e.what(), ::testing::HasSubstr("expected a number from"));
+        }
+    }
+    // The shipped style is within every range.
+    const UiStyle defaults;
+    const nlohmann::json shipped = {{"titleSize", defaults.titleSize},
+                                    {"bodySize", defaults.bodySize},
+                                    {"panelWidth", defaults.panelWidth},
+                                    {"buttonHeight", defaults.buttonHeight}};
+    EXPECT_EQ(UiStyle::FromAsset(engine::AssetReader(shipped, "UI/Style.json", "")).bodySize,
+              defaults.bodySize);
+}
 
 TEST_F(BrokenUiAssetsTest, BrokenInterfaceAssetsAreReportedAndTheGameStillRunsWithoutAnimations) {
     EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "Style.json"));

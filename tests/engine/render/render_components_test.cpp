@@ -543,6 +543,23 @@ TEST_F(RenderComponentsTest, InterfaceItemsDrawInOrderAndShareDrawsPerTexture) {
     EXPECT_EQ(text.Get("", 32, 100, 0), nullptr);
 }
 
+TEST(TextCacheTest, ATextThatKeepsChangingKeepsNoMorePicturesThanTheBound) {
+    engine::TextCache text;
+    // Large pictures, a new text each time (a counter at the largest size): far beyond the bound.
+    std::shared_ptr<engine::Sprite> last;
+    for (int i = 0; i < 20; ++i) {
+        last = text.Get("Score " + std::to_string(i) + " of a long line", 512, 0, 0);
+        ASSERT_NE(last, nullptr);
+        EXPECT_LE(text.bytes(), engine::TextCache::kKeepBytes) << i;
+    }
+    EXPECT_LT(text.size(), 20u) << "the oldest went";
+    EXPECT_EQ(text.Get("Score 19 of a long line", 512, 0, 0), last) << "the newest is kept";
+    for (std::uint64_t f = 0; f <= engine::TextCache::kKeepFrames; ++f)
+        text.EndFrame();
+    EXPECT_EQ(text.size(), 0u);
+    EXPECT_EQ(text.bytes(), 0u);
+}
+
 TEST(MeshTest, EveryShapeWindsOutwardWithValidIndicesAndUnitNormals) {
     const std::pair<const char*, std::shared_ptr<Mesh>> shapes[] = {
         {"box", Mesh::Box()},
