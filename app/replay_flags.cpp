@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/core/log.h"
 #include "engine/replay/replay_error.h"
 #include "engine/replay/replay_header.h"
 
@@ -14,15 +15,16 @@ const char* Bool(bool value) {
 bool ReadBool(const std::string& name, const std::string& value) {
     if (value == "1") return true;
     if (value == "0") return false;
-    throw engine::replay::ReplayError("the replay's flag '" + name + "' holds '" + value + "', not 0 or 1");
+    throw engine::replay::ReplayError("the replay's flag '" + name + "' holds '" +
+                                      engine::Log::Printable(value) + "', not 0 or 1");
 }
 
 int ReadInt(const std::string& name, const std::string& value) {
     int out = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), out);
     if (value.empty() || error != std::errc() || end != value.data() + value.size() || out < 0)
-        throw engine::replay::ReplayError("the replay's flag '" + name + "' holds '" + value +
-                                          "', not a count");
+        throw engine::replay::ReplayError("the replay's flag '" + name + "' holds '" +
+                                          engine::Log::Printable(value) + "', not a count");
     return out;
 }
 
@@ -63,14 +65,16 @@ void ApplyReplayFlags(const engine::replay::ReplayHeader& header, AppOptions& o)
             } else if (value == "yes" || value == "no") {
                 o.consent = value == "yes";
             } else {
-                throw engine::replay::ReplayError("the replay's flag 'consent' holds '" + value + "'");
+                throw engine::replay::ReplayError("the replay's flag 'consent' holds '" +
+                                                  engine::Log::Printable(value) + "'");
             }
         } else if (name == "ads") {
             o.ads.push_back(value);
         } else if (name == "level") {
             ReadInt(name, value);  // informative: the stored current level is what counts
         } else {
-            throw engine::replay::ReplayError("the replay was recorded with the flag '" + name +
+            throw engine::replay::ReplayError("the replay was recorded with the flag '" +
+                                              engine::Log::Printable(name) +
                                               "', which this build does not know");
         }
     }

@@ -78,6 +78,39 @@ void SetConsoleEnabled(bool enabled) {
     State().consoleEnabled = enabled;
 }
 
+std::string Printable(std::string_view text, std::size_t limit) {
+    std::string shown;
+    shown.reserve(std::min(text.size(), limit) + 3);
+    std::size_t i = 0;
+    while (i < text.size() && shown.size() < limit) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte < 0x7f) {
+            shown += text[i++];
+            continue;
+        }
+        // The length of a UTF-8 character starting with `byte`, 0 when it cannot start one.
+        const std::size_t length = byte >= 0xc2 && byte <= 0xdf   ? 2
+                                   : byte >= 0xe0 && byte <= 0xef ? 3
+                                   : byte >= 0xf0 && byte <= 0xf4 ? 4
+                                                                  : 0;
+        bool whole = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+        // U+0080 to U+009F are controls too (C1: a terminal may take them for escapes).
+        const bool control = length == 2 && byte == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0;
+        if (!whole || control || shown.size() + length > limit) {
+            if (whole && !control) break;  // a whole character that no longer fits
+            shown += '?';
+            ++i;
+            continue;
+        }
+        shown.append(text.substr(i, length));
+        i += length;
+    }
+    if (i < text.size()) shown += "...";
+    return shown;
+}
+
 }  // namespace Log
 
 LogCapture::LogCapture() {

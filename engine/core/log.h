@@ -34,6 +34,11 @@ void Write(LogLevel level, std::string_view message, const Object* context = nul
 void SetConsoleLevel(LogLevel level);
 /// Turns console output on or off altogether (tests switch it off).
 void SetConsoleEnabled(bool enabled);
+/// Text from outside (a stored value, a file's field, an address) as a log line may show it: every
+/// byte that is not printable ASCII or part of a printable UTF-8 character (control bytes, the
+/// escape sequences a terminal would obey, broken UTF-8) becomes '?', and text past `limit` bytes
+/// is cut at a character's start and ends in "...".
+std::string Printable(std::string_view text, std::size_t limit = 200);
 }  // namespace Log
 
 /// Collects every log line written while it exists (nested captures all see every line). Lines

@@ -50,13 +50,9 @@ std::string Lowercase(std::string_view text) {
     return lower;
 }
 
-/// The address as it may appear in a log line: control bytes shown as '?'.
+/// The address as it may appear in a log line.
 std::string Printable(std::string_view url) {
-    std::string shown(url.substr(0, 200));
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    }
-    return url.size() > 200 ? shown + "..." : shown;
+    return Log::Printable(url);
 }
 
 const char* kOpenerProgram =

@@ -12,6 +12,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/log.h"
 #include "engine/replay/replay_error.h"
 
 namespace engine::replay {
@@ -111,9 +112,9 @@ std::string DescribeAssetDifferences(const std::vector<AssetDigest>& recorded,
     for (const AssetDigest& a : recorded) {
         const auto it = mine.find(a.path);
         if (it == mine.end()) {
-            differences.push_back(a.path + " is missing here");
+            differences.push_back(Log::Printable(a.path) + " is missing here");
         } else {
-            if (it->second != a.sha256) differences.push_back(a.path + " differs");
+            if (it->second != a.sha256) differences.push_back(Log::Printable(a.path) + " differs");
             mine.erase(it);
         }
     }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/core/log.h"
 #include "engine/replay/replay_error.h"
 
 namespace engine::replay {
@@ -87,7 +88,7 @@ T Whole(const json& j, const char* field, const std::string& name, T lo, T hi) {
 
 StoredValue ValueFrom(const json& j, const std::string& key) {
     StoredValue v;
-    const std::string of = "stored value of '" + key.substr(0, 60) + "'";
+    const std::string of = "stored value of '" + Log::Printable(key, 60) + "'";
     v.type = Whole(j, "type", of + " (its type)", std::numeric_limits<int>::min(),
                    std::numeric_limits<int>::max());
     v.integer = Whole(j, "integer", of, std::numeric_limits<std::int64_t>::min(),

@@ -20,7 +20,8 @@ std::string Describe(const AdDeliveryRecord& d, const AdvertDeliveries* deliveri
         deliveries ? deliveries->NetworkName(d.network) : "network " + std::to_string(d.network);
     std::string out = network + " delivery " + std::to_string(d.sequence);
     if (d.report)
-        out += std::string(" (") + std::string(ToString(d.report->type)) + " " + d.report->what + ")";
+        out += std::string(" (") + std::string(ToString(d.report->type)) + " " +
+               Log::Printable(d.report->what) + ")";
     return out;
 }
 
@@ -59,11 +60,13 @@ ReplayPlayer::ReplayPlayer(Engine& engine, ReplayFile replay) : engine_(engine),
         platform->SetOpenAnswer([this](const std::string& url) {
             const FrameRecord* frame = Current();
             if (!frame || urlsAsked_ >= frame->urls.size()) {
-                Diverged("the game opened " + url + ", which the recording does not have");
+                Diverged("the game opened " + Log::Printable(url) + ", which the recording does not have");
                 return false;
             }
             const UrlAnswer& answer = frame->urls[urlsAsked_++];
-            if (answer.url != url) Diverged("the recording opened " + answer.url + ", the run " + url);
+            if (answer.url != url)
+                Diverged("the recording opened " + Log::Printable(answer.url) + ", the run " +
+                         Log::Printable(url));
             return answer.opened;
         });
     }
@@ -135,7 +138,7 @@ void ReplayPlayer::EndFrame() {
                  ", which the run never scheduled");
     }
     if (urlsAsked_ < frame->urls.size())
-        Diverged("the recording opened " + frame->urls[urlsAsked_].url + ", the run did not");
+        Diverged("the recording opened " + Log::Printable(frame->urls[urlsAsked_].url) + ", the run did not");
 }
 
 void ReplayPlayer::Diverged(const std::string& what) {

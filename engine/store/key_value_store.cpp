@@ -382,7 +382,7 @@ int KeyValueStore::GetInt(const std::string& key, int def) const {
     constexpr std::int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
     const std::int64_t stored = value->integer;
     if ((stored < lo || stored > hi) && rangeWarned_.insert(key).second) {
-        Log::Warning("Key-value store '" + file_.string() + "': '" + key + "' holds " +
+        Log::Warning("Key-value store '" + file_.string() + "': '" + Log::Printable(key) + "' holds " +
                      std::to_string(stored) + ", outside the range of an int; it reads as " +
                      std::to_string(std::clamp(stored, lo, hi)) + ".");
     }
@@ -438,7 +438,7 @@ void KeyValueStore::Put(const std::string& key, Value value) {
     if (!Pending() && WriteRow(key)) return;
     unsaved_.insert(key);
     allSaved_.store(false, std::memory_order_release);
-    Unsaved("save '" + key + "'");
+    Unsaved("save '" + Log::Printable(key) + "'");
 }
 
 void KeyValueStore::DeleteKey(const std::string& key) {
@@ -448,7 +448,7 @@ void KeyValueStore::DeleteKey(const std::string& key) {
     if (!Pending() && WriteRow(key)) return;
     unsaved_.insert(key);
     allSaved_.store(false, std::memory_order_release);
-    Unsaved("delete '" + key + "'");
+    Unsaved("delete '" + Log::Printable(key) + "'");
 }
 
 void KeyValueStore::DeleteAll() {

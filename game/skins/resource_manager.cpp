@@ -47,8 +47,9 @@ PlayerSkin ResourceManager::SelectedSkinInCatalogue() {
     }
     if (skins.empty()) return {};
     const PlayerSkin& first = skins.front();
-    engine::Log::Warning("The stored skin '" + selected + "' is not in the catalogue; the first skin '" +
-                         first.id + "' is used.");
+    // The stored id comes from outside (a replay's header, an edited store): shown as the log may.
+    engine::Log::Warning("The stored skin '" + engine::Log::Printable(selected) +
+                         "' is not in the catalogue; the first skin '" + first.id + "' is used.");
     return first;
 }
 

@@ -157,4 +157,23 @@ TEST_F(SkinSelectionTest, AStoredSkinThatTheCatalogueLacksSelectsTheFirstOneForT
     EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "'Z' is not in the catalogue"));
 }
 
+TEST_F(SkinSelectionTest, AStoredSkinIdFromOutsideReachesTheLogPrintableAndShort) {
+    // Escape sequences a terminal would obey (retitle, clear), then a megabyte.
+    std::string id = "\x1b]0;owned\x07\x1b[2J\x9b";
+    id.append(1 << 20, 'x');
+    PrefManager::SetString("SelectedSkin", id);
+    ball_->Init();
+    bool warned = false;
+    for (const engine::LogEntry& entry : log().entries()) {
+        if (entry.message.find("is not in the catalogue") == std::string::npos) continue;
+        warned = true;
+        EXPECT_EQ(entry.message.find('\x1b'), std::string::npos);
+        EXPECT_EQ(entry.message.find('\x07'), std::string::npos);
+        EXPECT_EQ(entry.message.find('\x9b'), std::string::npos);
+        EXPECT_LT(entry.message.size(), 400u);
+        EXPECT_THAT(entry.message, ::testing::HasSubstr("'?]0;owned??[2J?xxx"));
+    }
+    EXPECT_TRUE(warned);
+}
+
 }  // namespace

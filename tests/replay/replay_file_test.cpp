@@ -392,6 +392,20 @@ TEST_F(ReplayFileTest, AForgedHeaderIsRefusedNamingTheFieldThatIsWrong) {
         }
     }
     EXPECT_EQ(DecodeHeader(good.dump()), SampleHeader()) << "the header as written reads";
+
+    // A key from the file is named in the message as the log may show it.
+    nlohmann::json hostile = good;
+    hostile["store"][0]["key"] = "\x1b[2J" + std::string(5000, 'k');
+    hostile["store"][0]["value"]["integer"] = "ten";
+    try {
+        DecodeHeader(hostile.dump());
+        ADD_FAILURE() << "read without complaint";
+    } catch (const ReplayError& e) {
+        const std::string message = e.what();
+        EXPECT_THAT(message, ::testing::HasSubstr("a stored value of '?[2Jkkk"));
+        EXPECT_EQ(message.find('\x1b'), std::string::npos);
+        EXPECT_LT(message.size(), 300u);
+    }
 }
 
 TEST_F(ReplayFileTest, AFileThatCannotBeReadOrWrittenSaysSo) {
