@@ -63,6 +63,18 @@ void SetColor(GLint location, const Color& c) {
     glUniform3f(location, c.r, c.g, c.b);
 }
 
+/// Puts `bytes` of `data` at the start of `buffer`, which it binds to GL_ARRAY_BUFFER; the storage
+/// is made anew (twice as large as asked) only when too small. Vertices streamed every frame thus
+/// keep their storage: glBufferData would have the driver allocate fresh storage each time.
+void Stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) {
+        capacity = std::max<std::size_t>(bytes * 2, 4096);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 // Dead GPU copies cost only GPU memory: a new mesh or sprite at a dead one's address is told
 // apart by its owner and uploaded afresh. So the sweep that frees them need not run every frame;
 // every 120 frames (2 s at 60 fps) bounds what lingers to two seconds' worth of dead copies,
@@ -336,15 +348,23 @@ void GlDevice::CollectGarbage() {
     }
 }
 
-void GlDevice::Submit(const RenderFrame& frame) {
+void GlDevice::Submit(const RenderFrame& frame, PassClock* clock) {
+    auto mark = [clock](RenderPass pass) {
+        if (clock) clock->Mark(pass);
+    };
     BeginTarget(frame);
+    mark(RenderPass::Clear);
     if (frame.hasCamera) {
         const Mat4 viewProjection = frame.projection * frame.view;
         DrawMeshes(frame, viewProjection);
+        mark(RenderPass::Meshes);
         DrawWorldVertices(frame, viewProjection);
+        mark(RenderPass::World);
     }
     DrawInterface(frame);
+    mark(RenderPass::Interface);
     ResolveToWindow(frame.drawableWidth, frame.drawableHeight);
+    mark(RenderPass::Resolve);
     drawn_ = true;
     if (++frames_ % kFramesBetweenCollections == 0) CollectGarbage();
 }
@@ -384,12 +404,8 @@ void GlDevice::DrawMeshes(const RenderFrame& frame, const Mat4& viewProjection) 
     instanceScratch_.clear();
     for (const MeshBatch& b : frame.batches)
         instanceScratch_.insert(instanceScratch_.end(), b.instances.begin(), b.instances.end());
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(MeshInstance)),
-                 nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(MeshInstance)),
-                    instanceScratch_.data());
+    Stream(instanceVbo_, instanceBytes_, instanceScratch_.data(),
+           instanceScratch_.size() * sizeof(MeshInstance));
 
     // Opaque batches come first; from the first transparent one on, blending is on and depth
     // writes are off.
@@ -428,9 +444,8 @@ void GlDevice::DrawWorldVertices(const RenderFrame& frame, const Mat4& viewProje
     glUseProgram(unlit_.program);
     glUniformMatrix4fv(unlit_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
     glBindVertexArray(worldVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.worldVertices.size() * sizeof(WorldVertex)),
-                 frame.worldVertices.data(), GL_STREAM_DRAW);
+    Stream(worldVbo_, worldBytes_, frame.worldVertices.data(),
+           frame.worldVertices.size() * sizeof(WorldVertex));
     for (const DrawRange& r : frame.worldRanges) {
         glBindTexture(GL_TEXTURE_2D, TextureFor(r.texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
@@ -446,9 +461,7 @@ void GlDevice::DrawInterface(const RenderFrame& frame) {
     glUseProgram(ui_.program);
     glUniform2f(ui_.screen, static_cast<float>(frame.windowWidth), static_cast<float>(frame.windowHeight));
     glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.uiVertices.size() * sizeof(UiVertex)),
-                 frame.uiVertices.data(), GL_STREAM_DRAW);
+    Stream(uiVbo_, uiBytes_, frame.uiVertices.data(), frame.uiVertices.size() * sizeof(UiVertex));
     for (const DrawRange& r : frame.uiRanges) {
         glBindTexture(GL_TEXTURE_2D, TextureFor(r.texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/frame_builder.h"
+#include "engine/render/pass_timings.h"
 
 namespace engine {
 
@@ -40,8 +41,9 @@ class GlDevice {
     GlDevice& operator=(const GlDevice&) = delete;
 
     /// Draws `frame` into the off-screen target (meshes, then sprites, trails and particles, then
-    /// the interface) and copies it to the window's framebuffer.
-    void Submit(const RenderFrame& frame);
+    /// the interface) and copies it to the window's framebuffer. With `clock`, each pass is
+    /// finished and charged to it (benchmarks).
+    void Submit(const RenderFrame& frame, PassClock* clock = nullptr);
     /// RGBA8 pixels of the last submitted frame, top row first; false when none was drawn yet.
     bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba);
 
@@ -119,6 +121,8 @@ class GlDevice {
     unsigned instanceVbo_ = 0;
     unsigned worldVao_ = 0, worldVbo_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0;
+    /// Storage sizes of the streamed buffers, bytes.
+    std::size_t instanceBytes_ = 0, worldBytes_ = 0, uiBytes_ = 0;
     unsigned whiteTexture_ = 0;
     bool drawn_ = false;
     std::uint64_t frames_ = 0;
