@@ -11,13 +11,13 @@ namespace engine {
 
 /// The passes of RenderSystem::Render, in order.
 enum class RenderPass : int {
-    Build,       ///< The frame built on the CPU (FrameBuilder), no GL.
-    Clear,       ///< The off-screen target bound and cleared.
-    Meshes,      ///< The lit, instanced meshes.
-    World,       ///< Sprites, trails and particles.
-    Interface,   ///< The interface quads and texts.
-    Resolve,     ///< The finished frame onto the window (resolve, edge smoothing, copy).
-    Present,     ///< The window's buffers swapped.
+    Build,      ///< The frame built on the CPU (FrameBuilder), no GL.
+    Clear,      ///< The off-screen target bound and cleared.
+    Meshes,     ///< The lit, instanced meshes.
+    World,      ///< Sprites, trails and particles.
+    Interface,  ///< The interface quads and texts.
+    Resolve,    ///< The finished frame onto the window (resolve, edge smoothing, copy).
+    Present,    ///< The window's buffers swapped.
 };
 inline constexpr std::size_t kRenderPassCount = 7;
 
