@@ -76,6 +76,8 @@ class BatchedCompound final : public btCompoundShape {
     /// going to the cache instead of being freed.
     void RemoveLeaf(btDbvtNode* leaf);
     btDbvtNode* Build(Leaf* first, Leaf* last, btDbvtNode* parent);
+    /// Inserts a leaf for child `child` as btDbvt::insert does, with nodes from the cache.
+    btDbvtNode* InsertLeaf(const btDbvtVolume& volume, int child);
 
     CompoundCache& nodes_;
     void* childStorage_ = nullptr;       ///< The cache's storage the children were put in, if any.
