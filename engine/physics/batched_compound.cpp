@@ -12,7 +12,7 @@ namespace {
 /// A batch smaller than this share of the children is inserted into the tree one by one.
 constexpr int kRebuildShare = 8;
 /// Once this share of the tree has been taken out since the last Refresh, the rest of it goes
-/// too and is rebuilt: a stage taken off a level is a small share, refitted leaf by leaf for a
+/// too and is rebuilt: a few colliders taken out are a small share, refitted leaf by leaf for a
 /// tiny part of what a rebuild costs.
 constexpr int kDropShare = 2;
 }  // namespace
@@ -137,7 +137,7 @@ void BatchedCompound::RemoveLeaf(btDbvtNode* leaf) {
 btDbvtNode* BatchedCompound::InsertLeaf(const btDbvtVolume& volume, int child) {
     // btDbvt::insert step for step, so that the tree takes the same shape, with nodes from the
     // cache: those of Bullet's own insert would be new every time and, taken out later, pile up
-    // in the cache level after level.
+    // in the cache, one body after another.
     btDbvt& tree = *m_dynamicAabbTree;
     btDbvtNode* leaf = nodes_.Take();
     leaf->volume = volume;
