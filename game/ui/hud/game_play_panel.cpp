@@ -51,7 +51,22 @@ void GamePlayPanel::LevelManagerOnGotScore(int points, const ScoringDetails&) {
     engine::Transform* parent = point.transform().parent();
     if (!parent || !parent->gameObject().GetComponent<engine::ui::RectTransform>())
         throw engine::InvalidCastError("The score tiles' point needs a rectangle transform as its parent.");
-    GotScoreTileUI& tile = _gotScoreTilePrefab.Instantiate(parent);
+    // A tile put away is shown again, over the others as a new one would be.
+    GotScoreTileUI* spare = nullptr;
+    std::erase_if(tiles_, [](const engine::Ref<GotScoreTileUI>& t) { return !t; });
+    for (const engine::Ref<GotScoreTileUI>& t : tiles_) {
+        if (t->putAway() && t->transform().parent() == parent) {
+            spare = t.get();
+            break;
+        }
+    }
+    if (spare) {
+        spare->transform().SetAsLastSibling();
+    } else {
+        spare = &_gotScoreTilePrefab.Instantiate(parent);
+        tiles_.emplace_back(spare);
+    }
+    GotScoreTileUI& tile = *spare;
     // The same parent, so the point's own placement puts the tile where the point is.
     if (auto* rect = tile.GetComponent<engine::ui::RectTransform>()) {
         rect->SetAnchors(point.anchorMin(), point.anchorMax());

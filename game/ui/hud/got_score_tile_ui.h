@@ -1,6 +1,7 @@
 #pragma once
 // The "+N" tile that shows the points just gained. Its look and motion (rising, fading) are its
-// template's own animation; the tile only sets its label and goes away 5 seconds after it shows.
+// template's own animation; the tile only sets its label and, 5 seconds after it shows, puts
+// itself away (inactive) for the HUD to show the next points with, instead of a new tile each time.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
@@ -16,9 +17,15 @@ class GotScoreTileUI final : public engine::Component {
     // Set in scene data.
     engine::Ref<engine::ui::Text> _text;
 
-    bool WantsUpdates() const override { return false; }
     /// The label reads "+" followed by `score` in decimal.
     void SetScore(int score);
-    /// Destroys the tile's object 5 seconds from now.
+    /// Shows the tile (its animation plays from the start) until 5 seconds from now.
     void Show();
+    /// Whether the tile is put away, free to show other points.
+    bool putAway() const;
+    /// Puts the tile away once its time is up.
+    void Update() override;
+
+  private:
+    double hideAt_ = 0.0;  ///< Game time, seconds.
 };
