@@ -172,6 +172,8 @@ void RayBatch::Forget(const Collider& collider, const btCollisionObject& object,
         return;
     }
     // A few colliders taken off a body: the rest of the pieces gathered around the rays stay good.
+    // Room for a few dozen at once, so that the first removals do not grow the list one by one.
+    if (removed_.capacity() == 0) removed_.reserve(64);
     removed_.push_back(&collider);
     cachedRevision_ = after;
 }
