@@ -1,9 +1,12 @@
 #include "game/ui/hud/game_play_panel.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/errors.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -75,10 +78,23 @@ void GamePlayPanel::LevelManagerOnGotScore(int points, const ScoringDetails&) {
     }
     tile.SetScore(points);
     tile.Show();
+    nextHide_ = std::min(nextHide_, tile.hideAt());
     if (engine::GameObject* best = BestLabelObject(); best && best->activeSelf()) best->SetActive(false);
 }
 
 void GamePlayPanel::Update() {
+    // Tiles whose 5 seconds are up go away: one comparison a frame rather than an update of each.
+    if (const double now = engine::Time::time(); now >= nextHide_) {
+        nextHide_ = std::numeric_limits<double>::infinity();
+        for (const engine::Ref<GotScoreTileUI>& t : tiles_) {
+            GotScoreTileUI* tile = t.get();
+            if (!tile || tile->putAway()) continue;
+            if (now >= tile->hideAt())
+                tile->PutAway();
+            else
+                nextHide_ = std::min(nextHide_, tile->hideAt());
+        }
+    }
     LevelManager* level = LevelManager::Instance();
     if (!level) return;
     if (engine::ui::Slider* slider = _progressSlider.get()) slider->SetValue(level->Progress());

@@ -24,6 +24,6 @@ bool GotScoreTileUI::putAway() const {
     return !gameObject().activeSelf();
 }
 
-void GotScoreTileUI::Update() {
-    if (engine::Time::time() >= hideAt_) gameObject().SetActive(false);
+void GotScoreTileUI::PutAway() {
+    gameObject().SetActive(false);
 }
