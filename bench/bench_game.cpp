@@ -23,6 +23,7 @@ BenchGame::BenchGame(const GameOptions& options) {
     engine::Log::SetConsoleEnabled(false);
     engine::EngineConfig config;
     config.headless = options.headless;
+    config.virtualClock = options.virtualClock;
     config.seed = 1;
     config.dataDir = dir.path();
     config.platform = options.platform;
@@ -34,7 +35,9 @@ BenchGame::BenchGame(const GameOptions& options) {
     engine::InstallPhysics(*eng);
     if (!options.headless) {
         engine::WindowSettings window;
-        window.vsync = false;
+        window.vsync = options.vsync;
+        window.width = options.width;
+        window.height = options.height;
         renderer = &engine::InstallWindowAndRenderer(*eng, window);
     }
     engine::InstallAudio(*eng);

@@ -20,6 +20,11 @@ struct GameOptions {
     bool autoplay = false;  ///< The autopilot plays.
     bool game = true;       ///< false: only the core services and input, no scene (an empty engine).
     std::string platform;   ///< Runtime platform to behave as; empty: this machine's.
+    /// In a window: frames of exactly 1/60 s of game time, without waiting for the wall clock.
+    bool virtualClock = false;
+    bool vsync = false;  ///< In a window: whether swaps wait for the display.
+    int width = 540;     ///< In a window: its size in window pixels.
+    int height = 960;
 
     /// Headless, the autopilot playing.
     static GameOptions Autoplayed() {

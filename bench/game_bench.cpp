@@ -9,12 +9,18 @@
 //     of frame: steady (nothing taken, no bounce, no scene load), a stage taken (the ball fell
 //     past it), a stage broken (a boosted bounce), another bounce, the end of a level, a scene
 //     load; counters are medians, 90th percentiles and maxima.
+//   BM_LongSession: RINGFALL_SESSION_LEVELS levels (default 1,000) played one after another by the
+//     autopilot in one engine; counters: the heap in use (malloc's own count, mallinfo2) after
+//     level 100 and after the last, and the growth per level between them, bytes.
 //   BM_DrawCallsLevel100: one frame of a level-100 column drawn in a window (SDL's offscreen
 //     driver unless a display is set; skipped when no window can be opened); counter draw_calls.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -169,6 +175,34 @@ void BM_FrameAllocations(benchmark::State& state) {
     state.counters["load_median"] = Percentile(loads, 0.5);
 }
 BENCHMARK(BM_FrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LongSession(benchmark::State& state) {
+    const char* wanted = std::getenv("RINGFALL_SESSION_LEVELS");
+    const int levels = std::max(wanted ? std::atoi(wanted) : 1000, 101);
+    double atHundred = 0.0, atEnd = 0.0;
+    for (auto _ : state) {
+        BenchGame game(bench_support::GameOptions::Autoplayed());
+        game.Start(1);
+        int ended = 0;
+        bool over = false;
+        engine::Subscription overs = LevelManager::LevelOver.Subscribe([&](bool) { over = true; });
+        // A stuck autopilot ends the run: ten minutes of game time without a level's end.
+        for (int idle = 0; ended < levels && idle < 60 * 600; ++idle) {
+            over = false;
+            game.eng->Frame();
+            if (!over) continue;
+            idle = 0;
+            ++ended;
+            if (ended == 100) atHundred = static_cast<double>(mallinfo2().uordblks);
+        }
+        atEnd = static_cast<double>(mallinfo2().uordblks);
+        state.counters["levels"] = ended;
+    }
+    state.counters["heap_at_100"] = atHundred;
+    state.counters["heap_at_end"] = atEnd;
+    state.counters["growth_per_level"] = (atEnd - atHundred) / static_cast<double>(levels - 100);
+}
+BENCHMARK(BM_LongSession)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_DrawCallsLevel100(benchmark::State& state) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);

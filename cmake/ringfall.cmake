@@ -39,13 +39,16 @@ function(ringfall_library name)
 endfunction()
 
 # ringfall_test(<name> [DEPS <targets...>] [WRAPPER <command...>] [ENV <vars...>]
-#               [LABELS <labels...>] [WINDOW_TESTS <gtest filter>])
+#               [LABELS <labels...>] [WINDOW_TESTS <gtest filter>] [WINDOW_SHARDS <n>] [SHARDS <n>])
 # Builds every .cpp of the calling folder into one GoogleTest program registered with CTest.
 # WINDOW_TESTS names the tests that open a window: CTest runs them as <name>_window under Xvfb
 # with leak detection off (Mesa's driver leaks at unload), and the others as <name> with it on.
+# WINDOW_SHARDS splits the window tests into n CTest entries, <name>_window_0 to _<n-1>, each a
+# GoogleTest shard under an Xvfb of its own, so that `ctest -j` runs them side by side; SHARDS
+# does the same for the other tests, as <name>_0 to _<n-1>.
 # Programs labelled "threads" exercise other threads and also run under ThreadSanitizer.
 function(ringfall_test name)
-    cmake_parse_arguments(ARG "" "WINDOW_TESTS" "DEPS;WRAPPER;ENV;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "WINDOW_TESTS;WINDOW_SHARDS;SHARDS" "DEPS;WRAPPER;ENV;LABELS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         message(STATUS "${name}: no test sources yet")
@@ -64,19 +67,41 @@ function(ringfall_test name)
     if(RINGFALL_TSAN)
         list(APPEND env "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
     endif()
+    set(filter "")
     if(ARG_WINDOW_TESTS)
-        add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}> --gtest_brief=1
-                 --gtest_filter=-${ARG_WINDOW_TESTS})
-        add_test(NAME ${name}_window COMMAND xvfb-run -a -s "-screen 0 1280x720x24" $<TARGET_FILE:${name}>
-                 --gtest_brief=1 --gtest_filter=${ARG_WINDOW_TESTS})
-        set_tests_properties(${name}_window PROPERTIES
-            ENVIRONMENT "${env};${ARG_ENV};ASAN_OPTIONS=detect_leaks=0" TIMEOUT 900)
-    else()
-        add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}> --gtest_brief=1)
+        set(filter "--gtest_filter=-${ARG_WINDOW_TESTS}")
+        set(window_env "${env};${ARG_ENV};ASAN_OPTIONS=detect_leaks=0")
+        if(ARG_WINDOW_SHARDS)
+            math(EXPR last "${ARG_WINDOW_SHARDS} - 1")
+            foreach(shard RANGE ${last})
+                add_test(NAME ${name}_window_${shard} COMMAND xvfb-run -a -s "-screen 0 1280x720x24"
+                         $<TARGET_FILE:${name}> --gtest_brief=1 --gtest_filter=${ARG_WINDOW_TESTS})
+                set_tests_properties(${name}_window_${shard} PROPERTIES ENVIRONMENT
+                    "${window_env};GTEST_TOTAL_SHARDS=${ARG_WINDOW_SHARDS};GTEST_SHARD_INDEX=${shard}"
+                    TIMEOUT 900)
+            endforeach()
+        else()
+            add_test(NAME ${name}_window COMMAND xvfb-run -a -s "-screen 0 1280x720x24" $<TARGET_FILE:${name}>
+                     --gtest_brief=1 --gtest_filter=${ARG_WINDOW_TESTS})
+            set_tests_properties(${name}_window PROPERTIES ENVIRONMENT "${window_env}" TIMEOUT 900)
+        endif()
     endif()
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};${ARG_ENV}" TIMEOUT 900)
+    if(ARG_SHARDS)
+        set(entries "")
+        math(EXPR last "${ARG_SHARDS} - 1")
+        foreach(shard RANGE ${last})
+            add_test(NAME ${name}_${shard} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}> --gtest_brief=1 ${filter})
+            set_tests_properties(${name}_${shard} PROPERTIES ENVIRONMENT
+                "${env};${ARG_ENV};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}" TIMEOUT 900)
+            list(APPEND entries ${name}_${shard})
+        endforeach()
+    else()
+        add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}> --gtest_brief=1 ${filter})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};${ARG_ENV}" TIMEOUT 900)
+        set(entries ${name})
+    endif()
     if(ARG_LABELS)
-        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+        set_tests_properties(${entries} PROPERTIES LABELS "${ARG_LABELS}")
     endif()
     if("threads" IN_LIST ARG_LABELS)
         add_dependencies(thread_tests ${name})

@@ -60,12 +60,7 @@ void Engine::AdvanceClock() {
     if (config_.headless || config_.virtualClock) {
         dt = 1.0 / fps;
     } else {
-        if (time_.targetFrameRate > 0) {
-            // Pace to the target rate; vsync may already have waited longer.
-            const auto next =
-                lastFrameWall_ + duration_cast<steady_clock::duration>(duration<double>(1.0 / fps));
-            if (steady_clock::now() < next) std::this_thread::sleep_until(next);
-        }
+        if (time_.targetFrameRate > 0) PaceFrame(fps);
         const auto now = steady_clock::now();
         dt = time_.frameCount == 0 ? 1.0 / fps : duration<double>(now - lastFrameWall_).count();
         lastFrameWall_ = now;
@@ -79,6 +74,30 @@ void Engine::AdvanceClock() {
     time_.time += dt * time_.timeScale;
     time_.realtime = duration<double>(steady_clock::now() - startWall_).count();
     routines_.SetClock(time_.time, time_.frameCount);
+}
+
+void Engine::PaceFrame(int fps) {
+    using namespace std::chrono;
+    // Each deadline is a whole number of periods after the pacing began, so a late wake-up is not
+    // added to every frame after it: over any stretch the rate is the target's. Vsync may already
+    // have waited for the display; then the deadline has mostly passed and nothing is slept.
+    if (fps != pacedRate_) {
+        pacedRate_ = fps;
+        pacedFrames_ = 0;
+        pacingOrigin_ = lastFrameWall_;
+    }
+    ++pacedFrames_;
+    auto deadline = pacingOrigin_ + duration_cast<steady_clock::duration>(
+                                        duration<double>(static_cast<double>(pacedFrames_) / fps));
+    const auto now = steady_clock::now();
+    if (now < deadline) {
+        std::this_thread::sleep_until(deadline);
+    } else if (now - deadline > duration<double>(1.0 / fps)) {
+        // More than a whole frame behind (a stall, a hidden window): the count starts again here
+        // rather than hurrying the next frames to catch up.
+        pacedFrames_ = 0;
+        pacingOrigin_ = now;
+    }
 }
 
 void Engine::Frame() {

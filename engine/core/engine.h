@@ -98,6 +98,8 @@ class Engine {
     static inline Engine* current_ = nullptr;
     // The steps of Frame(), in order.
     void AdvanceClock();
+    /// Waits until this frame's deadline at `fps` frames per second (wall clock).
+    void PaceFrame(int fps);
     void BeginFrame();
     void RunFixedSteps();
     void RunFixedStep();
@@ -120,6 +122,10 @@ class Engine {
     std::vector<Subsystem*> serviceSlots_;
     std::chrono::steady_clock::time_point startWall_;
     std::chrono::steady_clock::time_point lastFrameWall_;
+    /// Frame pacing: deadlines fall `pacedFrames_` periods of `pacedRate_` after the origin.
+    std::chrono::steady_clock::time_point pacingOrigin_;
+    std::int64_t pacedFrames_ = 0;
+    int pacedRate_ = 0;
     DeltaSource deltaSource_;
     bool quitRequested_ = false;
 };

@@ -12,7 +12,7 @@ namespace {
 /// A batch smaller than this share of the children is inserted into the tree one by one.
 constexpr int kRebuildShare = 8;
 /// Once this share of the tree has been taken out since the last Refresh, the rest of it goes
-/// too and is rebuilt: a stage taken off a level is a small share, refitted leaf by leaf for a
+/// too and is rebuilt: a few colliders taken out are a small share, refitted leaf by leaf for a
 /// tiny part of what a rebuild costs.
 constexpr int kDropShare = 2;
 }  // namespace
@@ -134,6 +134,46 @@ void BatchedCompound::RemoveLeaf(btDbvtNode* leaf) {
     nodes_.Keep(leaf);
 }
 
+btDbvtNode* BatchedCompound::InsertLeaf(const btDbvtVolume& volume, int child) {
+    // btDbvt::insert step for step, so that the tree takes the same shape, with nodes from the
+    // cache: those of Bullet's own insert would be new every time and, taken out later, pile up
+    // in the cache, one body after another.
+    btDbvt& tree = *m_dynamicAabbTree;
+    btDbvtNode* leaf = nodes_.Take();
+    leaf->volume = volume;
+    leaf->parent = nullptr;
+    leaf->dataAsInt = child;
+    leaf->childs[1] = nullptr;
+    ++tree.m_leaves;
+    if (!tree.m_root) {
+        tree.m_root = leaf;
+        return leaf;
+    }
+    btDbvtNode* sibling = tree.m_root;
+    while (sibling->isinternal())
+        sibling = sibling->childs[Select(volume, sibling->childs[0]->volume, sibling->childs[1]->volume)];
+    btDbvtNode* above = sibling->parent;
+    btDbvtNode* node = nodes_.Take();
+    node->parent = above;
+    node->data = nullptr;
+    Merge(volume, sibling->volume, node->volume);
+    node->childs[0] = sibling;
+    node->childs[1] = leaf;
+    sibling->parent = node;
+    leaf->parent = node;
+    if (!above) {
+        tree.m_root = node;
+        return leaf;
+    }
+    above->childs[above->childs[1] == sibling ? 1 : 0] = node;
+    // Widen the nodes above until one already holds the new bounds.
+    for (btDbvtNode* at = node; (above = at->parent) != nullptr; at = above) {
+        if (above->volume.Contain(at->volume)) break;
+        Merge(above->childs[0]->volume, above->childs[1]->volume, above->volume);
+    }
+    return leaf;
+}
+
 void BatchedCompound::DropTree() {
     nodes_.KeepTree(m_dynamicAabbTree->m_root);
     m_dynamicAabbTree->m_root = nullptr;
@@ -159,8 +199,7 @@ bool BatchedCompound::Refresh() {
                 if (child.m_node) continue;
                 btVector3 lo, hi;
                 child.m_childShape->getAabb(child.m_transform, lo, hi);
-                child.m_node = m_dynamicAabbTree->insert(btDbvtVolume::FromMM(lo, hi),
-                                                         reinterpret_cast<void*>(static_cast<intptr_t>(i)));
+                child.m_node = InsertLeaf(btDbvtVolume::FromMM(lo, hi), i);
             }
         }
         untreed_ = 0;

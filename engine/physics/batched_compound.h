@@ -1,11 +1,11 @@
 #pragma once
 // The compound shape of a rigid body, built for many children added and removed in batches: a
-// level's body holds thousands of ring pieces, added a stage at a time and taken out a stage at a
-// time. Children are appended without touching the tree of child bounds, and Refresh (once per
-// sync) brings the tree and the compound's bounds up to date: a large batch rebuilds the tree in
-// one top-down pass (median splits of the children's bounds), a small one is inserted into it.
-// Inserting a whole level one piece at a time, top to bottom, gives a lopsided tree and costs
-// several times more to build and to cast rays through.
+// body may hold thousands of convex pieces, added a collider's worth at a time and taken out a
+// group of colliders at a time. Children are appended without touching the tree of child bounds,
+// and Refresh (once per sync) brings the tree and the compound's bounds up to date: a large batch
+// rebuilds the tree in one top-down pass (median splits of the children's bounds), a small one is
+// inserted into it. Inserting thousands of pieces one at a time, in the order they were laid out,
+// gives a lopsided tree and costs several times more to build and to cast rays through.
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 
@@ -13,9 +13,9 @@
 
 namespace engine::physics_detail {
 
-/// Tree nodes and a children's array kept between compounds: a level's compound goes with the
-/// level, and the next level's takes its nodes instead of allocating thousands again, and fills
-/// the array instead of growing one of its own again. Frees them when it goes.
+/// Tree nodes and a children's array kept between compounds: when a body with many pieces goes, the
+/// next one takes its nodes instead of allocating thousands again, and fills the array instead of
+/// growing one of its own again. Frees them when it goes.
 class CompoundCache {
   public:
     CompoundCache() = default;
@@ -44,7 +44,7 @@ class CompoundCache {
     bool childrenLent_ = false;
 };
 
-/// A level body's compound shape (see above); children are pieces from the ShapeLibrary.
+/// The compound shape of a body of many pieces (see above); children are pieces from the ShapeLibrary.
 class BatchedCompound final : public btCompoundShape {
   public:
     /// Takes tree nodes and the children's storage from `nodes` and gives them back when it goes
@@ -55,8 +55,9 @@ class BatchedCompound final : public btCompoundShape {
     /// Appends a child and returns its index; in the tree and the bounds after the next Refresh.
     int AddChild(const btTransform& placement, btCollisionShape* shape);
     /// Removes child `index`; the last child moves into its place. Once half of the tree has
-    /// gone since the last Refresh (a level's column being replaced), the tree is let go of and
-    /// rebuilt by Refresh rather than refitted at every removal; a stage taken is refitted.
+    /// gone since the last Refresh (most of the body's colliders being replaced), the tree is let go
+    /// of and rebuilt by Refresh rather than refitted at every removal; a few colliders taken out
+    /// are refitted.
     void RemoveChild(int index);
     /// Marks the bounds stale instead of rescanning every child at each removal.
     void recalculateLocalAabb() override { boundsStale_ = true; }
@@ -76,6 +77,8 @@ class BatchedCompound final : public btCompoundShape {
     /// going to the cache instead of being freed.
     void RemoveLeaf(btDbvtNode* leaf);
     btDbvtNode* Build(Leaf* first, Leaf* last, btDbvtNode* parent);
+    /// Inserts a leaf for child `child` as btDbvt::insert does, with nodes from the cache.
+    btDbvtNode* InsertLeaf(const btDbvtVolume& volume, int child);
 
     CompoundCache& nodes_;
     void* childStorage_ = nullptr;       ///< The cache's storage the children were put in, if any.

@@ -245,7 +245,7 @@ void PhysicsWorld::Impl::Register(Collider& c) {
     const Transform& t = c.transform();
     Mat4 placement = t.localToWorldMatrix();
     if (body) {
-        // A level's thousands of tiles register under one unmoved body: its inverse placement
+        // Thousands of colliders may register under one unmoved body: its inverse placement
         // is worked out once for them.
         const Transform& bt = body->rb->transform();
         const std::uint64_t stamp = bt.worldChangeStamp();
@@ -341,7 +341,8 @@ void PhysicsWorld::Impl::Unregister(ColliderRecord& rec) {
         const int revision = body->compound->getUpdateRevision();
         for (std::size_t i = 0; i < rec.children.size(); ++i)
             RemoveChild(*body, rec.children[i]);
-        // A stage taken off the level: the pieces gathered around the ball stay, less its own.
+        // A few colliders taken off a body: the pieces gathered around the last rays stay, less
+        // theirs.
         rayBatch.Forget(*rec.collider, *body->body, revision, body->compound->getUpdateRevision());
         RemoveFromList(body->solids, rec.listIndex);
         body->massDirty = true;

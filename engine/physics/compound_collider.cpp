@@ -25,7 +25,7 @@ void CompoundCollider::SetPieces(Pieces convexPieces) {
 }
 
 void CompoundCollider::SetSharedPieces(std::shared_ptr<const Pieces> convexPieces) {
-    // Shared pieces never change, and a level gives the same set to tile after tile: the set
+    // Shared pieces never change, and the same set is given to collider after collider: the set
     // checked last is not checked again. The weak handle keeps its control block, so no later
     // set can be mistaken for it.
     thread_local std::weak_ptr<const Pieces> checked;

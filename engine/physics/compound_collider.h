@@ -1,6 +1,6 @@
 #pragma once
 // A non-convex collider made of convex pieces (each a point set whose hull is one piece). Ray hits
-// on any piece report this collider. Colliders of the same geometry (a level's tiles) can share
+// on any piece report this collider. Colliders of the same geometry (many copies of one shape) can share
 // one set of pieces; the physics world then also shares their Bullet shapes.
 #include <memory>
 #include <vector>
@@ -9,7 +9,7 @@
 
 namespace engine {
 
-/// A collider of many convex pieces (a ring tile split into prisms).
+/// A collider of many convex pieces (a curved solid split into prisms).
 class CompoundCollider : public Collider {
   public:
     /// Each piece is the points of one convex hull, local units.

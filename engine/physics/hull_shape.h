@@ -7,7 +7,7 @@
 namespace engine::physics_detail {
 
 /// A hull that also keeps its face planes, for exact ray hits: Bullet's iterative ray-versus-convex
-/// cast is off by up to a hundredth of a unit, which a ball that rests on what it hits cannot take.
+/// cast is off by up to a hundredth of a unit, which a body that rests on what its ray hits cannot take.
 class HullShape final : public btConvexHullShape {
   public:
     /// Finds the faces of the hull of the points added so far.

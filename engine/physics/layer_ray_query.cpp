@@ -73,7 +73,7 @@ Collider* ColliderOfShape(const btCollisionObject* object, int childIndex) {
 }
 
 bool RaySearch::Nearer(btScalar t, const Collider* owner) const {
-    // Two surfaces at the very same distance (the shared edge of two tiles): the older collider,
+    // Two surfaces at the very same distance (the shared edge of two pieces): the older collider,
     // whatever order the pieces were visited in.
     return !collider || t < fraction || (t == fraction && owner->id() < collider->id());
 }
@@ -171,7 +171,9 @@ void RayBatch::Forget(const Collider& collider, const btCollisionObject& object,
         Forget();  // kept from before some other change
         return;
     }
-    // A stage taken off the level: the rest of the pieces gathered around the ball stay good.
+    // A few colliders taken off a body: the rest of the pieces gathered around the rays stay good.
+    // Room for a few dozen at once, so that the first removals do not grow the list one by one.
+    if (removed_.capacity() == 0) removed_.reserve(64);
     removed_.push_back(&collider);
     cachedRevision_ = after;
 }
@@ -205,8 +207,8 @@ void RayBatch::Prune() {
     }
     removed_.clear();
     if (!any) return;
-    // A stage taken is the top of what was gathered, so the gone candidates lead their lists;
-    // the lists start past them.
+    // Colliders taken off are mostly the nearest of what was gathered, so the gone candidates lead
+    // their lists; the lists start past them.
     for (Range& range : ranges_) {
         while (range.first < range.last && !candidates_[lists_[range.first]].owner)
             ++range.first;
@@ -569,8 +571,8 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
         if (kept && !removed_.empty()) Prune();
         if (!kept) {
             // Gathered with room to spare: the pieces are kept in the compound's own frame, so
-            // the next batches (the ball a little lower, the level turned) find them here. They
-            // come further along the rays (the ball falls the way it looks), so the gathering
+            // the next batches (their origin moved on a little, the body turned) find them here. They
+            // come further along the rays (an origin mostly moves the way it casts), so the gathering
             // reaches four rays' lengths further that way (a whole run: at two it gathers more
             // often, at six each ray looks through more pieces).
             btDbvtVolume around = localAll;

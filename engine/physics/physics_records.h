@@ -82,12 +82,21 @@ struct ColliderRecord {
     std::uint64_t placedStamp = 0;  ///< Transform stamp the Bullet placement was taken from.
     std::size_t listIndex = 0;      ///< Index in the statics, or in its body's solids or triggers.
 
-    /// Back to the state of a fresh record (buffers keep their capacity).
+    /// Buffers keep their capacity for the next collider in the slot, up to this many pieces: a
+    /// rare collider of many pieces would otherwise leave a large buffer in every slot it ever
+    /// took, more of them the longer the world lives.
+    static constexpr std::size_t kKeptPieces = 16;
+
+    /// Back to the state of a fresh record (buffers keep their capacity, up to kKeptPieces).
     void Reset() {
         collider = nullptr;
         transform = nullptr;
         body = {};
         trigger = false;
+        if (shapes.capacity() > kKeptPieces) {
+            std::vector<PlacedShape>().swap(shapes);
+            std::vector<int>().swap(children);
+        }
         shapes.clear();
         children.clear();
         frame = btTransform::getIdentity();

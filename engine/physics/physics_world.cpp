@@ -90,8 +90,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
     PreparedRay ray;
     if (!Prepare(origin, direction, maxDistance, ray)) return std::nullopt;
     impl_->Sync();
-    // As a batch of one: where a batch has just gathered the pieces around it (the autopilot's
-    // look under the ball), a short ray looks at a few of those; elsewhere it goes down the tree.
+    // As a batch of one: where a batch has just gathered the pieces around it, a short ray looks
+    // at a few of those; elsewhere it goes down the tree.
     RaySearch search;
     search.from = ToBt(ray.origin);
     search.to = ToBt(ray.origin + ray.dir * ray.castLength);

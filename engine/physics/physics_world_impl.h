@@ -48,7 +48,7 @@ struct PreparedRay {
 };
 
 /// NormalizeOrZero of hit normals, remembering the last one: the hits of a query are mostly on
-/// faces of one direction (the tops of a level's tiles), whose normal comes out the same.
+/// faces of one direction (the tops of many pieces laid side by side), whose normal comes out the same.
 class UnitNormal {
   public:
     /// NormalizeOrZero(n), bit for bit.
@@ -181,8 +181,8 @@ struct PhysicsWorld::Impl {
     /// the velocity, then the transform along the new velocities; written back to the transforms.
     void StepFreeBodies(float dt);
 
-    /// Bullet's pools of contact manifolds and pair algorithms, 16 each instead of 4,096: a level
-    /// has a handful of moving bodies and triggers (a whole run holds a few pairs at a time), and
+    /// Bullet's pools of contact manifolds and pair algorithms, 16 each instead of 4,096: a world
+    /// of a handful of moving bodies and triggers (a whole run holds a few pairs at a time), and
     /// the pools' pages are all touched when they are made, some 60 of them at 256 each, which
     /// cost more than the rest of the world's start (a full pool falls back to the heap, nothing
     /// else changes).

@@ -28,7 +28,12 @@ class RecordPool {
             free_.pop_back();
         } else {
             index = size_++;
-            if (index / kBlockSize >= blocks_.size()) blocks_.push_back(std::make_unique<Block>());
+            if (index / kBlockSize >= blocks_.size()) {
+                blocks_.push_back(std::make_unique<Block>());
+                // The free list can come to hold every slot: it grows with the blocks, not when
+                // records are released (a batch of them going at once).
+                free_.reserve(blocks_.size() * kBlockSize);
+            }
         }
         Slot& slot = SlotAt(index);
         slot.live = true;

@@ -3,7 +3,7 @@
 // compound body, so moving or turning the body moves all of them with one update.
 //   Dynamic (default): simulated; its placement is written back to the transform after each step.
 //   Kinematic: follows its transform (moved by code); pushes dynamic bodies, is not pushed.
-// A dynamic body with no enabled collider (a thrown tile whose colliders were switched off) is
+// A dynamic body with no enabled collider (a thrown piece whose colliders were switched off) is
 // simulated under gravity with its velocities but touches nothing and costs almost nothing.
 #include "engine/core/component.h"
 #include "engine/core/math.h"

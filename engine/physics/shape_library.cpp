@@ -48,8 +48,9 @@ btCollisionShape* ShapeLibrary::Acquire(const ColliderPart& part, const Vec3& sc
     const Vec3 absScale = glm::abs(scale);
     offset = btTransform::getIdentity();
     if (part.kind == ColliderPart::Kind::Hull && !part.points.empty()) {
-        // From the one after the last found: a tile's pieces are asked for in the order they
-        // were made, tile after tile. (At most one entry matches, so the order changes nothing.)
+        // From the one after the last found: a collider's pieces are asked for in the order they
+        // were made, collider after collider. (At most one entry matches, so the order changes
+        // nothing.)
         for (std::size_t n = 1; n <= kRecent; ++n) {
             const std::size_t at = (lastFound_ + n) % kRecent;
             Entry* e = recent_[at];

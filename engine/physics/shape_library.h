@@ -2,8 +2,8 @@
 // The Bullet shapes of the colliders, shared by geometry: colliders whose parts have the same
 // points (or box size, or sphere radius) at the same scale use one shape, and what places each
 // part (its collider's frame, the part's centre) lives in the compound child's transform. A
-// level's tiles come down to a handful of shapes, and the costly part of a hull (finding its
-// faces) is done once per shape rather than once per tile.
+// thousand colliders of a few geometries come down to a handful of shapes, and the costly part of
+// a hull (finding its faces) is done once per shape rather than once per collider.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -38,7 +38,7 @@ class ShapeLibrary {
 
   private:
     struct Entry;
-    /// Shapes no collider uses are kept for the next level, up to this many.
+    /// Shapes no collider uses are kept for the next colliders of that geometry, up to this many.
     static constexpr std::size_t kUnusedKept = 512;
     void DropUnused();
     void Remember(Entry* entry);
@@ -46,7 +46,8 @@ class ShapeLibrary {
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<std::uint64_t, std::vector<Entry*>> byKey_;
     std::vector<float> key_;  ///< Scratch: the key of the part being looked up.
-    /// The last shapes handed out, looked at first: a level's tiles ask for the same few in turn.
+    /// The last shapes handed out, looked at first: copies of one collider ask for the same few in
+    /// turn.
     static constexpr std::size_t kRecent = 8;
     Entry* recent_[kRecent] = {};
     std::size_t nextRecent_ = 0;

@@ -45,8 +45,8 @@ void PhysicsWorld::Impl::SyncAll() {
             if (!rb || !rb->isActiveAndEnabled() || BodyOf(*rb)) continue;
             CreateBody(*rb);
             // Registered colliders below that belonged to an outer body (or to none) now belong to
-            // this one. The records are looked through rather than the body's hierarchy: a level's
-            // root gets its body while its thousands of tiles are still waiting to register.
+            // this one. The records are looked through rather than the body's hierarchy: a root may
+            // get its body while thousands of colliders under it are still waiting to register.
             changed.clear();
             const Transform& top = rb->transform();
             auto look = [&](ColliderHandle handle) {
@@ -100,7 +100,7 @@ void PhysicsWorld::Impl::SyncAll() {
         btTransform frame;
         const Vec3& own = t.localScale();
         if (!t.parent() && own.x > 0.f && own.y > 0.f && own.z > 0.f) {
-            // A root (the ball), not mirrored: its own placement, without taking a matrix apart.
+            // A root object, not mirrored: its own placement, without taking a matrix apart.
             scale = own;
             frame = RigidOf(t);
         } else {
@@ -129,7 +129,7 @@ void PhysicsWorld::Impl::SyncAll() {
 void PhysicsWorld::Impl::CheckAttached(BodyRecord& body) {
     const Transform* stop = &body.rb->transform();
     changed.clear();
-    // Colliders listed one after another mostly share their parent (the tiles of one stage), so
+    // Colliders listed one after another mostly share their parent (made together), so
     // the chain above the parent is walked once for all of them.
     const Transform* lastParent = nullptr;
     std::uint64_t parentStamp = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <unordered_map>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -27,20 +26,12 @@ Vec4 ToVec4(const Color& c) {
     return {c.r, c.g, c.b, c.a};
 }
 
-struct BatchKey {
-    const Mesh* mesh;
-    const Sprite* texture;
-    bool transparent;
-    bool operator==(const BatchKey&) const = default;
-};
-
-struct BatchKeyHash {
-    std::size_t operator()(const BatchKey& k) const {
-        const auto a = reinterpret_cast<std::uintptr_t>(k.mesh),
-                   b = reinterpret_cast<std::uintptr_t>(k.texture);
-        return std::hash<std::uintptr_t>()(a * 31u + b * 7u + (k.transparent ? 1u : 0u));
-    }
-};
+std::size_t SlotHash(const Mesh* mesh, const Sprite* texture, bool transparent) {
+    const auto a = reinterpret_cast<std::uintptr_t>(mesh), b = reinterpret_cast<std::uintptr_t>(texture);
+    std::uint64_t h = (a >> 4) * 0x9E3779B97F4A7C15ull ^ (b >> 4) * 0xC2B2AE3D27D4EB4Full;
+    h ^= transparent ? 0x165667B19E3779F9ull : 0;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
 
 /// Appends `n` vertices drawn with `texture`, joining the previous range when it has the same one.
 void AddRange(std::vector<DrawRange>& ranges, const std::shared_ptr<Sprite>& texture, std::size_t first,
@@ -68,6 +59,13 @@ void FrameBuilder::Build(int drawableWidth, int drawableHeight, int windowWidth,
     out.drawableHeight = std::max(drawableHeight, 1);
     out.windowWidth = std::max(windowWidth, 1);
     out.windowHeight = std::max(windowHeight, 1);
+    // The last frame's batches become spares, their instance arrays emptied but kept.
+    for (MeshBatch& b : out.batches) {
+        b.mesh.reset();
+        b.texture.reset();
+        b.instances.clear();
+        spareBatches_.push_back(std::move(b));
+    }
     out.batches.clear();
     out.worldVertices.clear();
     out.worldRanges.clear();
@@ -109,9 +107,51 @@ void FrameBuilder::Build(int drawableWidth, int drawableHeight, int windowWidth,
     out.stats.drawCalls += static_cast<int>(out.worldRanges.size() + out.uiRanges.size());
 }
 
+std::size_t FrameBuilder::BatchFor(RenderFrame& out, const std::shared_ptr<Mesh>& mesh,
+                                   const std::shared_ptr<Sprite>& texture, bool transparent) {
+    if ((out.batches.size() + 1) * 2 > batchSlots_.size()) {
+        // Grown to keep the table at most half full: this frame's slots are placed again.
+        std::vector<BatchSlot> old = std::move(batchSlots_);
+        batchSlots_.assign(std::max<std::size_t>(64, old.size() * 2), BatchSlot{});
+        const std::uint32_t stamp = batchStamp_;
+        for (const BatchSlot& slot : old) {
+            if (slot.stamp != stamp) continue;
+            std::size_t i = SlotHash(slot.mesh, slot.texture, slot.transparent) & (batchSlots_.size() - 1);
+            while (batchSlots_[i].stamp == stamp)
+                i = (i + 1) & (batchSlots_.size() - 1);
+            batchSlots_[i] = slot;
+        }
+    }
+    const std::size_t mask = batchSlots_.size() - 1;
+    for (std::size_t i = SlotHash(mesh.get(), texture.get(), transparent) & mask;; i = (i + 1) & mask) {
+        BatchSlot& slot = batchSlots_[i];
+        if (slot.stamp != batchStamp_) {
+            slot = {mesh.get(), texture.get(), transparent, batchStamp_, out.batches.size()};
+            if (spareBatches_.empty()) {
+                out.batches.push_back({mesh, texture, transparent, {}});
+            } else {
+                out.batches.push_back(std::move(spareBatches_.back()));
+                spareBatches_.pop_back();
+                out.batches.back().mesh = mesh;
+                out.batches.back().texture = texture;
+                out.batches.back().transparent = transparent;
+            }
+            return slot.batch;
+        }
+        if (slot.mesh == mesh.get() && slot.texture == texture.get() && slot.transparent == transparent)
+            return slot.batch;
+    }
+}
+
 void FrameBuilder::BuildMeshes(RenderFrame& out) {
-    std::unordered_map<BatchKey, std::size_t, BatchKeyHash> index;
-    BatchKey lastKey{nullptr, nullptr, false};
+    // A new stamp empties the table of batches; when the stamps wrap round, it is cleared.
+    if (++batchStamp_ == 0) {
+        std::fill(batchSlots_.begin(), batchSlots_.end(), BatchSlot{});
+        batchStamp_ = 1;
+    }
+    const Mesh* lastMesh = nullptr;
+    const Sprite* lastTexture = nullptr;
+    bool lastTransparent = false;
     std::size_t lastBatch = 0;
     for (MeshRenderer* r : RenderRegistry::Get().meshRenderers.items()) {
         const std::shared_ptr<Mesh>& mesh = r->mesh();
@@ -140,23 +180,29 @@ void FrameBuilder::BuildMeshes(RenderFrame& out) {
         }
 
         const std::shared_ptr<Sprite>& texture = material ? material->texture() : kNoTexture;
-        const BatchKey key{mesh.get(), texture.get(), color.a < 0.999f};
-        std::size_t batch;
-        if (key == lastKey && !out.batches.empty()) {
-            batch = lastBatch;
-        } else {
-            auto [it, added] = index.try_emplace(key, out.batches.size());
-            if (added) out.batches.push_back({mesh, texture, key.transparent, {}});
-            batch = it->second;
-            lastKey = key;
-            lastBatch = batch;
+        const bool transparent = color.a < 0.999f;
+        // Renderers of one batch mostly come one after another.
+        if (out.batches.empty() || mesh.get() != lastMesh || texture.get() != lastTexture ||
+            transparent != lastTransparent) {
+            lastBatch = BatchFor(out, mesh, texture, transparent);
+            lastMesh = mesh.get();
+            lastTexture = texture.get();
+            lastTransparent = transparent;
         }
-        out.batches[batch].instances.push_back({model, ToVec4(color)});
+        out.batches[lastBatch].instances.push_back({model, ToVec4(color)});
     }
 
-    // Opaque batches first; blended ones after, each drawing its instances far to near.
-    std::stable_partition(out.batches.begin(), out.batches.end(),
-                          [](const MeshBatch& b) { return !b.transparent; });
+    // Opaque batches first, each kind in the order met; blended ones after, each drawing its
+    // instances far to near. (std::stable_partition would take a buffer from the heap.)
+    std::size_t opaque = 0;
+    for (std::size_t i = 0; i < out.batches.size(); ++i) {
+        if (out.batches[i].transparent) continue;
+        if (i != opaque)
+            std::rotate(out.batches.begin() + static_cast<std::ptrdiff_t>(opaque),
+                        out.batches.begin() + static_cast<std::ptrdiff_t>(i),
+                        out.batches.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        ++opaque;
+    }
     const Vec3 eye = out.cameraPosition;
     for (MeshBatch& b : out.batches) {
         if (!b.transparent) continue;
@@ -167,33 +213,29 @@ void FrameBuilder::BuildMeshes(RenderFrame& out) {
 }
 
 void FrameBuilder::BuildWorldQuads(RenderFrame& out) {
-    struct Item {
-        int order;
-        float distance;
-        int kind;  // 0 sprite, 1 trail, 2 particles
-        std::size_t index;
-    };
     const RenderRegistry& reg = RenderRegistry::Get();
     const Vec3 eye = out.cameraPosition;
-    std::vector<Item> items;
-    items.reserve(reg.spriteRenderers.items().size() + reg.trails.items().size() +
-                  reg.particleSystems.items().size());
+    std::vector<WorldItem>& items = worldItems_;
+    items.clear();
     for (std::size_t i = 0; i < reg.spriteRenderers.items().size(); ++i) {
         const SpriteRenderer* s = reg.spriteRenderers.items()[i];
-        items.push_back({s->sortingOrder, glm::distance(s->transform().position(), eye), 0, i});
+        items.push_back({s->sortingOrder, glm::distance(s->transform().position(), eye), 0, i, items.size()});
     }
     for (std::size_t i = 0; i < reg.trails.items().size(); ++i) {
         const TrailRenderer* t = reg.trails.items()[i];
         if (t->pointCount() < 2) continue;
-        items.push_back({0, glm::distance(t->points().back().position, eye), 1, i});
+        items.push_back({0, glm::distance(t->points().back().position, eye), 1, i, items.size()});
     }
     for (std::size_t i = 0; i < reg.particleSystems.items().size(); ++i) {
         const ParticleSystem* p = reg.particleSystems.items()[i];
         if (p->particleCount() == 0) continue;
-        items.push_back({0, glm::distance(p->transform().position(), eye), 2, i});
+        items.push_back({0, glm::distance(p->transform().position(), eye), 2, i, items.size()});
     }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        return a.order != b.order ? a.order < b.order : a.distance > b.distance;
+    // Ties keep the listed order, as a stable sort would (std::stable_sort takes a heap buffer).
+    std::sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.listed < b.listed;
     });
 
     Camera* camera = Camera::main();
@@ -207,7 +249,7 @@ void FrameBuilder::BuildWorldQuads(RenderFrame& out) {
     std::vector<WorldVertex>& v = out.worldVertices;
     static const std::shared_ptr<Sprite> kWhite;
     static const std::shared_ptr<Sprite> kDisc = Sprite::Disc("Particle", 64, 0.6f);
-    for (const Item& item : items) {
+    for (const WorldItem& item : items) {
         const std::size_t first = v.size();
         if (item.kind == 0) {
             const SpriteRenderer* s = reg.spriteRenderers.items()[item.index];
@@ -286,8 +328,10 @@ void FrameBuilder::BuildUi(const OverlayDrawer* overlay, TextCache* text, Render
     (*overlay)(out.windowWidth, out.windowHeight, uiItems_);
     uiOrder_.resize(uiItems_.size());
     std::iota(uiOrder_.begin(), uiOrder_.end(), std::size_t{0});
-    std::stable_sort(uiOrder_.begin(), uiOrder_.end(),
-                     [&](std::size_t a, std::size_t b) { return uiItems_[a].order < uiItems_[b].order; });
+    // Ties keep the list's order, as a stable sort would (std::stable_sort takes a heap buffer).
+    std::sort(uiOrder_.begin(), uiOrder_.end(), [&](std::size_t a, std::size_t b) {
+        return uiItems_[a].order != uiItems_[b].order ? uiItems_[a].order < uiItems_[b].order : a < b;
+    });
 
     const float scale = static_cast<float>(out.drawableWidth) / static_cast<float>(out.windowWidth);
     std::vector<UiVertex>& v = out.uiVertices;

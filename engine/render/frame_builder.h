@@ -116,12 +116,40 @@ class FrameBuilder {
                const OverlayDrawer* overlay, TextCache* text, RenderFrame& out);
 
   private:
+    /// A world-space item in drawing order: sorting order, then far to near, then as listed.
+    struct WorldItem {
+        int order;
+        float distance;
+        int kind;  // 0 sprite, 1 trail, 2 particles
+        std::size_t index;
+        std::size_t listed;
+    };
+    /// One slot of the open-addressed table from (mesh, texture, blend) to the frame's batch; a
+    /// slot belongs to this frame when its stamp is the frame's.
+    struct BatchSlot {
+        const Mesh* mesh = nullptr;
+        const Sprite* texture = nullptr;
+        bool transparent = false;
+        std::uint32_t stamp = 0;
+        std::size_t batch = 0;
+    };
+
     void BuildMeshes(RenderFrame& out);
+    /// The index of the frame's batch for `mesh`, `texture` and the blend mode, made (from the
+    /// spare batches, with their storage) when the frame has none yet.
+    std::size_t BatchFor(RenderFrame& out, const std::shared_ptr<Mesh>& mesh,
+                         const std::shared_ptr<Sprite>& texture, bool transparent);
     void BuildWorldQuads(RenderFrame& out);
     void BuildUi(const OverlayDrawer* overlay, TextCache* text, RenderFrame& out);
 
+    // Scratch kept from frame to frame, so that a frame allocates nothing once they are large enough.
     std::vector<UiDrawItem> uiItems_;
     std::vector<std::size_t> uiOrder_;
+    std::vector<WorldItem> worldItems_;
+    std::vector<BatchSlot> batchSlots_;  ///< A power of two long, at most half full.
+    std::uint32_t batchStamp_ = 0;
+    /// Batches of earlier frames, emptied, whose instance arrays keep their capacity.
+    std::vector<MeshBatch> spareBatches_;
     Mat4 viewProjection_{1.f};
     Vec4 planes_[6];
 };

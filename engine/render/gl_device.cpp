@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -16,6 +17,9 @@
 namespace engine {
 
 namespace {
+
+/// A software renderer's scene, drawn at this share of the window's width and height.
+constexpr float kSoftwareSceneScale = 0.5f;
 
 unsigned Compile(GLenum type, const char* source) {
     const GLuint shader = glCreateShader(type);
@@ -63,6 +67,27 @@ void SetColor(GLint location, const Color& c) {
     glUniform3f(location, c.r, c.g, c.b);
 }
 
+/// Puts `bytes` of `data` at the start of `buffer`, which it binds to GL_ARRAY_BUFFER; the storage
+/// is made anew (twice as large as asked) only when too small. Vertices streamed every frame thus
+/// keep their storage: glBufferData would have the driver allocate fresh storage each time.
+void Stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) {
+        capacity = std::max<std::size_t>(bytes * 2, 4096);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+/// Whether `renderer` (GL_RENDERER) rasterises on the CPU: Mesa's llvmpipe and softpipe, Google's
+/// SwiftShader.
+bool IsSoftwareRenderer(const std::string& renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader"}) {
+        if (renderer.find(name) != std::string::npos) return true;
+    }
+    return false;
+}
+
 // Dead GPU copies cost only GPU memory: a new mesh or sprite at a dead one's address is told
 // apart by its owner and uploaded afresh. So the sweep that frees them need not run every frame;
 // every 120 frames (2 s at 60 fps) bounds what lingers to two seconds' worth of dead copies,
@@ -77,19 +102,35 @@ GlDevice::GlDevice(int msaaSamples) {
     GLint maxSamples = 0, maxTextureSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &maxTextureSamples);
-    samples_ = std::clamp(msaaSamples, 0, static_cast<int>(std::min(maxSamples, maxTextureSamples)));
+    const int mostSamples = static_cast<int>(std::min(maxSamples, maxTextureSamples));
+    samples_ = std::clamp(msaaSamples, 0, mostSamples);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (IsSoftwareRenderer(renderer ? renderer : "")) {
+        // Rasterising on the CPU, a software renderer shades every sample of a multisampled
+        // target (4x multisampling was over half of a frame under llvmpipe) and pays for every
+        // pixel: the scene is drawn without multisampling at half the window's width and height,
+        // its edges smoothed at that size when smooth edges were asked for, and stretched over the
+        // window; the interface is drawn over it at the window's own resolution.
+        smoothEdges_ = samples_ > 0;
+        samples_ = 0;
+        scale_ = kSoftwareSceneScale;
+    }
 
     namespace src = shader_sources;
     lit_.program = Link(src::kLitVert, src::kLitFrag);
     unlit_.program = Link(src::kUnlitVert, src::kUnlitFrag);
     ui_.program = Link(src::kUiVert, src::kUiFrag);
     copy_.program = Link(src::kPresentVert, src::kPresentFrag);
+    upscale_.program = Link(src::kPresentVert, src::kUpscaleFrag);
+    upscale_.window = glGetUniformLocation(upscale_.program, "uWindow");
+    smooth_.program = Link(src::kPresentVert, src::kSmoothFrag);
+    smooth_.texel = glGetUniformLocation(smooth_.program, "uTexel");
     resolve_.program = Link(src::kPresentVert, src::kResolveFrag);
     for (GLuint p : {lit_.program, unlit_.program, ui_.program}) {
         glUseProgram(p);
         glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
     }
-    for (GLuint p : {copy_.program, resolve_.program}) {
+    for (GLuint p : {copy_.program, resolve_.program, upscale_.program, smooth_.program}) {
         glUseProgram(p);
         glUniform1i(glGetUniformLocation(p, "uFrame"), 0);
     }
@@ -153,6 +194,8 @@ GlDevice::~GlDevice() {
     glDeleteProgram(unlit_.program);
     glDeleteProgram(ui_.program);
     glDeleteProgram(copy_.program);
+    glDeleteProgram(upscale_.program);
+    glDeleteProgram(smooth_.program);
     glDeleteProgram(resolve_.program);
     glDeleteVertexArrays(1, &emptyVao_);
 }
@@ -160,12 +203,17 @@ GlDevice::~GlDevice() {
 void GlDevice::ReleaseTargets() {
     glDeleteFramebuffers(1, &msaaFbo_);
     glDeleteFramebuffers(1, &resolveFbo_);
+    glDeleteFramebuffers(1, &frameFbo_);
+    glDeleteFramebuffers(1, &smoothFbo_);
+    glDeleteTextures(1, &smoothColor_);
     glDeleteTextures(1, &msaaColor_);
     glDeleteRenderbuffers(1, &msaaDepth_);
     glDeleteTextures(1, &resolveColor_);
     glDeleteRenderbuffers(1, &resolveDepth_);
+    glDeleteTextures(1, &frameColor_);
     msaaFbo_ = resolveFbo_ = msaaColor_ = msaaDepth_ = resolveColor_ = resolveDepth_ = 0;
-    width_ = height_ = 0;
+    frameFbo_ = frameColor_ = smoothFbo_ = smoothColor_ = 0;
+    width_ = height_ = sceneWidth_ = sceneHeight_ = 0;
 }
 
 void GlDevice::EnsureTargets(int width, int height) {
@@ -173,22 +221,31 @@ void GlDevice::EnsureTargets(int width, int height) {
     ReleaseTargets();
     width_ = width;
     height_ = height;
+    sceneWidth_ =
+        scaled() ? std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale_))) : width;
+    sceneHeight_ =
+        scaled() ? std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale_))) : height;
+    const int w = sceneWidth_, h = sceneHeight_;
     auto renderbuffer = [&](GLuint& rb, int samples, GLenum format) {
         glGenRenderbuffers(1, &rb);
         glBindRenderbuffer(GL_RENDERBUFFER, rb);
         if (samples > 0) {
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
         } else {
-            glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+            glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
         }
     };
     glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glGenTextures(1, &resolveColor_);
     glBindTexture(GL_TEXTURE_2D, resolveColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // A scene smaller than the window is stretched over it with bilinear filtering.
+    const GLint filter = scaled() ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
     if (samples_ == 0) {
@@ -198,12 +255,25 @@ void GlDevice::EnsureTargets(int width, int height) {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         throw std::runtime_error("The off-screen frame buffer is not complete.");
     }
+    if (smoothed()) {
+        glGenFramebuffers(1, &smoothFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, smoothFbo_);
+        glGenTextures(1, &smoothColor_);
+        glBindTexture(GL_TEXTURE_2D, smoothColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothColor_, 0);
+    }
     if (samples_ > 0) {
         glGenFramebuffers(1, &msaaFbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
         glGenTextures(1, &msaaColor_);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor_);
-        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples_, GL_RGBA8, width, height, GL_TRUE);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples_, GL_RGBA8, w, h, GL_TRUE);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
         renderbuffer(msaaDepth_, samples_, GL_DEPTH_COMPONENT24);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msaaColor_,
@@ -336,15 +406,40 @@ void GlDevice::CollectGarbage() {
     }
 }
 
-void GlDevice::Submit(const RenderFrame& frame) {
+void GlDevice::Submit(const RenderFrame& frame, PassClock* clock) {
+    auto mark = [clock](RenderPass pass) {
+        if (clock) clock->Mark(pass);
+    };
     BeginTarget(frame);
+    mark(RenderPass::Clear);
     if (frame.hasCamera) {
         const Mat4 viewProjection = frame.projection * frame.view;
         DrawMeshes(frame, viewProjection);
+        mark(RenderPass::Meshes);
         DrawWorldVertices(frame, viewProjection);
+        mark(RenderPass::World);
     }
-    DrawInterface(frame);
-    ResolveToWindow(frame.drawableWidth, frame.drawableHeight);
+    KeepInterface(frame);
+    if (!scaled()) {
+        DrawInterface();
+        mark(RenderPass::Interface);
+        ResolveToWindow(frame.drawableWidth, frame.drawableHeight);
+        mark(RenderPass::Resolve);
+    } else {
+        // The scene, resolved at its own size, stretched over the window; the interface over it
+        // at the window's resolution.
+        if (samples_ > 0) {
+            glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+            DrawResolved(sceneWidth_, sceneHeight_);
+        }
+        if (smoothed()) DrawSmoothed();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        DrawUpscaled();
+        mark(RenderPass::Resolve);
+        DrawInterface();
+        mark(RenderPass::Interface);
+        resolved_ = false;
+    }
     drawn_ = true;
     if (++frames_ % kFramesBetweenCollections == 0) CollectGarbage();
 }
@@ -352,7 +447,7 @@ void GlDevice::Submit(const RenderFrame& frame) {
 void GlDevice::BeginTarget(const RenderFrame& frame) {
     EnsureTargets(frame.drawableWidth, frame.drawableHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : resolveFbo_);
-    glViewport(0, 0, frame.drawableWidth, frame.drawableHeight);
+    glViewport(0, 0, sceneWidth_, sceneHeight_);
     glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.f);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
@@ -384,12 +479,8 @@ void GlDevice::DrawMeshes(const RenderFrame& frame, const Mat4& viewProjection) 
     instanceScratch_.clear();
     for (const MeshBatch& b : frame.batches)
         instanceScratch_.insert(instanceScratch_.end(), b.instances.begin(), b.instances.end());
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(MeshInstance)),
-                 nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(MeshInstance)),
-                    instanceScratch_.data());
+    Stream(instanceVbo_, instanceBytes_, instanceScratch_.data(),
+           instanceScratch_.size() * sizeof(MeshInstance));
 
     // Opaque batches come first; from the first transparent one on, blending is on and depth
     // writes are off.
@@ -428,31 +519,67 @@ void GlDevice::DrawWorldVertices(const RenderFrame& frame, const Mat4& viewProje
     glUseProgram(unlit_.program);
     glUniformMatrix4fv(unlit_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
     glBindVertexArray(worldVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.worldVertices.size() * sizeof(WorldVertex)),
-                 frame.worldVertices.data(), GL_STREAM_DRAW);
+    Stream(worldVbo_, worldBytes_, frame.worldVertices.data(),
+           frame.worldVertices.size() * sizeof(WorldVertex));
     for (const DrawRange& r : frame.worldRanges) {
         glBindTexture(GL_TEXTURE_2D, TextureFor(r.texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
     }
 }
 
-void GlDevice::DrawInterface(const RenderFrame& frame) {
-    if (frame.uiVertices.empty()) return;
+void GlDevice::KeepInterface(const RenderFrame& frame) {
+    glBindVertexArray(uiVao_);
+    Stream(uiVbo_, uiBytes_, frame.uiVertices.data(), frame.uiVertices.size() * sizeof(UiVertex));
+    uiRanges_.assign(frame.uiRanges.begin(), frame.uiRanges.end());
+    uiWidth_ = frame.windowWidth;
+    uiHeight_ = frame.windowHeight;
+}
+
+void GlDevice::DrawInterface() {
+    if (uiRanges_.empty()) return;
     // Over everything, in draw order.
+    glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glUseProgram(ui_.program);
-    glUniform2f(ui_.screen, static_cast<float>(frame.windowWidth), static_cast<float>(frame.windowHeight));
+    glUniform2f(ui_.screen, static_cast<float>(uiWidth_), static_cast<float>(uiHeight_));
     glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.uiVertices.size() * sizeof(UiVertex)),
-                 frame.uiVertices.data(), GL_STREAM_DRAW);
-    for (const DrawRange& r : frame.uiRanges) {
+    for (const DrawRange& r : uiRanges_) {
         glBindTexture(GL_TEXTURE_2D, TextureFor(r.texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
     }
+}
+
+void GlDevice::DrawSmoothed() {
+    glBindFramebuffer(GL_FRAMEBUFFER, smoothFbo_);
+    glViewport(0, 0, sceneWidth_, sceneHeight_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(smooth_.program);
+    glUniform2f(smooth_.texel, 1.f / static_cast<float>(sceneWidth_), 1.f / static_cast<float>(sceneHeight_));
+    glBindTexture(GL_TEXTURE_2D, resolveColor_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void GlDevice::DrawUpscaled() {
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(upscale_.program);
+    glUniform2f(upscale_.window, static_cast<float>(width_), static_cast<float>(height_));
+    glBindTexture(GL_TEXTURE_2D, smoothed() ? smoothColor_ : resolveColor_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
 }
 
 void GlDevice::ResolveToWindow(int w, int h) {
@@ -487,15 +614,39 @@ std::string GlDevice::description() const {
         const auto* s = reinterpret_cast<const char*>(glGetString(name));
         return std::string(s ? s : "unknown");
     };
-    return "OpenGL " + text(GL_VERSION) + " on " + text(GL_RENDERER) + ", " +
-           (samples_ > 0 ? std::to_string(samples_) + "x multisampling" : "no multisampling");
+    std::string scene = samples_ > 0 ? std::to_string(samples_) + "x multisampling" : "no multisampling";
+    if (scaled()) {
+        scene += ", the scene at " + std::to_string(std::lround(scale_ * 100.f)) + " % of the window";
+        if (smoothed()) scene += " with its edges smoothed";
+    }
+    return "OpenGL " + text(GL_VERSION) + " on " + text(GL_RENDERER) + ", " + scene;
 }
 
 bool GlDevice::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {
     if (!drawn_ || !resolveFbo_) return false;
     width = width_;
     height = height_;
-    if (!resolved_) {
+    GLuint source = resolveFbo_;
+    if (scaled()) {
+        // The window's picture is put together again off screen, the way the window got it: the
+        // resolved scene stretched, the interface over it.
+        if (!frameFbo_) {
+            glGenFramebuffers(1, &frameFbo_);
+            glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+            glGenTextures(1, &frameColor_);
+            glBindTexture(GL_TEXTURE_2D, frameColor_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor_, 0);
+        }
+        if (!resolved_) {
+            glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+            DrawUpscaled();
+            DrawInterface();
+            resolved_ = true;
+        }
+        source = frameFbo_;
+    } else if (!resolved_) {
         // The multisampled frame is still whole (the next frame clears it): resolved the way the
         // window got it.
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
@@ -503,7 +654,7 @@ bool GlDevice::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rg
         resolved_ = true;
     }
     std::vector<std::uint8_t> flipped(static_cast<std::size_t>(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

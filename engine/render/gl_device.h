@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/frame_builder.h"
+#include "engine/render/pass_timings.h"
 
 namespace engine {
 
@@ -40,8 +41,9 @@ class GlDevice {
     GlDevice& operator=(const GlDevice&) = delete;
 
     /// Draws `frame` into the off-screen target (meshes, then sprites, trails and particles, then
-    /// the interface) and copies it to the window's framebuffer.
-    void Submit(const RenderFrame& frame);
+    /// the interface) and copies it to the window's framebuffer. With `clock`, each pass is
+    /// finished and charged to it (benchmarks).
+    void Submit(const RenderFrame& frame, PassClock* clock = nullptr);
     /// RGBA8 pixels of the last submitted frame, top row first; false when none was drawn yet.
     bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba);
 
@@ -88,7 +90,18 @@ class GlDevice {
     void BeginTarget(const RenderFrame& frame);
     void DrawMeshes(const RenderFrame& frame, const Mat4& viewProjection);
     void DrawWorldVertices(const RenderFrame& frame, const Mat4& viewProjection);
-    void DrawInterface(const RenderFrame& frame);
+    /// Uploads the frame's interface and keeps its draws, so that a screenshot can draw it again.
+    void KeepInterface(const RenderFrame& frame);
+    /// Draws the kept interface over the framebuffer bound for drawing, at the window's size.
+    void DrawInterface();
+    /// Draws the resolved scene stretched over the window's size (a scene drawn smaller).
+    void DrawUpscaled();
+    /// Whether the scene is drawn smaller than the window.
+    bool scaled() const { return scale_ < 1.f; }
+    /// Whether a scaled scene drawn without multisampling has its edges smoothed.
+    bool smoothed() const { return scaled() && samples_ == 0 && smoothEdges_; }
+    /// Smooths the edges of the resolved scene into the smoothed scene, at the scene's size.
+    void DrawSmoothed();
     /// Draws the finished frame over the window: the multisampled target resolved on the way,
     /// or the single-sampled one copied. A draw rather than a framebuffer blit: a software GL
     /// driver builds its blit programs afresh in every process (a tenth of a second before the
@@ -104,25 +117,47 @@ class GlDevice {
     void CollectGarbage();
 
     int samples_;
-    int width_ = 0, height_ = 0;
+    /// Scene pixels per window pixel along each axis (below 1 on a software renderer).
+    float scale_ = 1.f;
+    bool smoothEdges_ = false;
+    int width_ = 0, height_ = 0;            ///< The window's drawable pixels.
+    int sceneWidth_ = 0, sceneHeight_ = 0;  ///< The scene's targets' pixels.
     /// The scene's targets with multisampling: msaaColor_ is a multisample texture.
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     /// The single-sampled frame: the scene's target without multisampling, and where a screenshot
     /// resolves the multisampled one; resolveColor_ is a texture.
     unsigned resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
-    bool resolved_ = false;  ///< Whether resolveColor_ holds the latest frame.
+    /// With a scaled scene, the window's whole picture for screenshots (made on the first).
+    unsigned frameFbo_ = 0, frameColor_ = 0;
+    /// The scaled scene with its edges smoothed (smoothed() only), at the scene's size.
+    unsigned smoothFbo_ = 0, smoothColor_ = 0;
+    bool resolved_ =
+        false;  ///< Whether the screenshot's source (resolveColor_, frameColor_) holds the latest frame.
     LitProgram lit_;
     UnlitProgram unlit_;
     UiProgram ui_;
     FullScreenProgram copy_, resolve_;
+    struct UpscaleProgram {
+        unsigned program = 0;
+        int window = -1;  ///< Location of uWindow.
+    } upscale_;
+    struct SmoothProgram {
+        unsigned program = 0;
+        int texel = -1;  ///< Location of uTexel.
+    } smooth_;
     unsigned emptyVao_ = 0;  ///< Bound for the full-screen draws, which read no attributes.
     unsigned instanceVbo_ = 0;
     unsigned worldVao_ = 0, worldVbo_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0;
+    /// Storage sizes of the streamed buffers, bytes.
+    std::size_t instanceBytes_ = 0, worldBytes_ = 0, uiBytes_ = 0;
     unsigned whiteTexture_ = 0;
     bool drawn_ = false;
     std::uint64_t frames_ = 0;
     std::vector<MeshInstance> instanceScratch_;
+    /// The last frame's interface draws (its vertices are in uiVbo_) and window size.
+    std::vector<DrawRange> uiRanges_;
+    int uiWidth_ = 1, uiHeight_ = 1;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Sprite*, GpuTexture> textures_;
     std::vector<std::uint8_t> mipScratch_[2];  ///< The two latest mipmap levels of an upload.

@@ -66,6 +66,10 @@ void ParticleSystem::Emit(int count) {
     const Vec3 origin = transform().position();
     const Quat rotation = transform().rotation();
     const float spread = glm::radians(std::clamp(settings_.spreadDegrees, 0.f, 180.f));
+    // Room for the whole burst at once (pushing one by one would grow the pool several times);
+    // the pool keeps it for the system's later bursts.
+    const std::size_t wanted = std::min(room, particles_.size() + static_cast<std::size_t>(count));
+    if (particles_.capacity() < wanted) particles_.reserve(wanted);
     for (int i = 0; i < count && particles_.size() < room; ++i) {
         // Uniform direction inside the cone around local up.
         const float cosMax = std::cos(spread);

@@ -125,9 +125,13 @@ void RenderSystem::Render() {
     } else {
         Screen::SetSize(size.x, size.y, PixelScale(size, drawable));
     }
+    PassClock* clock = timePasses_ ? &passClock_ : nullptr;
+    if (clock) clock->Start();
     builder_.Build(drawable.x, drawable.y, size.x, size.y, &Drawer(), text_.get(), frame_);
-    device_->Submit(frame_);
+    if (clock) clock->Mark(RenderPass::Build, false);
+    device_->Submit(frame_, clock);
     window_->Present();
+    if (clock) clock->Mark(RenderPass::Present);
     stats_ = frame_.stats;
     // Said once, when it is true: how long a start takes to show something is measured from here.
     if (framesDrawn_++ == 0) Log::Info("First frame shown (" + device_->description() + ").");

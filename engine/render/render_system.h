@@ -13,6 +13,7 @@
 #include "engine/core/event.h"
 #include "engine/core/subsystem.h"
 #include "engine/render/frame_builder.h"
+#include "engine/render/pass_timings.h"
 #include "engine/render/window.h"
 
 union SDL_Event;
@@ -38,6 +39,11 @@ class RenderSystem : public Subsystem {
     /// Shows the drawn frame (swaps the window's buffers).
     void EndFrame() override;
 
+    /// Times every pass of the frames drawn from now on (each pass finished before the next: for
+    /// benchmarks), or stops.
+    void SetPassTiming(bool on) { timePasses_ = on; }
+    /// What each pass of the last frame drawn with pass timing on cost.
+    const PassTimings& lastPassTimings() const { return passClock_.timings(); }
     /// Draw calls and triangles of the last drawn frame.
     const FrameStats& lastFrameStats() const { return stats_; }
     /// Writes the last drawn frame (scene and interface, drawable pixels) as a PNG, creating
@@ -86,6 +92,8 @@ class RenderSystem : public Subsystem {
     bool hadFocus_ = false;
     bool minimised_ = false;
     bool watchOnly_ = false;
+    bool timePasses_ = false;
+    PassClock passClock_;
 };
 
 /// Opens the window and adds the RenderSystem to `engine`; throws std::runtime_error with a clear

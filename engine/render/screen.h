@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 // The window as game and interface code see it: its size in window pixels (the units of pointer
 // positions and interface draw items). Exists headless, where the size is the configured window
 // size. The pause a window causes is the application's (engine/core/application_pause.h).
@@ -37,16 +39,23 @@ class Screen {
 
     /// Set by the window; tests may set a size for headless layout.
     static void SetSize(int width, int height, float pixelScale = 1.f) {
-        width_ = width > 0 ? width : 1;
-        height_ = height > 0 ? height : 1;
+        width = width > 0 ? width : 1;
+        height = height > 0 ? height : 1;
+        if (width != width_ || height != height_) ++sizeStamp_;
+        width_ = width;
+        height_ = height;
         pixelScale_ = pixelScale > 0.f ? pixelScale : 1.f;
     }
+    /// A count that moves on whenever the size changes: what was worked out from the size holds
+    /// while it reads the same (the window sets the size every frame, mostly to what it was).
+    static std::uint64_t sizeStamp() { return sizeStamp_; }
 
   private:
     static inline int width_ = 540;
     static inline int height_ = 960;
     static inline float pixelScale_ = 1.f;
     static inline Insets safeArea_;
+    static inline std::uint64_t sizeStamp_ = 1;
 };
 
 }  // namespace engine

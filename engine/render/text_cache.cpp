@@ -65,15 +65,20 @@ void* TextCache::Font(int sizePx, bool bold) {
     return font;
 }
 
-std::shared_ptr<Sprite> TextCache::Get(const std::string& text, int sizePx, int wrapWidthPx,
+std::size_t TextCache::KeyHash::operator()(const KeyView& k) const {
+    std::size_t h = std::hash<std::string_view>()(k.text);
+    for (const int v : {k.sizePx, k.wrapWidthPx, k.horizontalAlign, k.bold ? 1 : 0})
+        h = h * 1000003u ^ static_cast<std::size_t>(static_cast<unsigned>(v));
+    return h;
+}
+
+std::shared_ptr<Sprite> TextCache::Get(std::string_view text, int sizePx, int wrapWidthPx,
                                        int horizontalAlign, bool bold) {
     if (text.empty()) return nullptr;
     sizePx = std::clamp(sizePx, 4, 512);
     wrapWidthPx = std::max(wrapWidthPx, 0);
     horizontalAlign = std::clamp(horizontalAlign, -1, 1);
-    std::string key = std::to_string(sizePx) + '|' + std::to_string(wrapWidthPx) + '|' +
-                      std::to_string(horizontalAlign) + (bold ? "|b|" : "|r|");
-    key += text;
+    const KeyView key{text, sizePx, wrapWidthPx, horizontalAlign, bold};
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second.lastUsed = frame_;
         return it->second.sprite;
@@ -85,10 +90,11 @@ std::shared_ptr<Sprite> TextCache::Get(const std::string& text, int sizePx, int 
                                   : horizontalAlign > 0 ? TTF_WRAPPED_ALIGN_RIGHT
                                                         : TTF_WRAPPED_ALIGN_CENTER);
     const SDL_Color white{255, 255, 255, 255};
+    Key owned{std::string(text), sizePx, wrapWidthPx, horizontalAlign, bold};
     SDL_Surface* rendered =
-        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidthPx));
+        TTF_RenderUTF8_Blended_Wrapped(font, owned.text.c_str(), white, static_cast<Uint32>(wrapWidthPx));
     if (!rendered) {
-        Log::Warning("Cannot render the text '" + text + "': " + TTF_GetError());
+        Log::Warning("Cannot render the text '" + owned.text + "': " + TTF_GetError());
         return nullptr;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
@@ -108,7 +114,7 @@ std::shared_ptr<Sprite> TextCache::Get(const std::string& text, int sizePx, int 
     // A picture larger than everything kept may be is drawn, not kept.
     if (bytes > kKeepBytes) return sprite;
     MakeRoom(bytes);
-    entries_.emplace(std::move(key), Entry{sprite, frame_, bytes});
+    entries_.emplace(std::move(owned), Entry{sprite, frame_, bytes});
     bytes_ += bytes;
     return sprite;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace engine {
@@ -26,7 +27,8 @@ class TextCache {
     /// The rendered text (lines wrapped at `wrapWidthPx` when above 0, aligned left, centred or
     /// right by `horizontalAlign` -1, 0, 1), in the bold face when `bold`; nullptr for empty text or
     /// when no font is available.
-    std::shared_ptr<Sprite> Get(const std::string& text, int sizePx, int wrapWidthPx, int horizontalAlign,
+    /// A text seen before is found without building a key (no allocation).
+    std::shared_ptr<Sprite> Get(std::string_view text, int sizePx, int wrapWidthPx, int horizontalAlign,
                                 bool bold = false);
     /// Marks the end of a frame: entries unused for kKeepFrames frames are dropped.
     void EndFrame();
@@ -49,12 +51,37 @@ class TextCache {
         std::uint64_t lastUsed = 0;
         std::size_t bytes = 0;
     };
+    /// What a rendered text depends on; the map's own keys hold their text.
+    template <class Text>
+    struct BasicKey {
+        Text text;
+        int sizePx = 0, wrapWidthPx = 0, horizontalAlign = 0;
+        bool bold = false;
+    };
+    using Key = BasicKey<std::string>;
+    using KeyView = BasicKey<std::string_view>;
+    /// Hash and equality that take keys and views alike (look-ups by view).
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const KeyView& k) const;
+        std::size_t operator()(const Key& k) const { return (*this)(View(k)); }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return a.sizePx == b.sizePx && a.wrapWidthPx == b.wrapWidthPx &&
+                   a.horizontalAlign == b.horizontalAlign && a.bold == b.bold &&
+                   std::string_view(a.text) == std::string_view(b.text);
+        }
+    };
+    static KeyView View(const Key& k) { return {k.text, k.sizePx, k.wrapWidthPx, k.horizontalAlign, k.bold}; }
     void* Font(int sizePx, bool bold);
     /// Drops the least recently used pictures until `incoming` more bytes fit in kKeepBytes.
     void MakeRoom(std::size_t incoming);
 
     std::filesystem::path fontFile_;
-    std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<Key, Entry, KeyHash, KeyEqual> entries_;
     std::unordered_map<int, void*> fonts_;  ///< TTF_Font* by pixel size, negative for the bold face.
     std::uint64_t frame_ = 0;
     std::size_t bytes_ = 0;

@@ -4,7 +4,7 @@
 // blended, in ascending `order` (ties keep list order). The interface library builds the list;
 // the renderer knows nothing of widgets.
 #include <memory>
-#include <string>
+#include <string_view>
 
 #include "engine/core/color.h"
 #include "engine/core/math.h"
@@ -72,9 +72,11 @@ struct UiDrawItem {
     Color color = Color::White();    ///< Tint (multiplied with the sprite or the glyphs); alpha included.
     std::shared_ptr<Sprite> sprite;  ///< Quad picture; none draws plain `color`.
     Kind kind = Quad;                ///< Which of the two this item is.
-    std::string text;                ///< UTF-8, `\n` breaks lines; long lines wrap at the rect width.
-    int fontSizePx = 32;             ///< Glyph height in window pixels.
-    bool bold = false;               ///< The bold face (titles, numbers).
+    /// UTF-8, `\n` breaks lines; long lines wrap at the rect width. Points into its owner's
+    /// string (the Text widget's), which stays as it is while the frame is built.
+    std::string_view text;
+    int fontSizePx = 32;                                            ///< Glyph height in window pixels.
+    bool bold = false;                                              ///< The bold face (titles, numbers).
     int alignment = static_cast<int>(TextAlignment::MiddleCenter);  ///< A TextAlignment.
     float fillAmount = 1.f;                                 ///< 0..1, used when `fillMethod` is not None.
     int fillMethod = static_cast<int>(UiFillMethod::None);  ///< A UiFillMethod.

@@ -85,6 +85,9 @@ std::unique_ptr<AnimationLibrary> AnimationLibrary::FromAsset(const AssetReader&
                 state.tracks.push_back(ReadTrack(t));
             controller.states.push_back(std::move(state));
         }
+        auto& prepared = library->prepared_.emplace_back();
+        for (const AnimationState& state : controller.states)
+            prepared.push_back(Animator::Prepare(state));
         library->controllers_.push_back(std::move(controller));
     }
     return library;
@@ -105,8 +108,7 @@ bool AnimationLibrary::ApplyTo(Animator& animator, const std::string& name) cons
         return false;
     }
     animator.updateMode = controller->updateMode;
-    for (const AnimationState& state : controller->states)
-        animator.AddState(state);
+    animator.AddStates(prepared_[static_cast<std::size_t>(controller - controllers_.data())]);
     return true;
 }
 

@@ -51,6 +51,8 @@ class AnimationLibrary : public SettingsAsset {
 
   private:
     std::vector<AnimatorController> controllers_;
+    /// Per controller, its states prepared once for every animator that gets them.
+    std::vector<std::vector<std::shared_ptr<const Animator::PreparedState>>> prepared_;
 };
 
 }  // namespace engine::ui

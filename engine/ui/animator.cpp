@@ -81,22 +81,37 @@ int Animator::StringToHash(std::string_view name) {
     return static_cast<int>(hash);
 }
 
-void Animator::AddState(AnimationState state) {
-    Stored stored;
-    stored.hash = StringToHash(state.name);
-    stored.length = state.length;
-    if (stored.length <= 0.f || !std::isfinite(stored.length)) {
-        stored.length = 0.f;
+std::shared_ptr<const Animator::PreparedState> Animator::Prepare(AnimationState state) {
+    auto stored = std::make_shared<PreparedState>();
+    stored->hash = StringToHash(state.name);
+    stored->length = state.length;
+    if (stored->length <= 0.f || !std::isfinite(stored->length)) {
+        stored->length = 0.f;
         for (const auto& t : state.tracks)
-            stored.length = std::max(stored.length, TrackEnd(t));
+            stored->length = std::max(stored->length, TrackEnd(t));
     }
-    stored.state = std::move(state);
-    GroupTracks(stored);
+    stored->state = std::move(state);
+    GroupTracks(*stored);
+    return stored;
+}
+
+void Animator::AddState(AnimationState state) {
+    AddPrepared(Prepare(std::move(state)));
+}
+
+void Animator::AddStates(const std::vector<std::shared_ptr<const PreparedState>>& states) {
+    states_.reserve(states_.size() + states.size());
+    for (const auto& state : states)
+        AddPrepared(state);
+}
+
+void Animator::AddPrepared(std::shared_ptr<const PreparedState> stored) {
+    if (!stored) return;
     ++targetsGeneration_;
     // The current state may be the one replaced: Update looks at it afresh.
     SetHolding(false);
     for (auto& existing : states_) {
-        if (existing.hash == stored.hash) {
+        if (existing->hash == stored->hash) {
             existing = std::move(stored);
             return;
         }
@@ -104,7 +119,7 @@ void Animator::AddState(AnimationState state) {
     states_.push_back(std::move(stored));
 }
 
-void Animator::GroupTracks(Stored& stored) {
+void Animator::GroupTracks(PreparedState& stored) {
     const std::vector<AnimationTrack>& tracks = stored.state.tracks;
     // Every track is a member of one group, and there are no more groups than tracks: sized once
     // (an interface tile made for every point gained gets its animator's states this way).
@@ -133,15 +148,15 @@ void Animator::GroupTracks(Stored& stored) {
     }
 }
 
-const Animator::Stored* Animator::Find(int hash) const {
-    for (const auto& s : states_) {
-        if (s.hash == hash) return &s;
+int Animator::Find(int hash) const {
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        if (states_[i]->hash == hash) return static_cast<int>(i);
     }
-    return nullptr;
+    return -1;
 }
 
 bool Animator::HasState(int stateHash, int layer) const {
-    return layer == 0 && Find(stateHash) != nullptr;
+    return layer == 0 && Find(stateHash) >= 0;
 }
 
 void Animator::SetDefaultState(std::string_view name) {
@@ -149,7 +164,7 @@ void Animator::SetDefaultState(std::string_view name) {
 }
 
 void Animator::Play(std::string_view name, int layer, float normalizedTime) {
-    if (!Find(StringToHash(name))) {
+    if (Find(StringToHash(name)) < 0) {
         Log::Warning("Animator has no state \"" + std::string(name) + "\".", &gameObject());
         return;
     }
@@ -162,12 +177,13 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
                      &gameObject());
         return;
     }
-    const Stored* s = Find(stateHash);
-    if (!s) {
+    const int found = Find(stateHash);
+    if (found < 0) {
         Log::Warning("Animator has no state with hash " + std::to_string(stateHash) + ".", &gameObject());
         return;
     }
-    current_ = static_cast<int>(s - states_.data());
+    current_ = found;
+    const PreparedState* s = states_[static_cast<std::size_t>(found)].get();
     float start = std::max(Sanitize(normalizedTime), 0.f);
     if (!s->state.loop) start = std::min(start, 1.f);
     time_ = start * s->length;
@@ -177,7 +193,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
 
 float Animator::normalizedTime() const {
     if (current_ < 0) return 0.f;
-    const Stored& s = states_[static_cast<std::size_t>(current_)];
+    const PreparedState& s = *states_[static_cast<std::size_t>(current_)];
     if (s.length <= 0.f) return 1.f;
     const float n = time_ / s.length;
     return s.state.loop ? n : std::min(n, 1.f);
@@ -185,13 +201,13 @@ float Animator::normalizedTime() const {
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     if (layer != 0 || current_ < 0) return {};
-    const Stored& s = states_[static_cast<std::size_t>(current_)];
+    const PreparedState& s = *states_[static_cast<std::size_t>(current_)];
     return {s.hash, normalizedTime(), s.length, s.state.loop};
 }
 
 void Animator::Advance(float seconds) {
     if (current_ < 0) return;
-    const Stored& s = states_[static_cast<std::size_t>(current_)];
+    const PreparedState& s = *states_[static_cast<std::size_t>(current_)];
     const bool ended = !s.state.loop && time_ >= s.length;
     time_ += std::max(Sanitize(seconds), 0.f);
     if (!s.state.loop) time_ = std::min(time_, s.length);
@@ -211,7 +227,7 @@ void Animator::Update() {
     if (holding_ || current_ < 0) return;
     // A finished state that plays once stays at its end whatever the time (what Advance would
     // leave), without asking the clock.
-    const Stored& s = states_[static_cast<std::size_t>(current_)];
+    const PreparedState& s = *states_[static_cast<std::size_t>(current_)];
     if (!s.state.loop && time_ >= s.length) {
         time_ = s.length;
         SetHolding(true);
@@ -223,7 +239,7 @@ void Animator::Update() {
 }
 
 void Animator::OnEnable() {
-    if (current_ < 0 && defaultHash_ != 0 && Find(defaultHash_)) Play(defaultHash_);
+    if (current_ < 0 && defaultHash_ != 0 && Find(defaultHash_) >= 0) Play(defaultHash_);
 }
 
 void Animator::OnDisable() {
@@ -305,7 +321,7 @@ void Animator::FindComponents(Target& target, GameObject& object) {
 
 void Animator::Apply() {
     if (current_ < 0) return;
-    const Stored& s = states_[static_cast<std::size_t>(current_)];
+    const PreparedState& s = *states_[static_cast<std::size_t>(current_)];
     const float t = s.state.loop && s.length > 0.f ? std::fmod(time_, s.length) : time_;
     // Each (target, property) pair is owned by the track on it that started last (list order
     // breaks ties); before any has started, the earliest one's start value holds.

@@ -11,6 +11,7 @@
 // plays the default state, if one is set.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,8 +56,17 @@ class Animator final : public Component {
     /// The 32-bit FNV-1a hash of the UTF-8 name as an int: the same on every run and machine.
     static int StringToHash(std::string_view name);
 
+    /// A state with its tracks paired up by target and property, ready to be shared by any number
+    /// of animators (an interface library prepares its states once; an interface tile made for
+    /// every point gained then gets them without copying or pairing a track).
+    struct PreparedState;
+    /// Pairs up the tracks of `state` once.
+    static std::shared_ptr<const PreparedState> Prepare(AnimationState state);
+
     /// Adds a state (replacing one with the same name).
     void AddState(AnimationState state);
+    /// Adds prepared states, shared with whoever else holds them (each replacing one of its name).
+    void AddStates(const std::vector<std::shared_ptr<const PreparedState>>& states);
     /// Whether a state of that hash exists (on layer 0, the only one).
     bool HasState(int stateHash, int layer = 0) const;
     /// The state played whenever the animator becomes enabled (none by default).
@@ -96,16 +106,11 @@ class Animator final : public Component {
         std::size_t track = 0;
         Vec2 end{};
     };
-    struct Stored {
-        AnimationState state;
-        int hash = 0;
-        float length = 0.f;
-        std::vector<TrackGroup> groups;  ///< In the order of their first tracks.
-        std::vector<Member> members;     ///< Group by group.
-    };
     /// Fills `stored.groups` and `stored.members` from its tracks (they do not change afterwards,
     /// so Apply does not pair tracks up every frame).
-    static void GroupTracks(Stored& stored);
+    static void GroupTracks(PreparedState& stored);
+    /// Adds one prepared state, replacing one of its name.
+    void AddPrepared(std::shared_ptr<const PreparedState> state);
     /// One animated object and the values it had before the animator first moved it.
     struct Target {
         std::string path;
@@ -126,7 +131,8 @@ class Animator final : public Component {
     static void FindComponents(Target& target, GameObject& object);
     /// Looks them up again, as of creation stamp `stamp`.
     static void LookForComponents(Target& target, GameObject& object, std::uint64_t stamp);
-    const Stored* Find(int hash) const;
+    /// The index in states_ of the state of hash `hash`, or -1.
+    int Find(int hash) const;
     void Apply();
     /// The target record for `path`, capturing its rest values on first use; nullptr (and one
     /// warning) when no such child exists.
@@ -136,7 +142,7 @@ class Animator final : public Component {
     void SetHolding(bool holding);
     float normalizedTime() const;
 
-    std::vector<Stored> states_;
+    std::vector<std::shared_ptr<const PreparedState>> states_;
     int current_ = -1;
     float time_ = 0.f;  ///< Seconds into the current state.
     int defaultHash_ = 0;
@@ -153,6 +159,14 @@ class Animator final : public Component {
     /// The current state plays once and has reached its end (time_ is its length): Update has
     /// nothing to do. Set where time_ moves; cleared when the states change.
     bool holding_ = false;
+};
+
+struct Animator::PreparedState {
+    AnimationState state;
+    int hash = 0;
+    float length = 0.f;
+    std::vector<TrackGroup> groups;  ///< In the order of their first tracks.
+    std::vector<Member> members;     ///< Group by group.
 };
 
 }  // namespace engine::ui

@@ -1,6 +1,7 @@
 #include "engine/ui/aspect_placement.h"
 
 #include "engine/core/game_object.h"
+#include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
@@ -23,6 +24,8 @@ void AspectPlacement::Start() {
 }
 
 void AspectPlacement::LateUpdate() {
+    if (placed_ && checkedSize_ == Screen::sizeStamp()) return;
+    checkedSize_ = Screen::sizeStamp();
     const auto* rect = gameObject().GetComponent<RectTransform>();
     if (!rect) return;
     const bool wide = IsLandscape(*rect, landscapeAspect);

@@ -2,6 +2,8 @@
 // A layout rule for widgets that stand elsewhere in landscape: a portrait place and a landscape
 // place (anchor and position), the one that fits the canvas's shape applied whenever the shape
 // crosses over (a phone rotated, a window resized).
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -24,7 +26,8 @@ class AspectPlacement final : public Component {
 
     /// Places the widget for the current shape at once.
     void Start() override;
-    /// Re-places it when the shape crosses over (one comparison a frame otherwise).
+    /// Re-places it when the shape crosses over; while the screen keeps its size (Screen::sizeStamp)
+    /// nothing is looked at. The canvas's own settings are taken as set when it was built.
     void LateUpdate() override;
 
   private:
@@ -32,6 +35,7 @@ class AspectPlacement final : public Component {
 
     bool landscape_ = false;
     bool placed_ = false;
+    std::uint64_t checkedSize_ = 0;  ///< Screen::sizeStamp when the shape was last looked at.
 };
 
 }  // namespace engine::ui

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_draw.h"
 
+#include <functional>
+
 #include "engine/render/screen.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/toast_overlay.h"
@@ -15,9 +17,9 @@ void CollectDrawItems(int windowW, int windowH, std::vector<UiDrawItem>& out) {
     if (windowW != Screen::width() || windowH != Screen::height())
         Screen::SetSize(windowW, windowH, Screen::pixelScale());
     int order = 0;
-    for (Canvas* canvas : SortedCanvases()) {
-        const float scale = canvas->ScaleFactor(windowW, windowH);
-        VisitGraphics(*canvas, [&](const VisitedGraphic& v) {
+    ForEachSortedCanvas([&](Canvas& canvas) {
+        const float scale = canvas.ScaleFactor(windowW, windowH);
+        const auto draw = [&](const VisitedGraphic& v) {
             const auto* rt = v.graphic->GetComponent<RectTransform>();
             if (!rt) return;
             const Color own = v.graphic->color();
@@ -32,8 +34,11 @@ void CollectDrawItems(int windowW, int windowH, std::vector<UiDrawItem>& out) {
             base.color = {own.r * tint.r, own.g * tint.g, own.b * tint.b, alpha};
             base.order = order++;
             v.graphic->AppendDrawItems(base, scale, out);
-        });
-    }
+        };
+        // By reference: a std::function keeps a reference in place, where it would copy these
+        // captures to the heap.
+        VisitGraphics(canvas, std::cref(draw));
+    });
     // The device's toast is drawn over the app.
     AppendToastItems(windowW, windowH, order, out);
 }

@@ -7,20 +7,24 @@
 
 namespace engine::ui {
 
-std::vector<Canvas*>& ActiveCanvasRegistry();
+bool IsRootCanvas(const Canvas& canvas) {
+    // A canvas inside another is drawn as part of the outer one.
+    const Transform* parent = canvas.transform().parent();
+    return !(parent && parent->gameObject().GetComponentInParent<Canvas>());
+}
+
+bool DrawnBefore(const Canvas& a, const Canvas& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    return a.creationOrder() < b.creationOrder();
+}
 
 std::vector<Canvas*> SortedCanvases() {
     std::vector<Canvas*> canvases;
     for (Canvas* c : ActiveCanvasRegistry()) {
-        // A canvas inside another is drawn as part of the outer one.
-        const Transform* parent = c->transform().parent();
-        if (parent && parent->gameObject().GetComponentInParent<Canvas>()) continue;
-        canvases.push_back(c);
+        if (IsRootCanvas(*c)) canvases.push_back(c);
     }
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return a->creationOrder() < b->creationOrder();
-    });
+    std::sort(canvases.begin(), canvases.end(),
+              [](const Canvas* a, const Canvas* b) { return DrawnBefore(*a, *b); });
     return canvases;
 }
 

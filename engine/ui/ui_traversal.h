@@ -21,6 +21,28 @@ struct VisitedGraphic {
 
 /// Root canvases that are active and enabled, sorted by sorting order then creation.
 std::vector<Canvas*> SortedCanvases();
+/// Whether `canvas` is drawn by itself rather than as part of a canvas above it.
+bool IsRootCanvas(const Canvas& canvas);
+/// Whether `a` comes before `b` in SortedCanvases (a strict order: creation breaks ties).
+bool DrawnBefore(const Canvas& a, const Canvas& b);
+/// The canvases that are active and enabled (their registry, in no particular order).
+std::vector<Canvas*>& ActiveCanvasRegistry();
+/// Calls `visit` with each canvas of SortedCanvases in its order, without building the list (the
+/// few canvases are picked one after another: drawing does it every frame and allocates nothing).
+template <class Visit>
+void ForEachSortedCanvas(Visit&& visit) {
+    const Canvas* previous = nullptr;
+    for (;;) {
+        Canvas* next = nullptr;
+        for (Canvas* c : ActiveCanvasRegistry()) {
+            if ((previous && !DrawnBefore(*previous, *c)) || (next && !DrawnBefore(*c, *next))) continue;
+            if (IsRootCanvas(*c)) next = c;
+        }
+        if (!next) return;
+        visit(*next);
+        previous = next;
+    }
+}
 /// Calls `visit` for each enabled graphic of `canvas`, in drawing order.
 void VisitGraphics(Canvas& canvas, const std::function<void(const VisitedGraphic&)>& visit);
 /// Of the enabled graphics of `canvas` that catch the pointer (raycastTarget, under no group that

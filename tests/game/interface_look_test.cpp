@@ -30,6 +30,7 @@
 #include "game/ui/skin_selection/player_skin_selection_panel.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/theme_names.h"
 #include "tests/support/colour_contrast.h"
 #include "tests/support/window_test.h"
 
@@ -42,7 +43,8 @@ float ContrastRatio(Color a, Color b) {
     return static_cast<float>(testing_support::ContrastRatio(a, b));
 }
 
-class InterfaceWindowTest : public testing_support::WindowTest<GameTest> {
+class InterfaceWindowTest : public testing_support::WindowTest<GameTest>,
+                            public testing::WithParamInterface<std::string> {
   protected:
     using Image = testing_support::Screenshot;
 
@@ -121,13 +123,18 @@ class InterfaceWindowTest : public testing_support::WindowTest<GameTest> {
     }
 };
 
-TEST_F(InterfaceWindowTest, EveryLabelOfEveryScreenKeepsFourAndAHalfToOneOnEveryTheme) {
+TEST_P(InterfaceWindowTest, EveryLabelOfEveryScreenKeepsFourAndAHalfToOne) {
+    ASSERT_FALSE(GetParam().empty()) << "the themes could not be read from Themes.json";
     // No interstitial gets in the way of the panels.
     quillo::ads::PrefManager::SetInt(quillo::ads::AdsManager::ADS_PASS_LEFT_COUNT_KEY, 1000);
     const std::vector<Theme> themes = engine().Service<GameContent>().themes().Themes();
+    const auto found =
+        std::find_if(themes.begin(), themes.end(), [](const Theme& t) { return t.name == GetParam(); });
+    ASSERT_NE(found, themes.end()) << "no theme \"" << GetParam() << "\"";
     std::printf("%-15s %7s %7s %7s %7s %7s %7s %7s\n", "theme", "menu", "hud", "pass", "failed", "skins",
                 "settings", "pause");
-    for (const Theme& theme : themes) {
+    {
+        const Theme theme = *found;
         SCOPED_TRACE(theme.name);
         RestartEngine();
         quillo::ads::PrefManager::SetInt(quillo::ads::AdsManager::ADS_PASS_LEFT_COUNT_KEY, 1000);
@@ -192,5 +199,10 @@ TEST_F(InterfaceWindowTest, EveryLabelOfEveryScreenKeepsFourAndAHalfToOneOnEvery
                     low["hud"], low["pass"], low["failed"], low["skins"], low["settings"], low["pause"]);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTheme, InterfaceWindowTest, testing::ValuesIn(testing_support::ThemeNames()),
+                         [](const testing::TestParamInfo<std::string>& theme) {
+                             return testing_support::ThemeTestName(theme.param);
+                         });
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <string>
 
 #include "adsmanager/ads_manager.h"
 #include "adsmanager/pref_manager.h"
+#include "engine/ui/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -133,7 +135,7 @@ TEST_F(LevelPanelsTest, TheMenuAndTheBestScoreShowFromTheStartOfAFreshRunOnly) {
     }
 }
 
-TEST_F(LevelPanelsTest, GainingTwelvePointsSpawnsAPlusTwelveTileAtThePointThatIsGoneFiveSecondsLater) {
+TEST_F(LevelPanelsTest, GainingTwelvePointsShowsAPlusTwelveTileAtThePointThatGoesAwayFiveSecondsLater) {
     LevelManager& level = StartLevel(12);
     Freeze(level);
     GamePlayPanel& hud = Hud();
@@ -150,8 +152,24 @@ TEST_F(LevelPanelsTest, GainingTwelvePointsSpawnsAPlusTwelveTileAtThePointThatIs
 
     const engine::Ref<GotScoreTileUI> shown(&tile);
     const double at = engine::Time::time();
-    ASSERT_TRUE(RunUntil([&] { return !shown; }, 400));
+    ASSERT_TRUE(RunUntil([&] { return !shown || !shown->gameObject().activeInHierarchy(); }, 400));
     EXPECT_NEAR(engine::Time::time() - at, GotScoreTileUI::kLifetimeSeconds, 2.0 / 60.0);
+
+    // The tile put away shows the next points, from the start of its animation and over the rest.
+    ASSERT_TRUE(shown);
+    const int before = level.Score();
+    PassCurrentStage(level);
+    tiles = engine().world().FindObjectsOfType<GotScoreTileUI>();
+    ASSERT_EQ(tiles.size(), 1u);
+    EXPECT_EQ(tiles.front(), shown.get()) << "no new tile while one is put away";
+    EXPECT_TRUE(shown->gameObject().activeInHierarchy());
+    EXPECT_EQ(shown->transform().GetSiblingIndex(),
+              static_cast<int>(shown->transform().parent()->children().size()) - 1);
+    EXPECT_EQ(shown->_text->text(), "+" + std::to_string(level.Score() - before));
+    const auto* animator = shown->GetComponent<engine::ui::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Show"));
+    EXPECT_LT(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.1f) << "played from its start";
 }
 
 TEST_F(LevelPanelsTest, ContinueIsOfferedOnlyForTheFirstLossOfALevelWhileARewardedAdvertIsReady) {

@@ -23,6 +23,7 @@
 #include "game/gameplay/layers.h"
 #include "game/skins/theme.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/theme_names.h"
 #include "tests/support/colour_contrast.h"
 #include "tests/support/window_test.h"
 
@@ -170,14 +171,22 @@ class GameWindowTest : public testing_support::WindowTest<SceneLookTest> {
     }
 };
 
-TEST_F(GameWindowTest, TheBallStandsOutFromTheRodAndTheEndDiscInEveryTheme) {
-    // Copies: each theme gets an engine of its own, and the content goes with the old one.
+/// The ball's look in one theme (the parameter, its name).
+class BallLookWindowTest : public GameWindowTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(BallLookWindowTest, TheBallStandsOutFromTheRodAndTheEndDisc) {
+    ASSERT_FALSE(GetParam().empty()) << "the themes could not be read from Themes.json";
+    // A copy: the theme gets an engine of its own, and the content goes with the old one.
     const std::vector<Theme> themes = engine().Service<GameContent>().themes().Themes();
+    const auto found =
+        std::find_if(themes.begin(), themes.end(), [](const Theme& t) { return t.name == GetParam(); });
+    ASSERT_NE(found, themes.end()) << "no theme \"" << GetParam() << "\"";
     const float outlineWidth = engine().Service<GameContent>().tuning().ballOutlineWidth;
     ASSERT_GT(outlineWidth, 0.f);
     std::printf("%-15s %28s %28s %34s\n", "theme", "ball vs rod: dE  ratio", "ball vs disc: dE  ratio",
                 "rim vs ball / rod / disc ratio");
-    for (const Theme& theme : themes) {
+    {
+        const Theme theme = *found;
         SCOPED_TRACE(theme.name);
         RestartEngine();
         LevelManager& level = StartLevel(1);
@@ -228,6 +237,11 @@ TEST_F(GameWindowTest, TheBallStandsOutFromTheRodAndTheEndDiscInEveryTheme) {
         EXPECT_GE(std::max(ContrastRatio(discRim, disc), ContrastRatio(onDiscBall, disc)), 3.f);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTheme, BallLookWindowTest, testing::ValuesIn(testing_support::ThemeNames()),
+                         [](const testing::TestParamInfo<std::string>& theme) {
+                             return testing_support::ThemeTestName(theme.param);
+                         });
 
 TEST_F(GameWindowTest, TheFirstFrameShowsTheBackgroundAndABoostedBallItsFlame) {
     engine().scenes().LoadScene("Start");

@@ -21,8 +21,13 @@ void main() {
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     float diffuse = max((dot(n, uToLight) + 0.35) / 1.35, 0.0);
     vec3 h = normalize(uToLight + v);
-    float highlight = pow(max(dot(n, h), 0.0), 40.0) * 0.18;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    // The powers by multiplication: pow() is a logarithm and an exponential, several times the
+    // cost on a renderer that shades on the CPU. x^40 = x^32 * x^8.
+    float x = max(dot(n, h), 0.0);
+    float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8;
+    float highlight = x16 * x16 * x8 * 0.18;
+    float r = 1.0 - max(dot(n, v), 0.0);
+    float rim = r * r * r;
     vec3 color = base.rgb * (ambient + uLightColor * diffuse) + uLightColor * highlight + uRimColor * rim;
     fragColor = vec4(min(color, vec3(1.0)), base.a);
 }

@@ -1,9 +1,12 @@
 #include "game/ui/hud/game_play_panel.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/errors.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -51,7 +54,22 @@ void GamePlayPanel::LevelManagerOnGotScore(int points, const ScoringDetails&) {
     engine::Transform* parent = point.transform().parent();
     if (!parent || !parent->gameObject().GetComponent<engine::ui::RectTransform>())
         throw engine::InvalidCastError("The score tiles' point needs a rectangle transform as its parent.");
-    GotScoreTileUI& tile = _gotScoreTilePrefab.Instantiate(parent);
+    // A tile put away is shown again, over the others as a new one would be.
+    GotScoreTileUI* spare = nullptr;
+    std::erase_if(tiles_, [](const engine::Ref<GotScoreTileUI>& t) { return !t; });
+    for (const engine::Ref<GotScoreTileUI>& t : tiles_) {
+        if (t->putAway() && t->transform().parent() == parent) {
+            spare = t.get();
+            break;
+        }
+    }
+    if (spare) {
+        spare->transform().SetAsLastSibling();
+    } else {
+        spare = &_gotScoreTilePrefab.Instantiate(parent);
+        tiles_.emplace_back(spare);
+    }
+    GotScoreTileUI& tile = *spare;
     // The same parent, so the point's own placement puts the tile where the point is.
     if (auto* rect = tile.GetComponent<engine::ui::RectTransform>()) {
         rect->SetAnchors(point.anchorMin(), point.anchorMax());
@@ -60,10 +78,23 @@ void GamePlayPanel::LevelManagerOnGotScore(int points, const ScoringDetails&) {
     }
     tile.SetScore(points);
     tile.Show();
+    nextHide_ = std::min(nextHide_, tile.hideAt());
     if (engine::GameObject* best = BestLabelObject(); best && best->activeSelf()) best->SetActive(false);
 }
 
 void GamePlayPanel::Update() {
+    // Tiles whose 5 seconds are up go away: one comparison a frame rather than an update of each.
+    if (const double now = engine::Time::time(); now >= nextHide_) {
+        nextHide_ = std::numeric_limits<double>::infinity();
+        for (const engine::Ref<GotScoreTileUI>& t : tiles_) {
+            GotScoreTileUI* tile = t.get();
+            if (!tile || tile->putAway()) continue;
+            if (now >= tile->hideAt())
+                tile->PutAway();
+            else
+                nextHide_ = std::min(nextHide_, tile->hideAt());
+        }
+    }
     LevelManager* level = LevelManager::Instance();
     if (!level) return;
     if (engine::ui::Slider* slider = _progressSlider.get()) slider->SetValue(level->Progress());

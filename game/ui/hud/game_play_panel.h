@@ -1,6 +1,9 @@
 #pragma once
 // The heads-up display of a level: the run's score, the best score at the start of a fresh run,
 // the current and next level at both ends of the progress bar, and a "+N" tile for every gain.
+#include <limits>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/prefab.h"
@@ -42,4 +45,8 @@ class GamePlayPanel : public engine::Component {
 
     engine::SubscriptionSet subscriptions_;
     int shownScore_ = -1;
+    /// The "+N" tiles made so far, shown or put away.
+    std::vector<engine::Ref<GotScoreTileUI>> tiles_;
+    /// The earliest game time at which a shown tile is to go away (infinity: none is shown).
+    double nextHide_ = std::numeric_limits<double>::infinity();
 };

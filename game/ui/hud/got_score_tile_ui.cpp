@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/game_object.h"
-#include "engine/core/lifetime.h"
+#include "engine/core/time.h"
 #include "engine/ui/text.h"
 
 void GotScoreTileUI::SetScore(int score) {
@@ -16,5 +16,14 @@ void GotScoreTileUI::SetScore(int score) {
 }
 
 void GotScoreTileUI::Show() {
-    engine::Destroy(gameObject(), kLifetimeSeconds);
+    gameObject().SetActive(true);
+    hideAt_ = engine::Time::time() + kLifetimeSeconds;
+}
+
+bool GotScoreTileUI::putAway() const {
+    return !gameObject().activeSelf();
+}
+
+void GotScoreTileUI::PutAway() {
+    gameObject().SetActive(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The "+N" tile that shows the points just gained. Its look and motion (rising, fading) are its
-// template's own animation; the tile only sets its label and goes away 5 seconds after it shows.
+// template's own animation; the tile only sets its label, and 5 seconds after it shows the HUD puts
+// it away (inactive) to show the next points with, instead of a new tile each time.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
@@ -19,6 +20,15 @@ class GotScoreTileUI final : public engine::Component {
     bool WantsUpdates() const override { return false; }
     /// The label reads "+" followed by `score` in decimal.
     void SetScore(int score);
-    /// Destroys the tile's object 5 seconds from now.
+    /// Shows the tile (its animation plays from the start) until 5 seconds from now.
     void Show();
+    /// Whether the tile is put away, free to show other points.
+    bool putAway() const;
+    /// Game time, seconds, from which a shown tile is to be put away.
+    double hideAt() const { return hideAt_; }
+    /// Puts the tile away (inactive) until it is shown again.
+    void PutAway();
+
+  private:
+    double hideAt_ = 0.0;
 };

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
@@ -128,6 +130,53 @@ TEST_F(RenderComponentsTest, AThousandTilesInThreeMaterialsAreOneInstancedDrawPe
     EXPECT_TRUE(frame.batches[1].transparent) << "blended batches come after opaque ones";
     EXPECT_EQ(frame.stats.drawCalls, 2);
     EXPECT_EQ(frame.stats.triangles, static_cast<int>(tileMesh->triangleCount() * 1000 + 12));
+}
+
+TEST_F(RenderComponentsTest, ManyMeshesInterleavedKeepOneBatchEachFrameAfterFrame) {
+    // More kinds than the batch table first has room for, met in turn, some blended: every frame
+    // built into the same storage has one batch per kind, opaque ones in the order first met, and
+    // none of the last frame's instances.
+    MakeCamera({0.f, 0.f, -80.f});
+    constexpr int kKinds = 100;
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    for (int k = 0; k < kKinds; ++k)
+        meshes.push_back(Mesh::RingSegment({0.5f, 2.f, 0.3f, 10.f + static_cast<float>(k) * 0.5f}));
+    const auto solid = Material::Create("Solid", Color::White());
+    const auto glass = Material::Create("Glass", {1.f, 1.f, 1.f, 0.5f});
+    std::vector<MeshRenderer*> renderers;
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < kKinds; ++k)
+            renderers.push_back(&Tile(meshes[static_cast<std::size_t>(k)], k % 10 == 9 ? glass : solid,
+                                      {static_cast<float>(k % 10), static_cast<float>(k / 10) - 5.f, 0.f}));
+    }
+    engine::RenderFrame frame;
+    auto check = [&](std::size_t perKind, bool inCreationOrder) {
+        builder_.Build(540, 960, 540, 960, nullptr, nullptr, frame);
+        ASSERT_EQ(frame.batches.size(), static_cast<std::size_t>(kKinds));
+        std::vector<int> seen(kKinds, 0);
+        for (std::size_t b = 0; b < frame.batches.size(); ++b) {
+            const engine::MeshBatch& batch = frame.batches[b];
+            const auto k = static_cast<std::size_t>(std::find(meshes.begin(), meshes.end(), batch.mesh) -
+                                                    meshes.begin());
+            ASSERT_LT(k, meshes.size()) << "batch " << b;
+            ++seen[k];
+            // Opaque kinds first (k % 10 != 9), then the blended ones.
+            EXPECT_EQ(batch.transparent, k % 10 == 9) << "batch " << b;
+            EXPECT_EQ(batch.transparent, b >= 90) << "batch " << b;
+            // Met in the renderers' order: the opaque kinds in turn, then the blended ones.
+            if (inCreationOrder) {
+                EXPECT_EQ(k, b < 90 ? b + b / 9 : (b - 90) * 10 + 9) << "batch " << b;
+            }
+            EXPECT_EQ(batch.instances.size(), perKind) << "batch " << b;
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), kKinds) << "one batch per kind";
+    };
+    check(3, true);
+    check(3, true);
+    // One round's renderers gone: the next frame draws two of each, from the same storage.
+    for (std::size_t i = 0; i < kKinds; ++i)
+        renderers[i]->SetEnabled(false);
+    check(2, false);
 }
 
 TEST_F(RenderComponentsTest, ObjectsOutsideTheViewAreCulledAndDisabledRenderersSkipped) {
