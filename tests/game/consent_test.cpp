@@ -217,6 +217,34 @@ TEST_F(ConsentTest, PrivacyRecordsThePolicysAddressAndLeavesTheQuestionUpWithNot
     EXPECT_EQ(quillo::ads::PrefManager::GetInt(kConsentKey, -1), 0);
 }
 
+TEST_F(ConsentTest, APolicyTheDesktopCouldNotOpenIsToldOnThePanelAndNotCountedAsOpened) {
+    StartTheApp();
+    ASSERT_TRUE(RunUntilAsked());
+    engine::Platform& platform = engine::CurrentPlatform();
+    platform.SetRecordingURLs(false);
+    bool opens = false;
+    platform.SetOpener([&opens](const std::vector<std::string>&) -> engine::Platform::OpenerPoll {
+        return [&opens] { return std::optional<bool>(opens); };
+    });
+    std::vector<std::string> traced;
+    auto watch = platform.urlOpened.Subscribe([&traced](const std::string& url) { traced.push_back(url); });
+    ASSERT_TRUE(Panel()._policyNoteTxt);
+    Press(Panel()._policyBtn);
+    EXPECT_EQ(Panel()._policyNoteTxt->text(), "") << "nothing is known in the frame of the press";
+    RunFrames(3);
+    EXPECT_TRUE(traced.empty()) << "an address that did not open is not reported as opened";
+    EXPECT_EQ(Panel()._policyNoteTxt->text(), ConsentPanel::PolicyNotOpenedText(PrivacyUrl()));
+    EXPECT_EQ(Panel().CurrentShowState(), ShowState::Show) << "the question stays up";
+
+    opens = true;
+    Press(Panel()._policyBtn);
+    EXPECT_EQ(Panel()._policyNoteTxt->text(), "") << "a new try clears the note";
+    RunFrames(3);
+    EXPECT_THAT(traced, ElementsAre(PrivacyUrl()));
+    EXPECT_EQ(Panel()._policyNoteTxt->text(), "");
+    EXPECT_FALSE(quillo::ads::PrefManager::HasKey(kConsentKey));
+}
+
 TEST_F(ConsentTest, APressOfTheOtherAnswerWhileThePanelFadesOutChangesNothing) {
     StartTheApp();
     ASSERT_TRUE(RunUntilAsked());
@@ -299,8 +327,11 @@ TEST_F(ConsentTest, EveryLabelOfTheQuestionReadsWellOnItsBackingAndEveryButtonIs
     StartTheApp();
     ASSERT_TRUE(RunUntilAsked());
     engine::GameObject& root = Panel().gameObject();
+    // The policy note is empty until the policy fails to open; it is measured with its text.
+    ASSERT_TRUE(Panel()._policyNoteTxt);
+    Panel()._policyNoteTxt->SetText(ConsentPanel::PolicyNotOpenedText(PrivacyUrl()));
     const auto texts = root.GetComponentsInChildren<engine::ui::Text>();
-    ASSERT_EQ(texts.size(), 5u) << "title, message and three button labels";
+    ASSERT_EQ(texts.size(), 6u) << "title, message, three button labels and the policy note";
     for (const engine::ui::Text* text : texts) {
         EXPECT_FALSE(text->text().empty());
         // What is drawn right behind a label is the nearest image above it: the card or a button.
