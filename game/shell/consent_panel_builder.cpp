@@ -28,7 +28,7 @@ constexpr const char* kMessage =
     "May our ad partners use data from this device, such as its advertising ID, to choose adverts "
     "for you?\n\n"
     "With No you still see adverts, but not personalised ones.\n\n"
-    "You are asked only once.";
+    "You can change your answer at any time in Settings.";
 
 /// Calls `handler` on the panel while it exists.
 template <void (ConsentPanel::*handler)()>
@@ -61,8 +61,9 @@ ConsentPanel& BuildConsentPanel(const UiKit& kit, engine::GameObject& canvas) {
     engine::GameObject& answers = place("Answers", s.buttonHeight);
     auto& layout = answers.AddComponent<engine::ui::HorizontalLayout>();
     layout.spacing = s.buttonSpacing;
-    // No before Yes, Yes the primary one, as in every confirmation of the game.
-    engine::ui::Button& no = kit.Button("No", answers, "No", false);
+    // No before Yes as in every confirmation of the game, but with the same weight: refusing is
+    // as easy as agreeing.
+    engine::ui::Button& no = kit.Button("No", answers, "No", true);
     engine::ui::Button& yes = kit.Button("Yes", answers, "Yes", true);
     Bind<&ConsentPanel::OnClickNo>(no, panel);
     Bind<&ConsentPanel::OnClickYes>(yes, panel);

@@ -353,6 +353,16 @@ TEST_F(ConsentTest, EveryLabelOfTheQuestionReadsWellOnItsBackingAndEveryButtonIs
         EXPECT_GE(rect->worldRect().width, 240.f) << button->gameObject().name();
     }
     EXPECT_THAT(texts[1]->text(), testing::HasSubstr("not personalised ones")) << "what No means";
+    // Refusing is as easy as agreeing: the two answers look alike and are as large.
+    const engine::ui::Button& yes = *Panel()._yesBtn;
+    const engine::ui::Button& no = *Panel()._noBtn;
+    EXPECT_EQ(yes.targetGraphic()->color(), no.targetGraphic()->color());
+    EXPECT_EQ(yes.GetComponent<engine::ui::RectTransform>()->worldRect().width,
+              no.GetComponent<engine::ui::RectTransform>()->worldRect().width);
+    EXPECT_EQ(yes.GetComponent<engine::ui::RectTransform>()->worldRect().height,
+              no.GetComponent<engine::ui::RectTransform>()->worldRect().height);
+    EXPECT_EQ(yes.GetComponentInChildren<engine::ui::Text>()->color(),
+              no.GetComponentInChildren<engine::ui::Text>()->color());
 }
 
 }  // namespace
