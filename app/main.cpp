@@ -47,6 +47,7 @@
 #include "engine/store/key_value_store.h"
 #include "game/progress/game_manager.h"
 #include "simulated/adnetworks/ad_networks.h"
+#include "udebug/developer_debug_outputs.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ int Run(const AppOptions& given) {
     config.platform = options.platform;
     engine::Engine engine(config);
     engine::InstallCoreServices(engine);
+    if (options.debugToasts) engine.AddService<quillo::qudebug::DeveloperDebugOutputs>();
     if (replay) {
         const std::string mismatch = engine::replay::DescribeBuildMismatch(
             replay->header, GameVersion(), engine.Service<engine::Assets>().root());
