@@ -43,8 +43,10 @@ engine::GameObject& BuildMainUi(const UiKit& kit) {
     engine::GameObject& panels = kit.Canvas("Panels", ui_layers::kPanels);
     manager._levelPassPanel = &BuildPassPanel(kit, panels);
     manager._levelFailedPanel = &BuildFailedPanel(kit, panels);
+    // The pause overlay under the balls and the settings: it opens them and stays up beneath.
+    manager._pausePanel = &BuildPausePanel(kit, panels);
     manager._skinSelectionPanel = &BuildSkinPanel(kit, panels);
     manager._settingsPanel = &BuildSettingsPanel(kit, panels);
-    manager._pausePanel = &BuildPausePanel(kit, panels);
+    manager._pausePanel->SetPanelsOver(*manager._skinSelectionPanel, *manager._settingsPanel);
     return root;
 }

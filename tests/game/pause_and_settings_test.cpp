@@ -12,6 +12,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tap.h"
+#include "game/progress/pref_manager.h"
+#include "game/shell/pop_up_panel.h"
+#include "game/shell/shared_ui_manager.h"
 #include "game/skins/theme_preference.h"
 #include "game/ui/first_start_hint.h"
 #include "game/ui/level_failed/level_failed_panel.h"
@@ -19,6 +22,7 @@
 #include "game/ui/pause/pause_panel.h"
 #include "game/ui/settings/settings_panel.h"
 #include "game/ui/skin_selection/player_skin_selection_panel.h"
+#include "game/ui/skin_selection/skin_tile_ui.h"
 #include "game/ui/ui_manager.h"
 #include "storeessentials/rating_button.h"
 #include "tests/game/game_fixture.h"
@@ -78,6 +82,86 @@ TEST_F(PauseAndSettingsTest, EscPausesALevelInPlayAndEnterOrEscResumesIt) {
         RunFrames(2);
         EXPECT_GT(engine::Time::time(), frozen);
     }
+}
+
+TEST_F(PauseAndSettingsTest, ThePauseOpensTheBallsAndTheSettingsOverItselfWhileTheGameStaysPaused) {
+    LevelManager& level = Play(4, GameType::ContinuesLevel);
+    PausePanel& pause = Ui().PauseOverlay();
+    Press(engine::Key::Escape);
+    ASSERT_TRUE(RunUntilShown(pause));
+    for (engine::ui::Button* button :
+         {pause.ResumeButton(), pause.SkinsButton(), pause.SettingsButton(), pause.RestartButton()}) {
+        ASSERT_NE(button, nullptr);
+        EXPECT_GE(button->GetComponent<engine::ui::RectTransform>()->worldRect().height, 120.f);
+    }
+    struct Case {
+        engine::ui::Button* button;
+        ShowHidable* panel;
+        engine::ui::Button* close;
+    };
+    const Case cases[] = {
+        {pause.SkinsButton(), &Ui().SkinSelectionPanel(), Ui().SkinSelectionPanel().BackButton()},
+        {pause.SettingsButton(), &Ui().Settings(), Ui().Settings().CloseButton()}};
+    for (const Case& c : cases) {
+        Tap(*c.button);
+        ASSERT_TRUE(RunUntilShown(*c.panel)) << c.button->gameObject().name();
+        EXPECT_TRUE(pause.Showing()) << "the overlay stays up underneath";
+        EXPECT_TRUE(engine().pause().pausedFor(engine::PauseReason::Player));
+        EXPECT_EQ(Ui().FocusedMainButton(), c.close) << "the panel in front answers Enter";
+        // Drawn over the overlay: a tap at the close button's place reaches it, not the overlay.
+        Tap(*c.close);
+        ASSERT_TRUE(RunUntil([&] { return !c.panel->Showing(); }, 60));
+        EXPECT_TRUE(pause.Showing()) << "only the panel in front closed";
+        EXPECT_EQ(Ui().FocusedMainButton(), pause.ResumeButton());
+    }
+    // A ball picked mid-run is the ball at once.
+    Tap(*pause.SkinsButton());
+    ASSERT_TRUE(RunUntilShown(Ui().SkinSelectionPanel()));
+    SkinTileUI* pill = nullptr;
+    for (const auto& tile : Ui().SkinSelectionPanel().Tiles()) {
+        if (tile && tile->MViewModel().Skin.id == "pill") pill = tile.get();
+    }
+    ASSERT_NE(pill, nullptr);
+    Tap(*pill->GetComponent<engine::ui::Button>());
+    EXPECT_EQ(PrefManager::GetString("SelectedSkin"), "pill");
+    Tap(*Ui().SkinSelectionPanel().BackButton());
+    ASSERT_TRUE(RunUntil([] { return !Ui().SkinSelectionPanel().Showing(); }, 60));
+    Tap(*pause.ResumeButton());
+    EXPECT_FALSE(engine::Application::isPaused());
+    EXPECT_EQ(LevelManager::Instance(), &level) << "the run went on";
+}
+
+TEST_F(PauseAndSettingsTest, RestartFromThePauseAsksFirstThenPlaysTheLevelAgainFromZero) {
+    LevelManager& level = Play(4, GameType::ContinuesLevel);
+    Freeze(level);
+    PassCurrentStage(level);
+    ASSERT_GT(level.Score(), 0);
+    const std::uint64_t paused = level.id();
+    PausePanel& pause = Ui().PauseOverlay();
+    Press(engine::Key::Escape);
+    ASSERT_TRUE(RunUntilShown(pause));
+    Tap(*pause.RestartButton());
+    PopUpPanel& confirm = SharedUIManager::PopUpPanel();
+    ASSERT_TRUE(confirm.Showing());
+    EXPECT_EQ(confirm.MViewModel().Title, PausePanel::kRestartTitle);
+    ASSERT_TRUE(RunUntilShown(confirm));
+    Tap(*confirm._buttons[0]);  // No
+    ASSERT_TRUE(RunUntil([&] { return !confirm.Showing(); }, 60));
+    EXPECT_EQ(LevelManager::Instance(), &level);
+    EXPECT_TRUE(pause.Showing());
+
+    Tap(*pause.RestartButton());
+    ASSERT_TRUE(RunUntilShown(confirm));
+    Tap(*confirm._buttons[1]);  // Yes
+    ASSERT_TRUE(SharedUIManager::FadeEffectPanel().Showing());
+    EXPECT_TRUE(engine::Application::isPaused()) << "the level stands still under the fade";
+    ASSERT_TRUE(RunUntilReloaded(paused));
+    EXPECT_FALSE(engine::Application::isPaused()) << "the new level is not paused";
+    EXPECT_EQ(LevelManager::Instance()->Level(), 4);
+    EXPECT_EQ(LevelManager::Instance()->Score(), 0);
+    EXPECT_EQ(LevelManager::Instance()->GameType(), GameType::New);
+    ASSERT_TRUE(RunUntilFadeHidden());
+    EXPECT_FALSE(UIManager::Instance()->PauseOverlay().Showing());
 }
 
 TEST_F(PauseAndSettingsTest, TheWindowGoingToTheBackgroundInPlayOpensThePauseAndComingBackLeavesItOpen) {
