@@ -32,6 +32,7 @@
 #include "game/gameplay/level_creator.h"
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/player.h"
+#include "game/gameplay/win_burst.h"
 #include "game/kit/ui_icons.h"
 #include "game/kit/ui_kit.h"
 #include "game/progress/game_manager.h"
@@ -193,6 +194,20 @@ void BuildMainScene() {
     shardSettings.sprite = content.shardSprite;
     shards.SetSettings(std::move(shardSettings));
 
+    // Splashes the ball's colour where it dies.
+    GameObject& splashGo = GameObject::Create("DeathSplash");
+    splashGo.SetLayer(Layer::IgnoredByBall);
+    auto& splash = splashGo.AddComponent<engine::ParticleSystem>();
+    splash.SetSettings(t.deathSplash);
+    // Flies up from the end disc in the theme's colours when the level is won.
+    GameObject& burstGo = GameObject::Create("WinBurst");
+    burstGo.SetLayer(Layer::IgnoredByBall);
+    auto& burst = burstGo.AddComponent<engine::ParticleSystem>();
+    engine::ParticleSettings burstSettings = t.winBurst;
+    burstSettings.sprite = content.shardSprite;
+    burst.SetSettings(std::move(burstSettings));
+    burstGo.AddComponent<WinBurst>()._particles = engine::Ref<engine::ParticleSystem>(&burst);
+
     auto& player = ball.AddComponent<Player>(t.ball);
     player._modelContentTransform = engine::Ref<engine::Transform>(&model.transform());
     player._trailRenderer = engine::Ref<engine::TrailRenderer>(&trail);
@@ -237,6 +252,7 @@ void BuildMainScene() {
     follower.SetTargetY(startY);
     follower.SetShake(t.smashShakeAmplitude, t.smashShakeDuration);
     player.SetSmashShake(follower);
+    player.SetDeathEffects(&splash, t.deathShakeAmplitude, t.deathShakeDuration);
     engine::SpriteRenderer& bg = AddBackground(cameraGo.transform(), t.backgroundDistance);
 
     GameObject& flow = GameObject::Create("LevelManager");

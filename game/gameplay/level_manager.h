@@ -61,6 +61,8 @@ class LevelManager : public engine::Component {
 
     ::Player* Player() const { return _player.get(); }
     int Score() const { return _score; }
+    /// The score the level started with (carried over from the level before, or 0).
+    int StartScore() const { return startScore_; }
     ::GameType GameType() const { return gameType_; }
     Stage* CurrentStage() const;
     Stage* NextStage() const;
@@ -106,6 +108,7 @@ class LevelManager : public engine::Component {
     int playCount_ = 1;
     int _comboCount = 0;
     int _score = 0;
+    int startScore_ = 0;
     ::Theme _theme;
     engine::SubscriptionSet subscriptions_;
 };

@@ -281,7 +281,19 @@ void Player::Die(engine::Transform& parent) {
     }
     transform().SetParent(&parent, true);
     PlaySoundEffect(_dieClip, transform().position(), 0.5f);
+    if (engine::ParticleSystem* splash = _deathSplash.get()) {
+        splash->SetStartColor(_normalColor);
+        splash->transform().SetPosition(transform().position());
+        splash->Play();
+    }
+    if (CameraFollower* camera = _smashShake.get()) camera->Shake(_deathShakeAmplitude, _deathShakeDuration);
     SetIsDied(true);
+}
+
+void Player::SetDeathEffects(engine::ParticleSystem* splash, float shakeAmplitude, float shakeDuration) {
+    _deathSplash = engine::Ref<engine::ParticleSystem>(splash);
+    _deathShakeAmplitude = shakeAmplitude;
+    _deathShakeDuration = shakeDuration;
 }
 
 void Player::SetSmashEffects(std::shared_ptr<engine::AudioClip> clip, engine::ParticleSystem* particles) {
