@@ -1,6 +1,7 @@
 #include "app/scenes/game_scenes.h"
 
 #include <cmath>
+#include <string>
 
 #include "adsmanager/ads_manager.h"
 #include "adsmanager/consent_panel.h"
@@ -201,12 +202,16 @@ void BuildMainScene() {
     splash.SetSettings(t.deathSplash);
     // Flies up from the end disc in the theme's colours when the level is won.
     GameObject& burstGo = GameObject::Create("WinBurst");
-    burstGo.SetLayer(Layer::IgnoredByBall);
-    auto& burst = burstGo.AddComponent<engine::ParticleSystem>();
+    auto& burst = burstGo.AddComponent<WinBurst>();
     engine::ParticleSettings burstSettings = t.winBurst;
     burstSettings.sprite = content.shardSprite;
-    burst.SetSettings(std::move(burstSettings));
-    burstGo.AddComponent<WinBurst>()._particles = engine::Ref<engine::ParticleSystem>(&burst);
+    for (const char* colour : {"Ball", "Platform", "Accent"}) {
+        GameObject& go = GameObject::Create(std::string("Burst") + colour, &burstGo.transform());
+        go.SetLayer(Layer::IgnoredByBall);
+        auto& particles = go.AddComponent<engine::ParticleSystem>();
+        particles.SetSettings(burstSettings);
+        burst._particles.emplace_back(&particles);
+    }
 
     auto& player = ball.AddComponent<Player>(t.ball);
     player._modelContentTransform = engine::Ref<engine::Transform>(&model.transform());
@@ -236,6 +241,7 @@ void BuildMainScene() {
         rim.SetSprite(content.outlineSprite);
         rim.SetColor(t.ballOutlineColor);
         rim.SetSize(engine::Vec2(size));
+        player.SetRoundRim(outline);
     }
 
     // The camera, above and in front, looking down at the ball; the background hangs behind all.

@@ -21,6 +21,7 @@
 #include "game/gameplay/sound_effects.h"
 #include "game/gameplay/spatter_tile.h"
 #include "game/skins/resource_manager.h"
+#include "game/skins/skin_models.h"
 
 Player::Player(PlayerSettings settings) : settings_(settings) {}
 
@@ -38,6 +39,12 @@ void Player::ApplySkin(const PlayerSkin& skin) {
     }
     engine::Transform* holder = _modelContentTransform ? _modelContentTransform.get() : &transform();
     SetMeshRenderer(&skin.meshPrefab.Instantiate(holder));
+    if (engine::GameObject* rim = _roundRim.get()) rim->SetActive(SkinModelIsRound(skin.model));
+}
+
+void Player::SetRoundRim(engine::GameObject& rim) {
+    // Init's skin (and every later one) shows or hides it.
+    _roundRim = engine::Ref<engine::GameObject>(&rim);
 }
 
 void Player::OnEnable() {

@@ -117,6 +117,9 @@ class Player : public engine::Component, public IInitializable {
     /// The death's look: the splash played where the ball dies, in its colour (may be absent), and
     /// the shake of the smash's camera, `shakeAmplitude` world units for `shakeDuration` seconds.
     void SetDeathEffects(engine::ParticleSystem* splash, float shakeAmplitude, float shakeDuration);
+    /// The dark rim behind the ball: shown only while the skin's model is round (behind a cube or a
+    /// diamond the disc reads as a dark patch, not an outline).
+    void SetRoundRim(engine::GameObject& rim);
     const std::shared_ptr<engine::AudioClip>& SmashClip() const { return _smashClip; }
 
   private:
@@ -125,8 +128,9 @@ class Player : public engine::Component, public IInitializable {
     engine::Ref<engine::ParticleSystem> _smashParticleSystem;  ///< Played at the hit point.
     engine::Ref<CameraFollower> _smashShake;                   ///< Shaken.
     engine::Ref<engine::ParticleSystem> _deathSplash;          ///< Played where the ball dies.
-    float _deathShakeAmplitude = 0.f;                          ///< World units.
-    float _deathShakeDuration = 0.f;                           ///< Seconds.
+    engine::Ref<engine::GameObject> _roundRim;
+    float _deathShakeAmplitude = 0.f;  ///< World units.
+    float _deathShakeDuration = 0.f;   ///< Seconds.
     void Die(engine::Transform& parent);
     void Bounce(const engine::RaycastHit& hit, float speedFactor);
     void AddBounceEffect(const engine::RaycastHit& hit);

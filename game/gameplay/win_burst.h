@@ -19,7 +19,8 @@ class WinBurst final : public engine::Component {
     static constexpr float kBurstSpacing = 1.1f;
 
     // Set in scene data.
-    engine::Ref<engine::ParticleSystem> _particles;
+    /// One system per colour (a system gives all its particles one colour), each emitting once.
+    std::vector<engine::Ref<engine::ParticleSystem>> _particles;
 
     bool WantsUpdates() const override { return false; }
     void OnEnable() override;

@@ -37,6 +37,7 @@ engine::GameObject& BuildMainUi(const UiKit& kit) {
     engine::GameObject& hud = kit.Canvas("UI", ui_layers::kHud);
     BuildHud(kit, hud);
     Bind(BuildPauseButton(kit, hud), manager, &UIManager::OnClickPause);
+    BuildMuteIndicator(kit, hud);
     manager._menuPanel = &BuildMenu(kit, hud);
     BuildFirstStartHint(kit, hud);
 

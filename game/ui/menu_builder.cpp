@@ -10,6 +10,7 @@
 #include "game/ui/first_start_hint.h"
 #include "game/ui/help_button.h"
 #include "game/ui/menu_panel.h"
+#include "game/ui/skin_selection/ball_color_tint.h"
 #include "game/ui/widgets/in_level_ui.h"
 
 namespace in_level_ui {
@@ -55,6 +56,7 @@ MenuPanel& BuildMenu(const UiKit& kit, engine::GameObject& canvas) {
         kit.Rect("Icon", skins.gameObject(), {0.5f, 0.5f}, {0.f, 22.f}, {104.f, 104.f}).gameObject();
     auto& picture = icon.AddComponent<engine::ui::Image>();
     picture.raycastTarget = false;
+    icon.AddComponent<BallColorTint>();
     menu._skinIcon = &picture;
     Bind(skins, menu, &MenuPanel::OnClickSkins);
 

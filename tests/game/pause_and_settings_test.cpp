@@ -17,6 +17,7 @@
 #include "game/shell/shared_ui_manager.h"
 #include "game/skins/theme_preference.h"
 #include "game/ui/first_start_hint.h"
+#include "game/ui/hud/mute_indicator.h"
 #include "game/ui/level_failed/level_failed_panel.h"
 #include "game/ui/menu_panel.h"
 #include "game/ui/pause/pause_panel.h"
@@ -229,6 +230,46 @@ TEST_F(PauseAndSettingsTest, MMutesMusicAndSoundTogetherAndUnmutesThemAgain) {
         EXPECT_EQ(AudioSettings::IsEnable(AudioType::Music), c.after);
         EXPECT_EQ(AudioSettings::IsEnable(AudioType::SoundEffect), c.after);
     }
+}
+
+TEST_F(PauseAndSettingsTest, TheMuteMarkShowsWhileAllIsSilentAndTheSettingsSwitchesFollowM) {
+    Play(2);
+    const MuteIndicator* indicator = engine().world().FindObjectOfType<MuteIndicator>();
+    ASSERT_NE(indicator, nullptr);
+    engine::GameObject* mark = indicator->_mark.get();
+    ASSERT_NE(mark, nullptr);
+    AudioSettings::SetEnable(AudioType::Music, true);
+    AudioSettings::SetEnable(AudioType::SoundEffect, true);
+    EXPECT_FALSE(mark->activeInHierarchy());
+    // The settings were opened once, so their switches exist before M is pressed.
+    SettingsPanel& settings = Ui().Settings();
+    settings.Show(false);
+    settings.Hide(false);
+    auto face = [this](const char* row) {
+        return engine()
+            .world()
+            .Find(row)
+            ->GetComponentInChildren<engine::ui::Button>(true)
+            ->GetComponent<engine::ui::Image>()
+            ->sprite();
+    };
+    Press(engine::Key::M);
+    EXPECT_TRUE(mark->activeInHierarchy()) << "M shows that the game is silent";
+    EXPECT_FALSE(mark->GetComponentInChildren<engine::ui::Image>()->raycastTarget) << "it only shows";
+    settings.Show(false);
+    EXPECT_EQ(face("MusicRow"), settings.SwitchSprites()[1]);
+    EXPECT_EQ(face("SoundRow"), settings.SwitchSprites()[1]);
+    settings.Hide(false);
+    Press(engine::Key::M);
+    EXPECT_FALSE(mark->activeInHierarchy());
+    settings.Show(false);
+    EXPECT_EQ(face("MusicRow"), settings.SwitchSprites()[0]);
+    EXPECT_EQ(face("SoundRow"), settings.SwitchSprites()[0]);
+    // Only all off is silent: music alone off leaves the mark down; both switched off shows it.
+    AudioSettings::SetEnable(AudioType::Music, false);
+    EXPECT_FALSE(mark->activeInHierarchy());
+    AudioSettings::SetEnable(AudioType::SoundEffect, false);
+    EXPECT_TRUE(mark->activeInHierarchy());
 }
 
 TEST_F(PauseAndSettingsTest, TheSettingsSwitchMusicSoundAndHighContrastAndCoverPlayWhileOpen) {

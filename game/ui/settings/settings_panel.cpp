@@ -8,6 +8,7 @@
 #include "game/gameplay/player.h"
 #include "game/gameplay/skin_theme_color_ui.h"
 #include "game/skins/theme_preference.h"
+#include "game/ui/skin_selection/ball_color_tint.h"
 
 void SettingsPanel::OnEnable() {
     ShowHidable::OnEnable();
@@ -45,6 +46,8 @@ void SettingsPanel::ApplyTheme(const Theme& theme) {
     level.SetTheme(theme);
     for (SkinThemeColorUI* element : engine::Engine::Get().world().FindObjectsOfType<SkinThemeColorUI>(true))
         element->UpdateColor();
+    for (BallColorTint* icon : engine::Engine::Get().world().FindObjectsOfType<BallColorTint>(true))
+        icon->UpdateColor();
 }
 
 void SettingsPanel::OnClickClose() {
