@@ -20,6 +20,9 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tap.h"
 #include "game/kit/ui_kit.h"
+#include "game/shell/shared_ui_manager.h"
+#include "game/ui/settings/settings_panel.h"
+#include "game/ui/ui_manager.h"
 #include "simulated/adnetworks/ad_network.h"
 #include "simulated/adnetworks/ad_networks.h"
 #include "simulated/adnetworks/advert_overlay.h"
@@ -243,6 +246,47 @@ TEST_F(ConsentTest, APolicyTheDesktopCouldNotOpenIsToldOnThePanelAndNotCountedAs
     EXPECT_THAT(traced, ElementsAre(PrivacyUrl()));
     EXPECT_EQ(Panel()._policyNoteTxt->text(), "");
     EXPECT_FALSE(quillo::ads::PrefManager::HasKey(kConsentKey));
+}
+
+TEST_F(ConsentTest, TheSettingsShowTheAnswerAndChangeItForTheNextAdvertsWithoutAskingAgain) {
+    StartTheApp();
+    ASSERT_TRUE(RunUntilAsked());
+    Press(Panel()._yesBtn);
+    ASSERT_TRUE(RunUntil([] { return LevelManager::Instance() != nullptr; }, 120));
+    ASSERT_TRUE(RunUntil([] { return !SharedUIManager::FadeEffectPanel().Showing(); }, 240));
+    SettingsPanel& settings = UIManager::Instance()->Settings();
+    settings.Show(false);
+    ASSERT_NE(settings.PrivacyButton(), nullptr) << "the game asks for consent, so the settings have the row";
+    ASSERT_NE(settings.PrivacyDetail(), nullptr);
+    EXPECT_EQ(settings.PrivacyDetail()->text(), SettingsPanel::kPersonalisedText);
+    ASSERT_TRUE(engine::ui::TapButton(engine::CurrentInput().synthetic(), *settings.PrivacyButton()));
+    RunFrames(1);
+    EXPECT_EQ(quillo::ads::PrefManager::GetInt(kConsentKey, -1), 0);
+    EXPECT_EQ(settings.PrivacyDetail()->text(), SettingsPanel::kNotPersonalisedText);
+    EXPECT_FALSE(networks().admob().personalised()) << "the next adverts are not personalised";
+    EXPECT_FALSE(networks().nexa().personalised());
+
+    // The next start keeps the changed answer and asks nothing.
+    int asked = 0;
+    auto watch = ConsentPanel::ConsentShown.Subscribe([&] { ++asked; });
+    RestartEngine();
+    StartTheApp();
+    ASSERT_TRUE(RunUntil([] { return LevelManager::Instance() != nullptr; }, 60));
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(networks().admob().personalised());
+    UIManager::Instance()->Settings().Show(false);
+    EXPECT_EQ(UIManager::Instance()->Settings().PrivacyDetail()->text(), SettingsPanel::kNotPersonalisedText);
+    UIManager::Instance()->Settings().OnClickPrivacy();
+    EXPECT_EQ(quillo::ads::PrefManager::GetInt(kConsentKey, -1), 1);
+    EXPECT_TRUE(networks().admob().personalised());
+    EXPECT_TRUE(networks().nexa().personalised());
+}
+
+TEST_F(ConsentTest, WithoutTheQuestionTheSettingsHaveNoPrivacyRow) {
+    RestartWithConsentSetting(false, true);
+    StartTheApp();
+    ASSERT_TRUE(RunUntil([] { return LevelManager::Instance() != nullptr; }, 60));
+    EXPECT_EQ(UIManager::Instance()->Settings().PrivacyButton(), nullptr);
 }
 
 TEST_F(ConsentTest, APressOfTheOtherAnswerWhileThePanelFadesOutChangesNothing) {

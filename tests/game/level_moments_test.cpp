@@ -112,7 +112,8 @@ TEST_F(LevelMomentsTest, TheFailedCardClosesTheBandsItDoesNotShow) {
         Player& ball = Freeze(level);
         PassCurrentStage(level);
         if (c.rewardedReady) {
-            ASSERT_TRUE(RunUntil([] { return quillo::ads::AdsManager::Instance()->IsRewardedAvailable(); }, 600));
+            ASSERT_TRUE(
+                RunUntil([] { return quillo::ads::AdsManager::Instance()->IsRewardedAvailable(); }, 600));
         } else {
             // A second loss of the level offers no continue.
             ball.SetActiveFlag(true);
@@ -128,14 +129,15 @@ TEST_F(LevelMomentsTest, TheFailedCardClosesTheBandsItDoesNotShow) {
         heights.push_back(Failed().CardHeight());
         // What shows sits inside the card, top to bottom, without gaps wider than the bands'.
         std::vector<engine::Rect> shown;
-        for (const char* name :
-             {"Progress", "ProgressRow", "ScoreCaption", "Score", "NewRecord", "ContinueGroup", "RestartButton"}) {
+        for (const char* name : {"Progress", "ProgressRow", "ScoreCaption", "Score", "NewRecord",
+                                 "ContinueGroup", "RestartButton"}) {
             const engine::GameObject* go = nullptr;
             for (const auto* rect : Failed().GetComponentsInChildren<engine::ui::RectTransform>(true)) {
                 if (rect->gameObject().name() == name) go = &rect->gameObject();
             }
             ASSERT_NE(go, nullptr) << name;
-            if (go->activeInHierarchy()) shown.push_back(go->GetComponent<engine::ui::RectTransform>()->worldRect());
+            if (go->activeInHierarchy())
+                shown.push_back(go->GetComponent<engine::ui::RectTransform>()->worldRect());
         }
         for (std::size_t i = 1; i < shown.size(); ++i) {
             const float gap = shown[i - 1].y - (shown[i].y + shown[i].height);

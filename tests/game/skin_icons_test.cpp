@@ -45,8 +45,8 @@ TEST_F(SkinIconsTest, EveryIconIsItsModelInWhiteShadesWithNothingBehindIt) {
             EXPECT_EQ(px[i], px[i + 2]) << model;
         }
         // The corners and the middle of each edge are empty ground: no disc or plate behind it.
-        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1},
-                                  std::pair{w / 2, 0}, std::pair{0, h / 2}})
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1},
+                                   std::pair{w - 1, h - 1}, std::pair{w / 2, 0}, std::pair{0, h / 2}})
             EXPECT_EQ(icon->GetPixel(x, y).a, 0.f) << model << " at " << x << "," << y;
         covered[model] = Coverage(*icon);
     }
@@ -103,7 +103,8 @@ TEST_F(SkinIconsTest, TheBallsDarkRimShowsOnlyBehindRoundModels) {
         }
         return nullptr;
     };
-    for (const Case c : {Case{"classic", true}, Case{"cube", false}, Case{"pill", false}, Case{"classic", true}}) {
+    for (const Case c :
+         {Case{"classic", true}, Case{"cube", false}, Case{"pill", false}, Case{"classic", true}}) {
         engine::GameObject* rim = rimOf(StartLevel(2));
         ASSERT_NE(rim, nullptr);
         ResourceManager::SetSelectedSkin(c.skin);
