@@ -2,6 +2,9 @@
 // settings panel and what covers play: the menu, the first-start hint and the steering they stop.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <set>
+
 #include "adsmanager/ads_manager.h"
 #include "adsmanager/pref_manager.h"
 #include "audio/audio_settings.h"
@@ -16,6 +19,7 @@
 #include "game/shell/pop_up_panel.h"
 #include "game/shell/shared_ui_manager.h"
 #include "game/skins/theme_preference.h"
+#include "game/ui/drag_hint_gesture.h"
 #include "game/ui/first_start_hint.h"
 #include "game/ui/hud/mute_indicator.h"
 #include "game/ui/level_failed/level_failed_panel.h"
@@ -375,6 +379,29 @@ TEST_F(PauseAndSettingsTest, ThePanelsOfTheMenuCoverPlayAndThePlayersFirstTurnTa
     PrefManager::SetBool(FirstStartHint::HINT_DONE_KEY, false);
     Play(3, GameType::ContinuesLevel);
     EXPECT_FALSE(engine().world().FindObjectOfType<FirstStartHint>()->Hint()->activeSelf());
+}
+
+TEST_F(PauseAndSettingsTest, TheHintShowsAFingerDraggingSidewaysWithTheTowerTurningUnderIt) {
+    Play(2);
+    const DragHintGesture* gesture = engine().world().FindObjectOfType<DragHintGesture>();
+    ASSERT_NE(gesture, nullptr) << "on the hint's plate";
+    std::set<const engine::Sprite*> towers;
+    float left = 0.f, right = 0.f;
+    for (int frame = 0; frame < 150; ++frame) {
+        RunFrames(1);
+        const float x = gesture->_finger->anchoredPosition().x;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        towers.insert(gesture->_tower->sprite().get());
+    }
+    EXPECT_LT(left, -DragHintGesture::kSwing * 0.9f) << "the finger goes left";
+    EXPECT_GT(right, DragHintGesture::kSwing * 0.9f) << "and right";
+    EXPECT_GT(towers.size(), 8u) << "the tower turns under it";
+    // The turn follows the finger: the same place, the same picture.
+    for (const float t : {0.1f, 0.5f, 1.3f})
+        EXPECT_EQ(DragHintGesture::TowerFrame(t), DragHintGesture::TowerFrame(t + DragHintGesture::kPeriod));
+    EXPECT_NE(DragHintGesture::TowerFrame(DragHintGesture::kPeriod * 0.25f),
+              DragHintGesture::TowerFrame(DragHintGesture::kPeriod * 0.75f));
 }
 
 }  // namespace
