@@ -12,14 +12,14 @@ using quillo::ads::sample::ConsentPanel;
 
 // The card, canvas units, from top to bottom: title, message, the answers, the policy button and
 // the note that says when the policy did not open.
-constexpr float kCardHeight = 1330.f;
+constexpr float kCardHeight = 1440.f;
 constexpr float kPadding = 60.f;
 constexpr float kTitleHeight = 110.f;
-constexpr float kMessageHeight = 610.f;
+constexpr float kMessageHeight = 730.f;
 constexpr float kGap = 30.f;
 constexpr float kPolicyHeight = 130.f;
 constexpr float kPolicyWidth = 560.f;
-constexpr float kNoteHeight = 90.f;
+constexpr float kNoteHeight = 80.f;
 constexpr int kNoteSize = 30;
 
 constexpr const char* kTitle = "About adverts";

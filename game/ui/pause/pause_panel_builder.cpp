@@ -57,7 +57,7 @@ PausePanel& BuildPausePanel(const UiKit& kit, engine::GameObject& canvas) {
     const float half = (kButtonWidth - kRowGap) * 0.5f;
     engine::ui::Button& skins =
         PlaceButton(kit, card, "PauseSkinsButton", "Balls", false, {-(half + kRowGap) * 0.5f, pairY}, half);
-    engine::ui::Button& settings = PlaceButton(kit, card, "PauseSettingsButton", "\u2699  Settings", false,
+    engine::ui::Button& settings = PlaceButton(kit, card, "PauseSettingsButton", "Settings", false,
                                                {(half + kRowGap) * 0.5f, pairY}, half);
     engine::ui::Button& restart =
         PlaceButton(kit, card, "PauseRestartButton", "\u21BB  Restart", false, {0.f, row()}, kButtonWidth);
