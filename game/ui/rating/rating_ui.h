@@ -1,7 +1,7 @@
 #pragma once
 // The store-rating interface as the game builds it: the "Enjoying the game?" pop-up on the shared
-// canvas of the first scene (above the level's own panels, so it sits over the pass panel), the
-// prompt that shows it after a passed level, and a stand-alone "Rate us" button for menus:
+// canvas of the first scene (above the level's own panels, below the fade), the prompt that shows
+// it at the start of the level after a passed one, and a stand-alone "Rate us" button for menus:
 //   quillo::store::RatingButton& rate = BuildRatingButton(kit, settingsCard);
 //   rate.GetComponent<engine::ui::RectTransform>()->SetAnchoredPosition({0.f, -200.f});
 #include <string>
@@ -37,7 +37,8 @@ quillo::store::helpers::RatingPopUp& BuildRatingPopUp(const UiKit& kit, engine::
 
 /// Builds the rating pop-up on the shared canvas of the first scene and, beside it under the
 /// shared manager's object (kept across loads, gone with a duplicate manager), the prompt that
-/// counts ended levels and shows the pop-up after a passed level when it is available.
+/// counts ended levels and, once a passed level has made the pop-up available, shows it at the start
+/// of the next level.
 RatingPrompt& BuildRatingPrompt(const UiKit& kit, const SharedUi& shared);
 
 /// Tells the player, in the shared pop-up, that the store page did not open (nothing while the
