@@ -67,6 +67,8 @@ bool AdsManager::ConsentActive() const {
 
 void AdsManager::SetConsentActive(bool active) {
     PrefManager::SetBool(CONSENT_ACTIVE_KEY, active);
+    // A changed answer (the settings) reaches the started networks for the adverts they fetch next.
+    if (_initialized) TellNetworksTheConsent();
 }
 
 int AdsManager::AdsPassLeftCount() {

@@ -52,6 +52,7 @@ class AdsManager : public Singleton<AdsManager>, public IAdsManager {
 
     bool HaveSetupConsent() const override;
     bool ConsentActive() const override;
+    /// Stores the answer; once the networks are started, they are told it for the adverts they fetch next.
     void SetConsentActive(bool active) override;
 
     bool EnableAds() const { return _enableAds; }

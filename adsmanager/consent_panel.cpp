@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 
 namespace quillo::ads::sample {
 
@@ -45,7 +46,17 @@ void ConsentPanel::OnClickPrivacy() {
         engine::Log::Warning("No \"AdsSettings\": the privacy policy's address is not known.");
         return;
     }
-    engine::CurrentPlatform().OpenURL(settings->ConsentSetting().privatePolicyUrl);
+    const std::string url = settings->ConsentSetting().privatePolicyUrl;
+    if (engine::ui::Text* note = _policyNoteTxt.get()) note->SetText("");
+    engine::CurrentPlatform().OpenURL(url, [self = engine::Ref<ConsentPanel>(this), url](bool opened) {
+        if (opened || !self) return;
+        engine::Log::Warning("The privacy policy " + url + " did not open.");
+        if (engine::ui::Text* note = self->_policyNoteTxt.get()) note->SetText(PolicyNotOpenedText(url));
+    });
+}
+
+std::string ConsentPanel::PolicyNotOpenedText(const std::string& url) {
+    return "Couldn't open the privacy policy. You can read it at " + url;
 }
 
 void ConsentPanel::Show(bool animate, Callback completed) {

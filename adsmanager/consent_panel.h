@@ -4,13 +4,16 @@
 // then starts the networks, and hides the panel; Privacy opens the policy's address and leaves
 // the panel up with nothing stored. The buttons are bound to OnClickYes, OnClickNo and
 // OnClickPrivacy in scene data.
+#include <string>
+
 #include "adsmanager/ads_utilities.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 
 namespace engine::ui {
 class Button;
-}
+class Text;
+}  // namespace engine::ui
 
 namespace quillo::ads {
 class AdsManager;
@@ -32,6 +35,8 @@ class ConsentPanel : public ShowHidable {
     /// The answer buttons (what a player or the autopilot presses).
     engine::Ref<engine::ui::Button> _yesBtn;
     engine::Ref<engine::ui::Button> _noBtn;
+    /// Where the panel says that the policy did not open (may be absent).
+    engine::Ref<engine::ui::Text> _policyNoteTxt;
 
     /// The ads manager the buttons use: the registered instance, looked up on first use. Throws
     /// InvalidOperationError while none is registered.
@@ -42,7 +47,10 @@ class ConsentPanel : public ShowHidable {
     /// Stores No, starts the networks (which then serve non-personalised adverts) and hides the panel.
     void OnClickNo();
     /// Opens the privacy policy's address with the platform's opener; stores nothing, stays up.
+    /// When the opener says it did not open, the panel's note tells the player where the policy is.
     void OnClickPrivacy();
+    /// The note shown when the policy at `url` did not open.
+    static std::string PolicyNotOpenedText(const std::string& url);
 
     /// Puts the question: shows the panel (the privacy button set up first) and raises ConsentShown.
     void Show(bool animate, Callback completed = nullptr) override;

@@ -179,6 +179,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                 },
                 "WxH"));
 
+    app.add_flag("--debug-toasts", options.debugToasts,
+                 "Show the debug lines as toasts where the logging settings list a toast output (with "
+                 "--platform android), as a developer wants them");
+
     std::string record, replay;
     CLI::Option* recordOption =
         app.add_option("--record", record, "Write a replay of this run to FILE, as the run goes")

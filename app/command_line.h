@@ -23,6 +23,7 @@ struct AppOptions {
     std::string scene;                  ///< Scene to start in (default: the game's first scene).
     std::vector<std::string> ads;       ///< Changes to the simulated ad networks ("fill=0", ...).
     std::optional<bool> consent;        ///< Answer the consent question (true: yes); unset: asked.
+    bool debugToasts = false;           ///< Debug lines as toasts too, where the settings list them.
     std::filesystem::path record;       ///< Write a replay of the run here; empty: none.
     std::filesystem::path replay;       ///< Replay this file instead of playing; empty: play.
     /// The window's size in pixels (and the screen the game lays out for headless); unset: 540×960.

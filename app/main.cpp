@@ -47,6 +47,7 @@
 #include "engine/store/key_value_store.h"
 #include "game/progress/game_manager.h"
 #include "simulated/adnetworks/ad_networks.h"
+#include "udebug/developer_debug_outputs.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ int Run(const AppOptions& given) {
     // The core services load their own (the application's names) before anyone could listen.
     if (const auto& first = assets.firstFailure()) assetBroken(first->first, first->second);
     const engine::Subscription assetFailed = assets.loadFailed.Subscribe(assetBroken);
+    if (options.debugToasts) engine.AddService<quillo::qudebug::DeveloperDebugOutputs>();
     if (replay) {
         const std::string mismatch = engine::replay::DescribeBuildMismatch(
             replay->header, GameVersion(), engine.Service<engine::Assets>().root());

@@ -30,19 +30,27 @@ std::string RatingButton::StoreUrl() {
     return IOS_STORE_PREFIX + settings->IosAppId();
 }
 
-void RatingButton::OpenUrl() {
+void RatingButton::OpenUrl(std::function<void(bool opened)> answered) {
     const std::string url = StoreUrl();
-    if (url.empty()) return;
-    if (!engine::CurrentPlatform().OpenURL(url)) {
-        engine::Log::Warning("The store page " + url +
-                             " did not open; the player can still be asked to rate.");
+    if (url.empty()) {
+        if (answered) answered(false);
         return;
     }
-    SetRated(true);
+    engine::CurrentPlatform().OpenURL(url, [url, answered = std::move(answered)](bool opened) {
+        if (opened) {
+            SetRated(true);
+        } else {
+            engine::Log::Warning("The store page " + url +
+                                 " did not open; the player can still be asked to rate.");
+        }
+        if (answered) answered(opened);
+    });
 }
 
 void RatingButton::OnPointerClick() {
-    OpenUrl();
+    OpenUrl([self = engine::Ref<RatingButton>(this)](bool opened) {
+        if (!opened && self && self->onOpenFailed_) self->onOpenFailed_();
+    });
 }
 
 void RatingButton::Awake() {

@@ -2,6 +2,7 @@
 // Sends the player to the game's page in the platform's app store so that they can rate it, and
 // remembers that they went there ("Rated", kept for good). Usable on its own (a menu's "Rate us"
 // button): put it on an object with an interface Button, and a click on that object opens the page.
+#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -21,21 +22,27 @@ class RatingButton : public engine::Component {
     static bool Rated();
     static void SetRated(bool value);
 
-    /// Opens the store page of the running platform through the platform's address opener, then
-    /// sets Rated. When no page could be opened (no usable StoreSettings off Android, the opener
-    /// refused or failed) the failure is logged and Rated stays as it was: the player never saw
-    /// the page and may still be asked.
-    static void OpenUrl();
+    /// Opens the store page of the running platform through the platform's address opener and
+    /// sets Rated once the opener says the page opened (the frame does not wait for it; a recorded
+    /// address opens at once). When no page could be opened (no usable StoreSettings off Android,
+    /// the opener refused or failed) the failure is logged and Rated stays as it was: the player
+    /// never saw the page and may still be asked. `answered`, when given, then learns the outcome.
+    static void OpenUrl(std::function<void(bool opened)> answered = {});
     /// The store page's address on the running platform; empty (with the error logged) when it
     /// cannot be made.
     static std::string StoreUrl();
 
-    /// A pointer click on the button's object.
+    /// A pointer click on the button's object: opens the store page.
     void OnPointerClick();
+    /// What the button does when a click's store page did not open (tell the player); may be empty.
+    void SetOnOpenFailed(std::function<void()> onOpenFailed) { onOpenFailed_ = std::move(onOpenFailed); }
 
   protected:
     /// Listens to the object's Button (adding one when the object has none).
     void Awake() override;
+
+  private:
+    std::function<void()> onOpenFailed_;
 };
 
 }  // namespace quillo::store

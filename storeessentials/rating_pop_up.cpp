@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/core/ref.h"
 #include "storeessentials/pref_manager.h"
 #include "storeessentials/rating_button.h"
 
@@ -21,7 +22,9 @@ bool RatingPopUp::Available() {
 }
 
 void RatingPopUp::OnClickRate() {
-    RatingButton::OpenUrl();
+    RatingButton::OpenUrl([self = engine::Ref<RatingPopUp>(this)](bool opened) {
+        if (!opened && self && self->onOpenFailed_) self->onOpenFailed_();
+    });
     Hide(true);
 }
 

@@ -36,12 +36,15 @@ class RatingPopUp : public quillo::store::ShowHidable {
 
     /// Opens the store page, then hides the pop-up (animated).
     void OnClickRate();
+    /// What the pop-up does when Rate's store page did not open (tell the player); may be empty.
+    void SetOnOpenFailed(std::function<void()> onOpenFailed) { onOpenFailed_ = std::move(onOpenFailed); }
     /// Postpones the pop-up until MIN_GAME_COUNT_AFTER_LATER more games have been played (counted
     /// from 0 when no provider is set), then hides it (animated).
     void OnClickLater();
 
   private:
     static inline CountProvider gameCountProvider_;
+    std::function<void()> onOpenFailed_;
 };
 
 }  // namespace quillo::store::helpers

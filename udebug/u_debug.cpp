@@ -6,6 +6,7 @@
 #include "engine/core/event.h"
 #include "engine/core/scene_manager.h"
 #include "engine/platform/platform.h"
+#include "udebug/developer_debug_outputs.h"
 #include "udebug/u_debug_settings.h"
 
 namespace quillo::qudebug {
@@ -44,7 +45,8 @@ IDebugger* UDebug::CurrentDebugger() {
         UDebugSettings* settings = UDebugSettings::Default();
         state._uDebugSettings = engine::Ref<UDebugSettings>(settings);
         const engine::Platform* platform = engine->TryService<engine::Platform>();
-        if (settings && platform) state._debugger = settings->GetDebugger(platform->platform());
+        const bool developer = engine->TryService<DeveloperDebugOutputs>() != nullptr;
+        if (settings && platform) state._debugger = settings->GetDebugger(platform->platform(), developer);
     }
     return state._debugger.get();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The logging facade: UDebug::Debug routes a message to the outputs that the "UDebugSettings"
-// asset lists for the platform the game runs on. The outputs are chosen on the first message of a
+// asset lists for the platform the game runs on (all of them, switched on or not, while the
+// engine holds the DeveloperDebugOutputs switch). The outputs are chosen on the first message of a
 // run (an engine's life) and kept for the rest of it; each output's tag filter is read afresh on
 // every message.
 //   UDebug::Debug("Loaded");                         no context, no tags

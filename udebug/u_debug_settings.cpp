@@ -34,6 +34,14 @@ std::vector<Debugger*> PlatformDebuggers::ActiveDebuggers() const {
     return active;
 }
 
+std::vector<Debugger*> PlatformDebuggers::ListedDebuggers() const {
+    std::vector<Debugger*> listed;
+    for (const auto& entry : debuggers) {
+        if (entry.debugger) listed.push_back(entry.debugger.get());
+    }
+    return listed;
+}
+
 std::unique_ptr<UDebugSettings> UDebugSettings::FromAsset(const engine::AssetReader& reader) {
     RegisterDebuggerTypes();
     auto settings = std::make_unique<UDebugSettings>();
@@ -58,10 +66,11 @@ UDebugSettings* UDebugSettings::Default() {
     return engine::Resources::Load<UDebugSettings>(kAssetName);
 }
 
-std::unique_ptr<CombinedDebugger> UDebugSettings::GetDebugger(engine::RuntimePlatform platform) const {
+std::unique_ptr<CombinedDebugger> UDebugSettings::GetDebugger(engine::RuntimePlatform platform,
+                                                              bool everyListed) const {
     for (const auto& entry : _debuggers) {
         if (entry.platform != platform) continue;
-        const std::vector<Debugger*> active = entry.ActiveDebuggers();
+        const std::vector<Debugger*> active = everyListed ? entry.ListedDebuggers() : entry.ActiveDebuggers();
         return std::make_unique<CombinedDebugger>(std::vector<IDebugger*>(active.begin(), active.end()));
     }
     return std::make_unique<CombinedDebugger>();

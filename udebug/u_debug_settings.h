@@ -29,6 +29,8 @@ struct PlatformDebuggers {
     std::vector<DebuggerAndActive> debuggers;
     /// The debuggers of the active entries, in list order.
     std::vector<Debugger*> ActiveDebuggers() const;
+    /// The debuggers of every entry, active or not, in list order.
+    std::vector<Debugger*> ListedDebuggers() const;
 };
 
 class UDebugSettings : public engine::SettingsAsset {
@@ -40,9 +42,11 @@ class UDebugSettings : public engine::SettingsAsset {
     /// The "UDebugSettings" asset (the same loaded object on every call), or none when it fails.
     static UDebugSettings* Default();
 
-    /// A CombinedDebugger of the active debuggers of the first entry for `platform`; with no entry
-    /// for it, one with no debuggers (never none).
-    std::unique_ptr<CombinedDebugger> GetDebugger(engine::RuntimePlatform platform) const;
+    /// A CombinedDebugger of the active debuggers of the first entry for `platform` (of all its
+    /// debuggers, active or not, with `everyListed`); with no entry for it, one with no debuggers
+    /// (never none).
+    std::unique_ptr<CombinedDebugger> GetDebugger(engine::RuntimePlatform platform,
+                                                  bool everyListed = false) const;
 
     std::vector<PlatformDebuggers> _debuggers;
 };

@@ -220,12 +220,17 @@ MainSceneTuning MainSceneTuning::FromAsset(const engine::AssetReader& reader) {
     const engine::AssetReader shake = cam.Child("smashShake");
     t.smashShakeAmplitude = shake.GetInRange<float>("amplitude", t.smashShakeAmplitude, 0.f, 10.f);
     t.smashShakeDuration = shake.GetInRange<float>("duration", t.smashShakeDuration, 0.f, 10.f);
+    const engine::AssetReader deathShake = cam.Child("deathShake");
+    t.deathShakeAmplitude = deathShake.GetInRange<float>("amplitude", t.deathShakeAmplitude, 0.f, 10.f);
+    t.deathShakeDuration = deathShake.GetInRange<float>("duration", t.deathShakeDuration, 0.f, 10.f);
     t.backgroundDistance =
         reader.Child("background").GetInRange<float>("distance", t.backgroundDistance, 1.f, 10000.f);
     const engine::AssetReader effects = reader.Child("effects");
     t.jumpParticles = engine::ParticleSettings::FromAsset(effects.Child("jumpParticles"));
     t.boostFlame = engine::ParticleSettings::FromAsset(effects.Child("boostFlame"));
     t.smashShards = engine::ParticleSettings::FromAsset(effects.Child("smashShards"));
+    t.deathSplash = engine::ParticleSettings::FromAsset(effects.Child("deathSplash"));
+    t.winBurst = engine::ParticleSettings::FromAsset(effects.Child("winBurst"));
     const engine::AssetReader level = reader.Child("level");
     t.startOffset = level.GetInRange<float>("startOffset", 5.f, 0.f, 1000.f);
     t.endOffset = level.GetInRange<float>("endOffset", 0.f, 0.f, 1000.f);

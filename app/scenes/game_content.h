@@ -51,9 +51,13 @@ struct MainSceneTuning {
     float cameraMinHorizontalFieldOfView = 30.f;  ///< Degrees kept across at narrow aspects.
     float smashShakeAmplitude = 0.f;              ///< World units.
     float smashShakeDuration = 0.f;               ///< Seconds.
+    float deathShakeAmplitude = 0.f;              ///< World units.
+    float deathShakeDuration = 0.f;               ///< Seconds.
     float backgroundDistance = 80.f;              ///< In front of the camera, world units.
     /// The bounce's splash, the boosted ball's flame and a smashed stage's shards.
     engine::ParticleSettings jumpParticles, boostFlame, smashShards;
+    /// The ball's splash when it dies, and the burst from the end disc on a win.
+    engine::ParticleSettings deathSplash, winBurst;
     float startOffset = 5.f;  ///< From the level root down to the start stage, world units.
     float endOffset = 0.6f;   ///< Extra rod below the end point, world units.
     float space = 3.f;        ///< Between consecutive stages, world units (at least a ring's height).

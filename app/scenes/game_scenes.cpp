@@ -1,6 +1,7 @@
 #include "app/scenes/game_scenes.h"
 
 #include <cmath>
+#include <string>
 
 #include "adsmanager/ads_manager.h"
 #include "adsmanager/consent_panel.h"
@@ -32,6 +33,7 @@
 #include "game/gameplay/level_creator.h"
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/player.h"
+#include "game/gameplay/win_burst.h"
 #include "game/kit/ui_icons.h"
 #include "game/kit/ui_kit.h"
 #include "game/progress/game_manager.h"
@@ -193,6 +195,24 @@ void BuildMainScene() {
     shardSettings.sprite = content.shardSprite;
     shards.SetSettings(std::move(shardSettings));
 
+    // Splashes the ball's colour where it dies.
+    GameObject& splashGo = GameObject::Create("DeathSplash");
+    splashGo.SetLayer(Layer::IgnoredByBall);
+    auto& splash = splashGo.AddComponent<engine::ParticleSystem>();
+    splash.SetSettings(t.deathSplash);
+    // Flies up from the end disc in the theme's colours when the level is won.
+    GameObject& burstGo = GameObject::Create("WinBurst");
+    auto& burst = burstGo.AddComponent<WinBurst>();
+    engine::ParticleSettings burstSettings = t.winBurst;
+    burstSettings.sprite = content.shardSprite;
+    for (const char* colour : {"Ball", "Platform", "Accent"}) {
+        GameObject& go = GameObject::Create(std::string("Burst") + colour, &burstGo.transform());
+        go.SetLayer(Layer::IgnoredByBall);
+        auto& particles = go.AddComponent<engine::ParticleSystem>();
+        particles.SetSettings(burstSettings);
+        burst._particles.emplace_back(&particles);
+    }
+
     auto& player = ball.AddComponent<Player>(t.ball);
     player._modelContentTransform = engine::Ref<engine::Transform>(&model.transform());
     player._trailRenderer = engine::Ref<engine::TrailRenderer>(&trail);
@@ -221,6 +241,7 @@ void BuildMainScene() {
         rim.SetSprite(content.outlineSprite);
         rim.SetColor(t.ballOutlineColor);
         rim.SetSize(engine::Vec2(size));
+        player.SetRoundRim(outline);
     }
 
     // The camera, above and in front, looking down at the ball; the background hangs behind all.
@@ -237,6 +258,7 @@ void BuildMainScene() {
     follower.SetTargetY(startY);
     follower.SetShake(t.smashShakeAmplitude, t.smashShakeDuration);
     player.SetSmashShake(follower);
+    player.SetDeathEffects(&splash, t.deathShakeAmplitude, t.deathShakeDuration);
     engine::SpriteRenderer& bg = AddBackground(cameraGo.transform(), t.backgroundDistance);
 
     GameObject& flow = GameObject::Create("LevelManager");

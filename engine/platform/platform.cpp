@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -135,35 +136,64 @@ bool Platform::IsAllowedURL(std::string_view url) {
     return rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/';
 }
 
-bool Platform::OpenURL(const std::string& url) {
+bool Platform::OpenURL(const std::string& url, Answered answered) {
     if (!IsAllowedURL(url)) {
         Log::Warning("OpenURL refused '" + Printable(url) +
                      "': only http, https and market addresses are opened.");
+        if (answered) answered(false);
         return false;
     }
-    bool opened = true;
     if (answer_) {
-        opened = answer_(url);
+        // With nothing waiting before it, an address answered in this very frame was answered at once.
+        if (pending_.empty()) {
+            if (const std::optional<bool> opened = answer_(url)) {
+                Answer(url, *opened, answered);
+                return true;
+            }
+        }
+        pending_.push_back({url, std::move(answered), {}});
+        return true;
+    }
+    if (recordingURLs_) {
+        Log::Info("OpenURL recorded, not launched: " + url);
+        Answer(url, true, answered);
+        return true;
+    }
+    const std::vector<std::string> argv = {kOpenerProgram, url};
+    OpenerPoll poll = opener_ ? opener_(argv) : Spawn(argv);
+    if (!poll) {
+        // Told in a later frame like any answer of the desktop, so that a replay, which hears only
+        // which frame an answer came in, gives it at the same moment.
+        Log::Warning("OpenURL: the opener did not start for " + Printable(url) + ".");
+        poll = [] { return std::optional<bool>(false); };
+    }
+    pending_.push_back({url, std::move(answered), std::move(poll)});
+    return true;
+}
+
+void Platform::Answer(const std::string& url, bool opened, const Answered& answered) {
+    if (answer_) {
         Log::Info(std::string("OpenURL replayed (") + (opened ? "opened" : "not opened") +
                   "), not launched: " + url);
-    } else if (recordingURLs_) {
-        Log::Info("OpenURL recorded, not launched: " + url);
-    } else {
-        const std::vector<std::string> argv = {kOpenerProgram, url};
-        opened = opener_ ? opener_(argv) : Spawn(argv);
     }
     urlAnswered.Raise(url, opened);
-    if (!opened) return false;
-    openedURLs_.push_back(url);
-    urlOpened.Raise(url);
-    return true;
+    if (opened) {
+        openedURLs_.push_back(url);
+        urlOpened.Raise(url);
+    }
+    if (!answered) return;
+    try {
+        answered(opened);
+    } catch (const std::exception& e) {
+        Log::Error("OpenURL: the answer for " + Printable(url) + " failed: " + e.what());
+    }
 }
 
 void Platform::SetOpener(Opener opener) {
     opener_ = std::move(opener);
 }
 
-bool Platform::Spawn(const std::vector<std::string>& argv) {
+Platform::OpenerPoll Platform::Spawn(const std::vector<std::string>& argv) {
     Reap();
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -174,10 +204,29 @@ bool Platform::Spawn(const std::vector<std::string>& argv) {
     const int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
     if (rc != 0) {
         Log::Warning("OpenURL: could not start '" + argv[0] + "': " + std::strerror(rc));
-        return false;
+        return {};
     }
-    children_.push_back(pid);
-    return true;
+    const auto started = std::chrono::steady_clock::now();
+    return [this, pid, started, program = argv[0]]() -> std::optional<bool> {
+        int status = 0;
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) {
+            const bool opened = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (!opened) {
+                Log::Warning("OpenURL: '" + program + "' ended with " +
+                             (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                                : std::string("a signal")) +
+                             ".");
+            }
+            return opened;
+        }
+        if (ended < 0) return false;
+        if (std::chrono::steady_clock::now() - started <
+            std::chrono::duration<double>(kOpenerPatienceSeconds))
+            return std::nullopt;
+        children_.push_back(pid);  // collected whenever it ends
+        return true;
+    };
 }
 
 void Platform::Reap() {
@@ -188,6 +237,33 @@ void Platform::Reap() {
 }
 
 void Platform::EndFrame() {
+    // Oldest first. An answer may ask for another address: it is appended, fresh, and waits for a
+    // later frame like every address asked for in this one.
+    for (std::size_t i = 0; i < pending_.size();) {
+        Pending& waiting = pending_[i];
+        if (waiting.fresh) {
+            waiting.fresh = false;
+            ++i;
+            continue;
+        }
+        std::optional<bool> opened;
+        if (waiting.poll) {
+            opened = waiting.poll();
+        } else if (answer_) {
+            opened = answer_(waiting.url);
+            // A recorded desktop answered in the order it was asked.
+            if (!opened) break;
+        } else {
+            opened = false;
+        }
+        if (!opened) {
+            ++i;
+            continue;
+        }
+        Pending done = std::move(waiting);
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+        Answer(done.url, *opened, done.answered);
+    }
     if (!children_.empty()) Reap();
 }
 

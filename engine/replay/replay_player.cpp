@@ -57,12 +57,11 @@ ReplayPlayer::ReplayPlayer(Engine& engine, ReplayFile replay) : engine_(engine),
         });
     }
     if (auto* platform = engine.TryService<Platform>()) {
-        platform->SetOpenAnswer([this](const std::string& url) {
+        // The desktop's answers come in the frames the recording heard them in; until then the
+        // address waits, as it waited for the recorded run's opener.
+        platform->SetOpenAnswer([this](const std::string& url) -> std::optional<bool> {
             const FrameRecord* frame = Current();
-            if (!frame || urlsAsked_ >= frame->urls.size()) {
-                Diverged("the game opened " + Log::Printable(url) + ", which the recording does not have");
-                return false;
-            }
+            if (!frame || urlsAsked_ >= frame->urls.size()) return std::nullopt;
             const UrlAnswer& answer = frame->urls[urlsAsked_++];
             if (answer.url != url)
                 Diverged("the recording opened " + Log::Printable(answer.url) + ", the run " +

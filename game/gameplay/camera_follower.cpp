@@ -30,15 +30,21 @@ void CameraFollower::FixedUpdate() {
 }
 
 void CameraFollower::Shake() {
-    if (_shakeAmplitude <= 0.f || _shakeDuration <= 0.f) return;
+    Shake(_shakeAmplitude, _shakeDuration);
+}
+
+void CameraFollower::Shake(float amplitude, float duration) {
+    if (amplitude <= 0.f || duration <= 0.f) return;
     shakeStart_ = engine::Time::time();
+    shakingAmplitude_ = amplitude;
+    shakingDuration_ = duration;
     shaking_ = true;
 }
 
 void CameraFollower::LateUpdate() {
     if (!shaking_) return;
     const float age = static_cast<float>(engine::Time::time() - shakeStart_);
-    const float left = 1.f - age / _shakeDuration;
+    const float left = 1.f - age / shakingDuration_;
     if (left <= 0.f) {
         shaking_ = false;
         ApplyShake(engine::Vec3(0.f));
@@ -47,7 +53,7 @@ void CameraFollower::LateUpdate() {
     // Two sines of unrelated frequencies (hertz) instead of random draws: the game's random source
     // stays untouched, and the same run shakes the same way. The swing dies away quadratically.
     constexpr float kTwoPi = 6.2831853f;
-    const float strength = _shakeAmplitude * left * left;
+    const float strength = shakingAmplitude_ * left * left;
     ApplyShake(engine::Vec3(std::sin(kTwoPi * 23.f * age) * strength,
                             std::sin(kTwoPi * 17.f * age + 1.3f) * strength * 0.8f, 0.f));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Moves the camera down after its target, never up, easing in harder the further it lags. It also
-// shakes the view for a moment when asked (a smashed stage): the shake only moves the drawing, not
-// the camera's transform, so nothing the game reads changes with it.
+// shakes the view for a moment when asked (a smashed stage, the ball's death): the shake only moves
+// the drawing, not the camera's transform, so nothing the game reads changes with it.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -34,6 +34,8 @@ class CameraFollower : public engine::Component {
     }
     /// Starts a shake of the view (a running one starts over).
     void Shake();
+    /// Starts a shake of `amplitude` world units for `duration` seconds (a running one starts over).
+    void Shake(float amplitude, float duration);
     /// Whether a shake is running.
     bool Shaking() const { return shaking_; }
 
@@ -52,5 +54,7 @@ class CameraFollower : public engine::Component {
     float _shakeAmplitude = 0.f;
     float _shakeDuration = 0.f;
     double shakeStart_ = 0.0;
+    float shakingAmplitude_ = 0.f;  ///< Of the running shake, world units.
+    float shakingDuration_ = 0.f;   ///< Of the running shake, seconds.
     bool shaking_ = false;
 };

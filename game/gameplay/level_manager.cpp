@@ -43,6 +43,7 @@ void LevelManager::Awake() {
     }
     level_ = std::clamp(stored, 1, MAX_LEVEL);
     SetScore(GameManager::LevelStartData().StartScore);
+    startScore_ = _score;
 }
 
 void LevelManager::Start() {

@@ -61,6 +61,8 @@ class LevelManager : public engine::Component {
 
     ::Player* Player() const { return _player.get(); }
     int Score() const { return _score; }
+    /// The score the level started with (carried over from the level before, or 0).
+    int StartScore() const { return startScore_; }
     ::GameType GameType() const { return gameType_; }
     Stage* CurrentStage() const;
     Stage* NextStage() const;
@@ -111,6 +113,7 @@ class LevelManager : public engine::Component {
     int _score = 0;
     int bestScoreBefore_ = 0;
     bool endCounted_ = false;  ///< A continued level that ends again counts once.
+    int startScore_ = 0;
     ::Theme _theme;
     engine::SubscriptionSet subscriptions_;
 };

@@ -21,6 +21,7 @@
 #include "game/gameplay/sound_effects.h"
 #include "game/gameplay/spatter_tile.h"
 #include "game/skins/resource_manager.h"
+#include "game/skins/skin_models.h"
 
 Player::Player(PlayerSettings settings) : settings_(settings) {}
 
@@ -38,6 +39,12 @@ void Player::ApplySkin(const PlayerSkin& skin) {
     }
     engine::Transform* holder = _modelContentTransform ? _modelContentTransform.get() : &transform();
     SetMeshRenderer(&skin.meshPrefab.Instantiate(holder));
+    if (engine::GameObject* rim = _roundRim.get()) rim->SetActive(SkinModelIsRound(skin.model));
+}
+
+void Player::SetRoundRim(engine::GameObject& rim) {
+    // Init's skin (and every later one) shows or hides it.
+    _roundRim = engine::Ref<engine::GameObject>(&rim);
 }
 
 void Player::OnEnable() {
@@ -281,7 +288,19 @@ void Player::Die(engine::Transform& parent) {
     }
     transform().SetParent(&parent, true);
     PlaySoundEffect(_dieClip, transform().position(), 0.5f);
+    if (engine::ParticleSystem* splash = _deathSplash.get()) {
+        splash->SetStartColor(_normalColor);
+        splash->transform().SetPosition(transform().position());
+        splash->Play();
+    }
+    if (CameraFollower* camera = _smashShake.get()) camera->Shake(_deathShakeAmplitude, _deathShakeDuration);
     SetIsDied(true);
+}
+
+void Player::SetDeathEffects(engine::ParticleSystem* splash, float shakeAmplitude, float shakeDuration) {
+    _deathSplash = engine::Ref<engine::ParticleSystem>(splash);
+    _deathShakeAmplitude = shakeAmplitude;
+    _deathShakeDuration = shakeDuration;
 }
 
 void Player::SetSmashEffects(std::shared_ptr<engine::AudioClip> clip, engine::ParticleSystem* particles) {

@@ -5,7 +5,8 @@
 // interface is no drag, nothing turns while the game is paused, and the interface can stop steering
 // while a panel covers play. It raises events; the level flow decides what they mean. While
 // boosted it burns (its boosted effects); a boosted bounce is a smash: shards fly from the hit, the
-// smash sound plays and the camera shakes. All of that is look and sound only.
+// smash sound plays and the camera shakes; a death splashes the ball's colour and shakes the camera
+// too. All of that is look and sound only.
 #include <memory>
 #include <vector>
 
@@ -113,6 +114,12 @@ class Player : public engine::Component, public IInitializable {
     /// may be absent), and the camera it shakes.
     void SetSmashEffects(std::shared_ptr<engine::AudioClip> clip, engine::ParticleSystem* particles);
     void SetSmashShake(CameraFollower& follower);
+    /// The death's look: the splash played where the ball dies, in its colour (may be absent), and
+    /// the shake of the smash's camera, `shakeAmplitude` world units for `shakeDuration` seconds.
+    void SetDeathEffects(engine::ParticleSystem* splash, float shakeAmplitude, float shakeDuration);
+    /// The dark rim behind the ball: shown only while the skin's model is round (behind a cube or a
+    /// diamond the disc reads as a dark patch, not an outline).
+    void SetRoundRim(engine::GameObject& rim);
     const std::shared_ptr<engine::AudioClip>& SmashClip() const { return _smashClip; }
 
   private:
@@ -120,6 +127,10 @@ class Player : public engine::Component, public IInitializable {
     std::shared_ptr<engine::AudioClip> _smashClip;
     engine::Ref<engine::ParticleSystem> _smashParticleSystem;  ///< Played at the hit point.
     engine::Ref<CameraFollower> _smashShake;                   ///< Shaken.
+    engine::Ref<engine::ParticleSystem> _deathSplash;          ///< Played where the ball dies.
+    engine::Ref<engine::GameObject> _roundRim;
+    float _deathShakeAmplitude = 0.f;  ///< World units.
+    float _deathShakeDuration = 0.f;   ///< Seconds.
     void Die(engine::Transform& parent);
     void Bounce(const engine::RaycastHit& hit, float speedFactor);
     void AddBounceEffect(const engine::RaycastHit& hit);

@@ -10,14 +10,17 @@ namespace {
 
 using quillo::ads::sample::ConsentPanel;
 
-// The card, canvas units, from top to bottom: title, message, the answers, the policy button.
-constexpr float kCardHeight = 1330.f;
+// The card, canvas units, from top to bottom: title, message, the answers, the policy button and
+// the note that says when the policy did not open.
+constexpr float kCardHeight = 1440.f;
 constexpr float kPadding = 60.f;
 constexpr float kTitleHeight = 110.f;
 constexpr float kMessageHeight = 730.f;
 constexpr float kGap = 30.f;
 constexpr float kPolicyHeight = 130.f;
 constexpr float kPolicyWidth = 560.f;
+constexpr float kNoteHeight = 80.f;
+constexpr int kNoteSize = 30;
 
 constexpr const char* kTitle = "About adverts";
 constexpr const char* kMessage =
@@ -25,7 +28,7 @@ constexpr const char* kMessage =
     "May our ad partners use data from this device, such as its advertising ID, to choose adverts "
     "for you?\n\n"
     "With No you still see adverts, but not personalised ones.\n\n"
-    "You are asked only once.";
+    "You can change your answer at any time in Settings.";
 
 /// Calls `handler` on the panel while it exists.
 template <void (ConsentPanel::*handler)()>
@@ -58,8 +61,9 @@ ConsentPanel& BuildConsentPanel(const UiKit& kit, engine::GameObject& canvas) {
     engine::GameObject& answers = place("Answers", s.buttonHeight);
     auto& layout = answers.AddComponent<engine::ui::HorizontalLayout>();
     layout.spacing = s.buttonSpacing;
-    // No before Yes, Yes the primary one, as in every confirmation of the game.
-    engine::ui::Button& no = kit.Button("No", answers, "No", false);
+    // No before Yes as in every confirmation of the game, but with the same weight: refusing is
+    // as easy as agreeing.
+    engine::ui::Button& no = kit.Button("No", answers, "No", true);
     engine::ui::Button& yes = kit.Button("Yes", answers, "Yes", true);
     Bind<&ConsentPanel::OnClickNo>(no, panel);
     Bind<&ConsentPanel::OnClickYes>(yes, panel);
@@ -70,6 +74,9 @@ ConsentPanel& BuildConsentPanel(const UiKit& kit, engine::GameObject& canvas) {
     policy.gameObject().GetComponent<engine::ui::RectTransform>()->SetSizeDelta(
         {kPolicyWidth, kPolicyHeight});
     Bind<&ConsentPanel::OnClickPrivacy>(policy, panel);
+    top -= kPolicyHeight + kGap;
+    engine::GameObject& note = place("PolicyNote", kNoteHeight);
+    panel._policyNoteTxt = &kit.Label(note, "", kNoteSize, s.bodyColor);
 
     panel._yesBtn = &yes;
     panel._noBtn = &no;

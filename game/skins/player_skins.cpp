@@ -12,8 +12,9 @@ std::unique_ptr<PlayerSkins> PlayerSkins::FromAsset(const engine::AssetReader& r
         const std::string model = s.Get<std::string>("model");
         auto mesh = SkinModelMesh(model);
         if (!mesh) s.Fail("model", "unknown ball model '" + model + "'");
-        const engine::Color iconColor = s.GetColor("iconColor", engine::Color(1.f, 1.f, 1.f, 1.f));
-        skin.icon = SkinModelIcon(model, iconColor);
+        // Drawn white: whoever shows the icon tints it with the colour the ball will have.
+        skin.icon = SkinModelIcon(model);
+        skin.model = model;
         const float scale = s.Get<float>("scale", 1.f);
         skin.meshPrefab =
             engine::Prefab<engine::MeshRenderer>("Skin " + skin.id, [mesh, scale](engine::GameObject& root) {

@@ -19,7 +19,8 @@ struct LockDetails {
 
 struct PlayerSkin {
     std::string id;                                   ///< Compared exactly (case-sensitive).
-    std::shared_ptr<engine::Sprite> icon;             ///< Picture of the skin's tile.
+    std::shared_ptr<engine::Sprite> icon;             ///< Picture of the skin's tile (white, to be tinted).
+    std::string model;                                ///< The model's name ("sphere", "cube", ...).
     engine::Prefab<engine::MeshRenderer> meshPrefab;  ///< The ball's visible model.
     bool preLocked = false;
     ::LockDetails lockDetails;
@@ -27,7 +28,7 @@ struct PlayerSkin {
 
 class PlayerSkins : public engine::SettingsAsset {
   public:
-    /// Builds the catalogue from {"type": "PlayerSkins", "skins": [{"id", "model", "color", "preLocked",
+    /// Builds the catalogue from {"type": "PlayerSkins", "skins": [{"id", "model", "scale", "preLocked",
     /// "minLevel"}]}.
     static std::unique_ptr<PlayerSkins> FromAsset(const engine::AssetReader& reader);
 

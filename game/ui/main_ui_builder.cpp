@@ -37,14 +37,17 @@ engine::GameObject& BuildMainUi(const UiKit& kit) {
     engine::GameObject& hud = kit.Canvas("UI", ui_layers::kHud);
     BuildHud(kit, hud);
     Bind(BuildPauseButton(kit, hud), manager, &UIManager::OnClickPause);
+    BuildMuteIndicator(kit, hud);
     manager._menuPanel = &BuildMenu(kit, hud);
     BuildFirstStartHint(kit, hud);
 
     engine::GameObject& panels = kit.Canvas("Panels", ui_layers::kPanels);
     manager._levelPassPanel = &BuildPassPanel(kit, panels);
     manager._levelFailedPanel = &BuildFailedPanel(kit, panels);
+    // The pause overlay under the balls and the settings: it opens them and stays up beneath.
+    manager._pausePanel = &BuildPausePanel(kit, panels);
     manager._skinSelectionPanel = &BuildSkinPanel(kit, panels);
     manager._settingsPanel = &BuildSettingsPanel(kit, panels);
-    manager._pausePanel = &BuildPausePanel(kit, panels);
+    manager._pausePanel->SetPanelsOver(*manager._skinSelectionPanel, *manager._settingsPanel);
     return root;
 }

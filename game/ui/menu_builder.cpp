@@ -1,5 +1,5 @@
 // The start menu of a fresh run along the bottom of the screen (the balls, how to play, the
-// settings) and the first-start hint above it.
+// settings) and the first-start hint above it, which shows the drag it asks for.
 #include "game/ui/menu_builder.h"
 
 #include "engine/core/game_object.h"
@@ -7,9 +7,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/kit/ui_kit.h"
+#include "game/ui/drag_hint_gesture.h"
 #include "game/ui/first_start_hint.h"
 #include "game/ui/help_button.h"
 #include "game/ui/menu_panel.h"
+#include "game/ui/skin_selection/ball_color_tint.h"
 #include "game/ui/widgets/in_level_ui.h"
 
 namespace in_level_ui {
@@ -55,6 +57,7 @@ MenuPanel& BuildMenu(const UiKit& kit, engine::GameObject& canvas) {
         kit.Rect("Icon", skins.gameObject(), {0.5f, 0.5f}, {0.f, 22.f}, {104.f, 104.f}).gameObject();
     auto& picture = icon.AddComponent<engine::ui::Image>();
     picture.raycastTarget = false;
+    icon.AddComponent<BallColorTint>();
     menu._skinIcon = &picture;
     Bind(skins, menu, &MenuPanel::OnClickSkins);
 
@@ -68,25 +71,35 @@ MenuPanel& BuildMenu(const UiKit& kit, engine::GameObject& canvas) {
 }
 
 void BuildFirstStartHint(const UiKit& kit, engine::GameObject& canvas) {
+    // The plate above the menu: the gesture on the left (a finger dragging over a little tower that
+    // turns under it), the words on the right.
+    constexpr float kPlateWidth = 860.f, kPlateHeight = 250.f, kGap = 68.f;
+    constexpr float kPicture = 210.f;
     engine::GameObject& holder = kit.Fill("FirstStartHint", canvas).gameObject();
     auto& hint = holder.AddComponent<FirstStartHint>();
     engine::GameObject& plate =
-        kit.Rect("Hint", holder, {0.5f, 0.f}, {0.f, kRowY + kButton * 0.5f + 130.f}, {820.f, 124.f})
+        kit.Rect("Hint", holder, {0.5f, 0.f}, {0.f, kRowY + kButton * 0.5f + kGap + kPlateHeight * 0.5f},
+                 {kPlateWidth, kPlateHeight})
             .gameObject();
     ThemedPlate(kit, plate, "panel", 62.f);
-    // The text keeps clear of the arrows at the plate's ends.
-    engine::ui::RectTransform& label = kit.Fill("Label", plate);
-    label.SetSizeDelta({-208.f, 0.f});
-    ThemedLabel(kit, label.gameObject(), FirstStartHint::kText, 46, "default");
-    // Arrows at both ends show which way the finger goes.
-    for (const float side : {-1.f, 1.f}) {
-        engine::GameObject& arrow =
-            kit.Rect(side < 0.f ? "LeftArrow" : "RightArrow", plate, {side < 0.f ? 0.f : 1.f, 0.5f},
-                     {-side * 62.f, 4.f}, {80.f, 100.f})
-                .gameObject();
-        ThemedLabel(kit, arrow, side < 0.f ? "\u27F5" : "\u27F6", 46, "default");
-    }
-    PlayWhenShown(plate, "Pulse", "Pulse");
+    engine::GameObject& gesture =
+        kit.Rect("Gesture", plate, {0.f, 0.5f}, {130.f + kPicture * 0.5f, 0.f}, {kPicture, kPicture})
+            .gameObject();
+    auto& tower = gesture.AddComponent<engine::ui::Image>();
+    tower.raycastTarget = false;
+    // Over the rings' front, where a finger would touch the tower.
+    engine::GameObject& finger =
+        kit.Rect("Finger", gesture, {0.5f, 0.5f}, {0.f, -62.f}, {76.f, 104.f}).gameObject();
+    auto& hand = finger.AddComponent<engine::ui::Image>();
+    hand.SetSprite(DragHintGesture::DrawFinger(76, 104));
+    hand.raycastTarget = false;
+    auto& motion = gesture.AddComponent<DragHintGesture>();
+    motion._tower = &tower;
+    motion._finger = finger.GetComponent<engine::ui::RectTransform>();
+
+    engine::ui::RectTransform& label = kit.Rect(
+        "Label", plate, {0.f, 0.5f}, {130.f + kPicture + 30.f + 190.f, 0.f}, {380.f, kPlateHeight - 40.f});
+    ThemedLabel(kit, label.gameObject(), FirstStartHint::kText, 50, "default");
     hint._hint = &plate;
 }
 

@@ -11,8 +11,11 @@
 #include "game/ui/level_pass/level_pass_panel.h"
 #include "game/ui/menu_panel.h"
 #include "game/ui/pause/pause_panel.h"
+#include "game/ui/rating/rating_prompt.h"
+#include "game/ui/rating/rating_ui.h"
 #include "game/ui/settings/settings_panel.h"
 #include "game/ui/skin_selection/player_skin_selection_panel.h"
+#include "storeessentials/rating_pop_up.h"
 
 namespace {
 
@@ -31,8 +34,23 @@ bool Covers(const ShowHidable* panel) {
     return panel && panel->Showing();
 }
 
+// The rating pop-up the shared interface's prompt shows, looked up when the level's interface
+// is switched on (it lives as long as the shared interface).
+quillo::store::helpers::RatingPopUp* SharedRatingPopUp() {
+    SharedUIManager* shared = SharedUIManager::Instance();
+    RatingPrompt* prompt = shared ? shared->GetComponentInChildren<RatingPrompt>(true) : nullptr;
+    return prompt ? prompt->PopUp() : nullptr;
+}
+
 engine::ui::Button* Usable(engine::ui::Button* b) {
     return b && b->IsInteractable() ? b : nullptr;
+}
+
+engine::ui::Button* RatingButtonOf(const quillo::store::helpers::RatingPopUp& popUp, const char* name) {
+    for (engine::ui::Button* button : popUp.GetComponentsInChildren<engine::ui::Button>()) {
+        if (button->gameObject().name() == name) return button;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -80,6 +98,8 @@ void UIManager::WatchPanels() {
     watch(_settingsPanel.get());
     watch(_pausePanel.get());
     watch(SharedPopUp());
+    ratingPopUp_ = engine::Ref<quillo::store::helpers::RatingPopUp>(SharedRatingPopUp());
+    watch(ratingPopUp_.get());
 }
 
 void UIManager::LevelManagerOnLevelStarted() {
@@ -112,7 +132,7 @@ bool UIManager::CoversPlay() const {
     // In this order, each looked at only if the ones before it are not up (asked every frame).
     return Covers(_levelPassPanel.get()) || Covers(_levelFailedPanel.get()) ||
            Covers(_skinSelectionPanel.get()) || Covers(_settingsPanel.get()) || Covers(_pausePanel.get()) ||
-           Covers(SharedPopUp());
+           Covers(SharedPopUp()) || Covers(ratingPopUp_.get());
 }
 
 void UIManager::UpdateSteering() {
@@ -128,9 +148,11 @@ engine::ui::Button* UIManager::FocusedMainButton() const {
         }
         return nullptr;
     }
-    if (Open(_pausePanel.get())) return Usable(_pausePanel->ResumeButton());
+    if (Open(ratingPopUp_.get())) return Usable(RatingButtonOf(*ratingPopUp_, rating_ui::kRateButtonName));
+    // The balls and the settings open over the pause overlay.
     if (Open(_settingsPanel.get())) return Usable(_settingsPanel->CloseButton());
     if (Open(_skinSelectionPanel.get())) return Usable(_skinSelectionPanel->BackButton());
+    if (Open(_pausePanel.get())) return Usable(_pausePanel->ResumeButton());
     if (Open(_levelFailedPanel.get())) {
         if (engine::ui::Button* next = Usable(_levelFailedPanel->ContinueButton())) return next;
         return Usable(_levelFailedPanel->RestartButton());
@@ -140,12 +162,14 @@ engine::ui::Button* UIManager::FocusedMainButton() const {
 
 void UIManager::OnEscape() {
     if (PopUpPanel* popUp = SharedPopUp(); popUp && popUp->Showing()) return;  // answered by its buttons
-    if (Open(_pausePanel.get())) {
-        _pausePanel->OnClickResume();
+    if (Open(ratingPopUp_.get())) {
+        ratingPopUp_->OnClickLater();
     } else if (Open(_settingsPanel.get())) {
         _settingsPanel->OnClickClose();
     } else if (Open(_skinSelectionPanel.get())) {
         _skinSelectionPanel->OnClickBack();
+    } else if (Open(_pausePanel.get())) {
+        _pausePanel->OnClickResume();
     } else if (!CoversPlay()) {
         OnClickPause();
     }

@@ -75,6 +75,23 @@ TEST_F(AppTest, TheHeadlessAutoplayAnswersNoOnTheFirstStartAndPlaysOnWithNonPers
     EXPECT_NE(bad.code, 0);
 }
 
+TEST_F(AppTest, OnAndroidTheNetworksDebugLinesAreToastsOnlyWithTheDevelopersSwitch) {
+    for (const bool developer : {false, true}) {
+        std::vector<std::string> args = {
+            "--headless", "--autoplay",
+            "--platform", "android",
+            "--frames",   "120",
+            "--seed",     "7",
+            "--data-dir", (dir_.path() / (developer ? "dev" : "player")).string()};
+        if (developer) args.push_back("--debug-toasts");
+        const Outcome run = RunGame(args);
+        EXPECT_EQ(run.code, 0) << run.err;
+        const std::string log = run.out + run.err;
+        EXPECT_NE(log.find("Nexa - Start Initialization :[]"), std::string::npos) << "the log has them";
+        EXPECT_EQ(log.find("Toast: Nexa - Start Initialization :[]") != std::string::npos, developer) << log;
+    }
+}
+
 TEST_F(AppTest, ScreenshotsOfTheSameFlagsAreTheSameImageAndTheFirstFrameIsNotBlack) {
     // SDL's offscreen driver draws through EGL without any X server.
     auto shoot = [&](const std::string& name, const char* frames) {

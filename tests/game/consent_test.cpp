@@ -20,6 +20,9 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tap.h"
 #include "game/kit/ui_kit.h"
+#include "game/shell/shared_ui_manager.h"
+#include "game/ui/settings/settings_panel.h"
+#include "game/ui/ui_manager.h"
 #include "simulated/adnetworks/ad_network.h"
 #include "simulated/adnetworks/ad_networks.h"
 #include "simulated/adnetworks/advert_overlay.h"
@@ -217,6 +220,75 @@ TEST_F(ConsentTest, PrivacyRecordsThePolicysAddressAndLeavesTheQuestionUpWithNot
     EXPECT_EQ(quillo::ads::PrefManager::GetInt(kConsentKey, -1), 0);
 }
 
+TEST_F(ConsentTest, APolicyTheDesktopCouldNotOpenIsToldOnThePanelAndNotCountedAsOpened) {
+    StartTheApp();
+    ASSERT_TRUE(RunUntilAsked());
+    engine::Platform& platform = engine::CurrentPlatform();
+    platform.SetRecordingURLs(false);
+    bool opens = false;
+    platform.SetOpener([&opens](const std::vector<std::string>&) -> engine::Platform::OpenerPoll {
+        return [&opens] { return std::optional<bool>(opens); };
+    });
+    std::vector<std::string> traced;
+    auto watch = platform.urlOpened.Subscribe([&traced](const std::string& url) { traced.push_back(url); });
+    ASSERT_TRUE(Panel()._policyNoteTxt);
+    Press(Panel()._policyBtn);
+    EXPECT_EQ(Panel()._policyNoteTxt->text(), "") << "nothing is known in the frame of the press";
+    RunFrames(3);
+    EXPECT_TRUE(traced.empty()) << "an address that did not open is not reported as opened";
+    EXPECT_EQ(Panel()._policyNoteTxt->text(), ConsentPanel::PolicyNotOpenedText(PrivacyUrl()));
+    EXPECT_EQ(Panel().CurrentShowState(), ShowState::Show) << "the question stays up";
+
+    opens = true;
+    Press(Panel()._policyBtn);
+    EXPECT_EQ(Panel()._policyNoteTxt->text(), "") << "a new try clears the note";
+    RunFrames(3);
+    EXPECT_THAT(traced, ElementsAre(PrivacyUrl()));
+    EXPECT_EQ(Panel()._policyNoteTxt->text(), "");
+    EXPECT_FALSE(quillo::ads::PrefManager::HasKey(kConsentKey));
+}
+
+TEST_F(ConsentTest, TheSettingsShowTheAnswerAndChangeItForTheNextAdvertsWithoutAskingAgain) {
+    StartTheApp();
+    ASSERT_TRUE(RunUntilAsked());
+    Press(Panel()._yesBtn);
+    ASSERT_TRUE(RunUntil([] { return LevelManager::Instance() != nullptr; }, 120));
+    ASSERT_TRUE(RunUntil([] { return !SharedUIManager::FadeEffectPanel().Showing(); }, 240));
+    SettingsPanel& settings = UIManager::Instance()->Settings();
+    settings.Show(false);
+    ASSERT_NE(settings.PrivacyButton(), nullptr) << "the game asks for consent, so the settings have the row";
+    ASSERT_NE(settings.PrivacyDetail(), nullptr);
+    EXPECT_EQ(settings.PrivacyDetail()->text(), SettingsPanel::kPersonalisedText);
+    ASSERT_TRUE(engine::ui::TapButton(engine::CurrentInput().synthetic(), *settings.PrivacyButton()));
+    RunFrames(1);
+    EXPECT_EQ(quillo::ads::PrefManager::GetInt(kConsentKey, -1), 0);
+    EXPECT_EQ(settings.PrivacyDetail()->text(), SettingsPanel::kNotPersonalisedText);
+    EXPECT_FALSE(networks().admob().personalised()) << "the next adverts are not personalised";
+    EXPECT_FALSE(networks().nexa().personalised());
+
+    // The next start keeps the changed answer and asks nothing.
+    int asked = 0;
+    auto watch = ConsentPanel::ConsentShown.Subscribe([&] { ++asked; });
+    RestartEngine();
+    StartTheApp();
+    ASSERT_TRUE(RunUntil([] { return LevelManager::Instance() != nullptr; }, 60));
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(networks().admob().personalised());
+    UIManager::Instance()->Settings().Show(false);
+    EXPECT_EQ(UIManager::Instance()->Settings().PrivacyDetail()->text(), SettingsPanel::kNotPersonalisedText);
+    UIManager::Instance()->Settings().OnClickPrivacy();
+    EXPECT_EQ(quillo::ads::PrefManager::GetInt(kConsentKey, -1), 1);
+    EXPECT_TRUE(networks().admob().personalised());
+    EXPECT_TRUE(networks().nexa().personalised());
+}
+
+TEST_F(ConsentTest, WithoutTheQuestionTheSettingsHaveNoPrivacyRow) {
+    RestartWithConsentSetting(false, true);
+    StartTheApp();
+    ASSERT_TRUE(RunUntil([] { return LevelManager::Instance() != nullptr; }, 60));
+    EXPECT_EQ(UIManager::Instance()->Settings().PrivacyButton(), nullptr);
+}
+
 TEST_F(ConsentTest, APressOfTheOtherAnswerWhileThePanelFadesOutChangesNothing) {
     StartTheApp();
     ASSERT_TRUE(RunUntilAsked());
@@ -299,8 +371,11 @@ TEST_F(ConsentTest, EveryLabelOfTheQuestionReadsWellOnItsBackingAndEveryButtonIs
     StartTheApp();
     ASSERT_TRUE(RunUntilAsked());
     engine::GameObject& root = Panel().gameObject();
+    // The policy note is empty until the policy fails to open; it is measured with its text.
+    ASSERT_TRUE(Panel()._policyNoteTxt);
+    Panel()._policyNoteTxt->SetText(ConsentPanel::PolicyNotOpenedText(PrivacyUrl()));
     const auto texts = root.GetComponentsInChildren<engine::ui::Text>();
-    ASSERT_EQ(texts.size(), 5u) << "title, message and three button labels";
+    ASSERT_EQ(texts.size(), 6u) << "title, message, three button labels and the policy note";
     for (const engine::ui::Text* text : texts) {
         EXPECT_FALSE(text->text().empty());
         // What is drawn right behind a label is the nearest image above it: the card or a button.
@@ -322,6 +397,16 @@ TEST_F(ConsentTest, EveryLabelOfTheQuestionReadsWellOnItsBackingAndEveryButtonIs
         EXPECT_GE(rect->worldRect().width, 240.f) << button->gameObject().name();
     }
     EXPECT_THAT(texts[1]->text(), testing::HasSubstr("not personalised ones")) << "what No means";
+    // Refusing is as easy as agreeing: the two answers look alike and are as large.
+    const engine::ui::Button& yes = *Panel()._yesBtn;
+    const engine::ui::Button& no = *Panel()._noBtn;
+    EXPECT_EQ(yes.targetGraphic()->color(), no.targetGraphic()->color());
+    EXPECT_EQ(yes.GetComponent<engine::ui::RectTransform>()->worldRect().width,
+              no.GetComponent<engine::ui::RectTransform>()->worldRect().width);
+    EXPECT_EQ(yes.GetComponent<engine::ui::RectTransform>()->worldRect().height,
+              no.GetComponent<engine::ui::RectTransform>()->worldRect().height);
+    EXPECT_EQ(yes.GetComponentInChildren<engine::ui::Text>()->color(),
+              no.GetComponentInChildren<engine::ui::Text>()->color());
 }
 
 }  // namespace

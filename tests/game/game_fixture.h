@@ -131,6 +131,18 @@ class GameTest : public testing_support::HeadlessTest {
         engine::DestroyImmediate(platform);
     }
 
+    /// Lets the frozen ball fall onto an enemy tile laid just under it: the real death that loses
+    /// a level (its splash, sound and shake included).
+    void DieOnAnEnemyTile(Player& ball) {
+        engine::GameObject& enemy = engine::GameObject::Create("Enemy under the ball");
+        enemy.SetLayer(Layer::Enemy);
+        const float top = ball.transform().position().y - ball.settings().size - 0.01f;
+        enemy.transform().SetPosition(ball.transform().position() * engine::Vec3(1, 0, 1) +
+                                      engine::Vec3(0, top - 0.1f, 0));
+        enemy.AddComponent<engine::BoxCollider>().SetSize(engine::Vec3(1, 0.2f, 1));
+        FallUntil(ball, ball.Died);
+    }
+
     /// Puts the frozen ball just above the level's end point and lets it fall onto it: the real
     /// contact that wins a level.
     void LandOnTheEndPoint(LevelManager& level, Player& ball) {

@@ -2,8 +2,10 @@
 // continue offer, the refused second level end, the "+N" tiles and the countdown bar.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "adsmanager/ads_manager.h"
 #include "adsmanager/pref_manager.h"
@@ -107,7 +109,7 @@ TEST_F(LevelPanelsTest, ANewRecordIsStoredAndShownOnlyWhenTheScoreBeatsTheBest) 
 }
 
 TEST_F(LevelPanelsTest, TheHudShowsTheLevelAndTheNextOneAndThePassPanelTheLevelPassed) {
-    LevelManager& level = StartLevel(7);
+    LevelManager& level = StartLevel(7, LevelStartData{500, GameType::ContinuesLevel});
     EXPECT_EQ(TextOf(Hud()._startLvlTxt), "7");
     EXPECT_EQ(TextOf(Hud()._endLvlTxt), "8");
     Player& ball = Freeze(level);
@@ -117,8 +119,35 @@ TEST_F(LevelPanelsTest, TheHudShowsTheLevelAndTheNextOneAndThePassPanelTheLevelP
     LandOnTheEndPoint(level, ball);
     EXPECT_TRUE(Pass().Showing());
     EXPECT_EQ(TextOf(Pass()._text), "Level 7 Passed");
-    EXPECT_EQ(TextOf(Pass()._scoreTxt), "SCORE " + std::to_string(level.Score()));
+    // The level's points, and the run's score counting up from the level's start to its end.
+    ASSERT_EQ(level.StartScore(), 500);
+    const int points = level.Score() - 500;
+    ASSERT_GT(points, 0);
+    EXPECT_EQ(TextOf(Pass()._pointsTxt), "+" + std::to_string(points));
+    EXPECT_EQ(TextOf(Pass()._scoreTxt), "SCORE 500");
+    std::vector<int> counted;
+    for (int frame = 0; frame < 90; ++frame) {
+        RunFrames(1);
+        const std::string shown = TextOf(Pass()._scoreTxt);
+        const int value = std::stoi(shown.substr(std::string("SCORE ").size()));
+        if (counted.empty() || counted.back() != value) counted.push_back(value);
+    }
+    EXPECT_GT(counted.size(), 3u) << "it counts, not jumps";
+    EXPECT_TRUE(std::is_sorted(counted.begin(), counted.end()));
+    EXPECT_EQ(counted.back(), level.Score());
     EXPECT_FALSE(Failed().Showing());
+}
+
+TEST_F(LevelPanelsTest, ThePassPanelsCountEasesFromTheStartToTheEndInItsTime) {
+    const float end = LevelPassPanel::kCountDelay + LevelPassPanel::kCountSeconds;
+    EXPECT_EQ(LevelPassPanel::CountedScore(100, 160, 0.f), 100);
+    EXPECT_EQ(LevelPassPanel::CountedScore(100, 160, LevelPassPanel::kCountDelay), 100) << "waits first";
+    EXPECT_GT(LevelPassPanel::CountedScore(100, 160, end * 0.6f), 100);
+    EXPECT_LT(LevelPassPanel::CountedScore(100, 160, end * 0.6f), 160);
+    EXPECT_EQ(LevelPassPanel::CountedScore(100, 160, end), 160);
+    EXPECT_EQ(LevelPassPanel::CountedScore(100, 160, 100.f), 160);
+    EXPECT_EQ(LevelPassPanel::CountedScore(2147483000, 2147483647, end), 2147483647)
+        << "no overflow at the top";
 }
 
 TEST_F(LevelPanelsTest, TheMenuAndTheBestScoreShowFromTheStartOfAFreshRunOnly) {

@@ -2,6 +2,9 @@
 // settings panel and what covers play: the menu, the first-start hint and the steering they stop.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <set>
+
 #include "adsmanager/ads_manager.h"
 #include "adsmanager/pref_manager.h"
 #include "audio/audio_settings.h"
@@ -12,13 +15,19 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tap.h"
+#include "game/progress/pref_manager.h"
+#include "game/shell/pop_up_panel.h"
+#include "game/shell/shared_ui_manager.h"
 #include "game/skins/theme_preference.h"
+#include "game/ui/drag_hint_gesture.h"
 #include "game/ui/first_start_hint.h"
+#include "game/ui/hud/mute_indicator.h"
 #include "game/ui/level_failed/level_failed_panel.h"
 #include "game/ui/menu_panel.h"
 #include "game/ui/pause/pause_panel.h"
 #include "game/ui/settings/settings_panel.h"
 #include "game/ui/skin_selection/player_skin_selection_panel.h"
+#include "game/ui/skin_selection/skin_tile_ui.h"
 #include "game/ui/ui_manager.h"
 #include "storeessentials/rating_button.h"
 #include "tests/game/game_fixture.h"
@@ -78,6 +87,86 @@ TEST_F(PauseAndSettingsTest, EscPausesALevelInPlayAndEnterOrEscResumesIt) {
         RunFrames(2);
         EXPECT_GT(engine::Time::time(), frozen);
     }
+}
+
+TEST_F(PauseAndSettingsTest, ThePauseOpensTheBallsAndTheSettingsOverItselfWhileTheGameStaysPaused) {
+    LevelManager& level = Play(4, GameType::ContinuesLevel);
+    PausePanel& pause = Ui().PauseOverlay();
+    Press(engine::Key::Escape);
+    ASSERT_TRUE(RunUntilShown(pause));
+    for (engine::ui::Button* button :
+         {pause.ResumeButton(), pause.SkinsButton(), pause.SettingsButton(), pause.RestartButton()}) {
+        ASSERT_NE(button, nullptr);
+        EXPECT_GE(button->GetComponent<engine::ui::RectTransform>()->worldRect().height, 120.f);
+    }
+    struct Case {
+        engine::ui::Button* button;
+        ShowHidable* panel;
+        engine::ui::Button* close;
+    };
+    const Case cases[] = {
+        {pause.SkinsButton(), &Ui().SkinSelectionPanel(), Ui().SkinSelectionPanel().BackButton()},
+        {pause.SettingsButton(), &Ui().Settings(), Ui().Settings().CloseButton()}};
+    for (const Case& c : cases) {
+        Tap(*c.button);
+        ASSERT_TRUE(RunUntilShown(*c.panel)) << c.button->gameObject().name();
+        EXPECT_TRUE(pause.Showing()) << "the overlay stays up underneath";
+        EXPECT_TRUE(engine().pause().pausedFor(engine::PauseReason::Player));
+        EXPECT_EQ(Ui().FocusedMainButton(), c.close) << "the panel in front answers Enter";
+        // Drawn over the overlay: a tap at the close button's place reaches it, not the overlay.
+        Tap(*c.close);
+        ASSERT_TRUE(RunUntil([&] { return !c.panel->Showing(); }, 60));
+        EXPECT_TRUE(pause.Showing()) << "only the panel in front closed";
+        EXPECT_EQ(Ui().FocusedMainButton(), pause.ResumeButton());
+    }
+    // A ball picked mid-run is the ball at once.
+    Tap(*pause.SkinsButton());
+    ASSERT_TRUE(RunUntilShown(Ui().SkinSelectionPanel()));
+    SkinTileUI* pill = nullptr;
+    for (const auto& tile : Ui().SkinSelectionPanel().Tiles()) {
+        if (tile && tile->MViewModel().Skin.id == "pill") pill = tile.get();
+    }
+    ASSERT_NE(pill, nullptr);
+    Tap(*pill->GetComponent<engine::ui::Button>());
+    EXPECT_EQ(PrefManager::GetString("SelectedSkin"), "pill");
+    Tap(*Ui().SkinSelectionPanel().BackButton());
+    ASSERT_TRUE(RunUntil([] { return !Ui().SkinSelectionPanel().Showing(); }, 60));
+    Tap(*pause.ResumeButton());
+    EXPECT_FALSE(engine::Application::isPaused());
+    EXPECT_EQ(LevelManager::Instance(), &level) << "the run went on";
+}
+
+TEST_F(PauseAndSettingsTest, RestartFromThePauseAsksFirstThenPlaysTheLevelAgainFromZero) {
+    LevelManager& level = Play(4, GameType::ContinuesLevel);
+    Freeze(level);
+    PassCurrentStage(level);
+    ASSERT_GT(level.Score(), 0);
+    const std::uint64_t paused = level.id();
+    PausePanel& pause = Ui().PauseOverlay();
+    Press(engine::Key::Escape);
+    ASSERT_TRUE(RunUntilShown(pause));
+    Tap(*pause.RestartButton());
+    PopUpPanel& confirm = SharedUIManager::PopUpPanel();
+    ASSERT_TRUE(confirm.Showing());
+    EXPECT_EQ(confirm.MViewModel().Title, PausePanel::kRestartTitle);
+    ASSERT_TRUE(RunUntilShown(confirm));
+    Tap(*confirm._buttons[0]);  // No
+    ASSERT_TRUE(RunUntil([&] { return !confirm.Showing(); }, 60));
+    EXPECT_EQ(LevelManager::Instance(), &level);
+    EXPECT_TRUE(pause.Showing());
+
+    Tap(*pause.RestartButton());
+    ASSERT_TRUE(RunUntilShown(confirm));
+    Tap(*confirm._buttons[1]);  // Yes
+    ASSERT_TRUE(SharedUIManager::FadeEffectPanel().Showing());
+    EXPECT_TRUE(engine::Application::isPaused()) << "the level stands still under the fade";
+    ASSERT_TRUE(RunUntilReloaded(paused));
+    EXPECT_FALSE(engine::Application::isPaused()) << "the new level is not paused";
+    EXPECT_EQ(LevelManager::Instance()->Level(), 4);
+    EXPECT_EQ(LevelManager::Instance()->Score(), 0);
+    EXPECT_EQ(LevelManager::Instance()->GameType(), GameType::New);
+    ASSERT_TRUE(RunUntilFadeHidden());
+    EXPECT_FALSE(UIManager::Instance()->PauseOverlay().Showing());
 }
 
 TEST_F(PauseAndSettingsTest, TheWindowGoingToTheBackgroundInPlayOpensThePauseAndComingBackLeavesItOpen) {
@@ -145,6 +234,46 @@ TEST_F(PauseAndSettingsTest, MMutesMusicAndSoundTogetherAndUnmutesThemAgain) {
         EXPECT_EQ(AudioSettings::IsEnable(AudioType::Music), c.after);
         EXPECT_EQ(AudioSettings::IsEnable(AudioType::SoundEffect), c.after);
     }
+}
+
+TEST_F(PauseAndSettingsTest, TheMuteMarkShowsWhileAllIsSilentAndTheSettingsSwitchesFollowM) {
+    Play(2);
+    const MuteIndicator* indicator = engine().world().FindObjectOfType<MuteIndicator>();
+    ASSERT_NE(indicator, nullptr);
+    engine::GameObject* mark = indicator->_mark.get();
+    ASSERT_NE(mark, nullptr);
+    AudioSettings::SetEnable(AudioType::Music, true);
+    AudioSettings::SetEnable(AudioType::SoundEffect, true);
+    EXPECT_FALSE(mark->activeInHierarchy());
+    // The settings were opened once, so their switches exist before M is pressed.
+    SettingsPanel& settings = Ui().Settings();
+    settings.Show(false);
+    settings.Hide(false);
+    auto face = [this](const char* row) {
+        return engine()
+            .world()
+            .Find(row)
+            ->GetComponentInChildren<engine::ui::Button>(true)
+            ->GetComponent<engine::ui::Image>()
+            ->sprite();
+    };
+    Press(engine::Key::M);
+    EXPECT_TRUE(mark->activeInHierarchy()) << "M shows that the game is silent";
+    EXPECT_FALSE(mark->GetComponentInChildren<engine::ui::Image>()->raycastTarget) << "it only shows";
+    settings.Show(false);
+    EXPECT_EQ(face("MusicRow"), settings.SwitchSprites()[1]);
+    EXPECT_EQ(face("SoundRow"), settings.SwitchSprites()[1]);
+    settings.Hide(false);
+    Press(engine::Key::M);
+    EXPECT_FALSE(mark->activeInHierarchy());
+    settings.Show(false);
+    EXPECT_EQ(face("MusicRow"), settings.SwitchSprites()[0]);
+    EXPECT_EQ(face("SoundRow"), settings.SwitchSprites()[0]);
+    // Only all off is silent: music alone off leaves the mark down; both switched off shows it.
+    AudioSettings::SetEnable(AudioType::Music, false);
+    EXPECT_FALSE(mark->activeInHierarchy());
+    AudioSettings::SetEnable(AudioType::SoundEffect, false);
+    EXPECT_TRUE(mark->activeInHierarchy());
 }
 
 TEST_F(PauseAndSettingsTest, TheSettingsSwitchMusicSoundAndHighContrastAndCoverPlayWhileOpen) {
@@ -250,6 +379,29 @@ TEST_F(PauseAndSettingsTest, ThePanelsOfTheMenuCoverPlayAndThePlayersFirstTurnTa
     PrefManager::SetBool(FirstStartHint::HINT_DONE_KEY, false);
     Play(3, GameType::ContinuesLevel);
     EXPECT_FALSE(engine().world().FindObjectOfType<FirstStartHint>()->Hint()->activeSelf());
+}
+
+TEST_F(PauseAndSettingsTest, TheHintShowsAFingerDraggingSidewaysWithTheTowerTurningUnderIt) {
+    Play(2);
+    const DragHintGesture* gesture = engine().world().FindObjectOfType<DragHintGesture>();
+    ASSERT_NE(gesture, nullptr) << "on the hint's plate";
+    std::set<const engine::Sprite*> towers;
+    float left = 0.f, right = 0.f;
+    for (int frame = 0; frame < 150; ++frame) {
+        RunFrames(1);
+        const float x = gesture->_finger->anchoredPosition().x;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        towers.insert(gesture->_tower->sprite().get());
+    }
+    EXPECT_LT(left, -DragHintGesture::kSwing * 0.9f) << "the finger goes left";
+    EXPECT_GT(right, DragHintGesture::kSwing * 0.9f) << "and right";
+    EXPECT_GT(towers.size(), 8u) << "the tower turns under it";
+    // The turn follows the finger: the same place, the same picture.
+    for (const float t : {0.1f, 0.5f, 1.3f})
+        EXPECT_EQ(DragHintGesture::TowerFrame(t), DragHintGesture::TowerFrame(t + DragHintGesture::kPeriod));
+    EXPECT_NE(DragHintGesture::TowerFrame(DragHintGesture::kPeriod * 0.25f),
+              DragHintGesture::TowerFrame(DragHintGesture::kPeriod * 0.75f));
 }
 
 }  // namespace

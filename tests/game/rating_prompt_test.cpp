@@ -1,6 +1,6 @@
 // The rating pop-up as the game uses it: the count of ended levels it is given, when a passed
-// level brings it up, its Later and Rate buttons pressed at their places, its legibility, the
-// trace of an opened store page, and the autopilot that always answers Later.
+// level brings it up (at the next level's start), its Later and Rate buttons pressed at their places, its
+// legibility, the trace of an opened store page, and the autopilot that always answers Later.
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
@@ -8,6 +8,8 @@
 #include <fstream>
 #include <optional>
 
+#include "adsmanager/ads_manager.h"
+#include "adsmanager/pref_manager.h"
 #include "app/pilots/panel_pilot.h"
 #include "app/trace/trace.h"
 #include "engine/platform/platform.h"
@@ -17,6 +19,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tap.h"
 #include "game/kit/ui_kit.h"
+#include "game/shell/pop_up_panel.h"
+#include "game/shell/shared_ui_manager.h"
 #include "game/ui/level_failed/level_failed_panel.h"
 #include "game/ui/rating/rating_prompt.h"
 #include "game/ui/rating/rating_ui.h"
@@ -61,6 +65,8 @@ class RatingPromptTest : public GameTest {
     }
     /// Plays `level` to its end, won or lost, in a started game.
     void EndLevel(int number, bool win) {
+        // No interstitial holds the game (and the reload after a win) under it.
+        quillo::ads::PrefManager::SetInt(quillo::ads::AdsManager::ADS_PASS_LEFT_COUNT_KEY, 1000);
         LevelManager& level = StartLevel(number);
         ASSERT_TRUE(RunUntilFadeHidden());
         Player& ball = Freeze(level);
@@ -74,6 +80,21 @@ class RatingPromptTest : public GameTest {
     }
     bool RunUntilShown() {
         return RunUntil([this] { return PopUp().CurrentShowState() == ShowState::Show; }, 60);
+    }
+    RatingPrompt& Prompt() {
+        RatingPrompt* prompt = engine().world().FindObjectOfType<RatingPrompt>(true);
+        EXPECT_NE(prompt, nullptr);
+        return *prompt;
+    }
+    /// After a win: runs through the reload into the next level until its fade has gone.
+    void RunIntoTheNextLevel() {
+        ASSERT_TRUE(RunUntilReloaded(LevelManager::Instance()->id()));
+        ASSERT_TRUE(RunUntilFadeHidden());
+    }
+    /// Wins `number` and runs into the next level until its fade has gone.
+    void WinAndGoOn(int number) {
+        EndLevel(number, true);
+        RunIntoTheNextLevel();
     }
 };
 
@@ -105,7 +126,7 @@ TEST_F(RatingPromptTest, EveryEndedLevelIsCountedOnceAndTheCountIsKept) {
     EXPECT_EQ(PrefManager::GetInt(RatingPrompt::LEVELS_ENDED_KEY), 3) << "kept for the next run";
 }
 
-TEST_F(RatingPromptTest, APassedLevelBringsThePopUpUpOnlyWhenItIsAvailable) {
+TEST_F(RatingPromptTest, APassedLevelBringsThePopUpUpAtTheNextLevelOnlyWhenItIsAvailable) {
     struct Case {
         const char* what;
         int endedBefore;
@@ -129,44 +150,89 @@ TEST_F(RatingPromptTest, APassedLevelBringsThePopUpUpOnlyWhenItIsAvailable) {
         RatingButton::SetRated(c.rated);
         EndLevel(3, c.win);
         EXPECT_EQ(RatingPrompt::LevelsEnded(), c.endedBefore + 1) << c.what;
+        EXPECT_EQ(Prompt().Due(), c.shown) << c.what;
+        EXPECT_FALSE(PopUp().Showing()) << "never over the pass panel: " << c.what;
+        if (c.win) {
+            RunIntoTheNextLevel();
+        } else {
+            RunFrames(120);
+        }
+        RunFrames(1);
         EXPECT_EQ(PopUp().Showing(), c.shown) << c.what;
         if (c.shown) {
             EXPECT_EQ(PopUp().CurrentShowState(), ShowState::ShowAnimation) << "it moves in: " << c.what;
+            EXPECT_TRUE(LevelManager::Instance()->Player()->SteeringBlocked()) << "held while it is up";
             PopUp().Hide(false);
+            EXPECT_FALSE(LevelManager::Instance()->Player()->SteeringBlocked()) << c.what;
         }
+        EXPECT_FALSE(Prompt().Due()) << c.what;
     }
     EXPECT_TRUE(engine::CurrentPlatform().openedURLs().empty()) << "showing it opens nothing";
 }
 
-TEST_F(RatingPromptTest, LaterPressedAtItsPlacePostponesThePopUpByFiftyLevels) {
+TEST_F(RatingPromptTest, ThePopUpComesTheFrameAfterTheNextLevelHasFadedInAndNeverWithAnAdvert) {
     PrefManager::SetInt(RatingPrompt::LEVELS_ENDED_KEY, 5);
     EndLevel(4, true);
+    ASSERT_TRUE(RunUntilReloaded(LevelManager::Instance()->id()));
+    // An advert comes up as the fade goes: the pop-up waits for it.
+    ASSERT_TRUE(RunUntil(
+        [] { return SharedUIManager::FadeEffectPanel().CurrentShowState() == ShowState::HideAnimation; },
+        240));
+    engine().pause().SetPaused(engine::PauseReason::Advert, true);
+    ASSERT_TRUE(RunUntil([] { return !SharedUIManager::FadeEffectPanel().Showing(); }, 240));
+    RunFrames(30);
+    EXPECT_FALSE(PopUp().Showing()) << "not under an advert";
+    EXPECT_TRUE(Prompt().Due());
+    engine().pause().SetPaused(engine::PauseReason::Advert, false);
+    RunFrames(1);
+    EXPECT_TRUE(PopUp().Showing()) << "once the advert has gone";
+    EXPECT_EQ(LevelManager::Instance()->CurrentState(), LevelManager::State::Playing);
+}
+
+TEST_F(RatingPromptTest, APlayerWhoIsAlreadyTurningTheTowerIsAskedAtALaterLevel) {
+    PrefManager::SetInt(RatingPrompt::LEVELS_ENDED_KEY, 5);
+    EndLevel(4, true);
+    ASSERT_TRUE(RunUntilReloaded(LevelManager::Instance()->id()));
+    // The turning key held from before the fade has gone: the player is already playing.
+    pointer().KeyDown(engine::Key::Left);
+    ASSERT_TRUE(RunUntilFadeHidden());
+    RunFrames(10);
+    EXPECT_FALSE(PopUp().Showing()) << "not in the middle of play";
+    EXPECT_TRUE(Prompt().Due());
+    pointer().KeyUp(engine::Key::Left);
+    LevelManager& next = *LevelManager::Instance();
+    LandOnTheEndPoint(next, Freeze(next));
+    RunIntoTheNextLevel();
+    RunFrames(1);
+    EXPECT_TRUE(PopUp().Showing()) << "at the start of the following level";
+}
+
+TEST_F(RatingPromptTest, LaterPressedAtItsPlacePostponesThePopUpByFiftyLevels) {
+    PrefManager::SetInt(RatingPrompt::LEVELS_ENDED_KEY, 5);
+    WinAndGoOn(4);
     ASSERT_TRUE(RunUntilShown());
-    // It sits above the level's panels (and so over the pass panel) and below the fade.
+    // It sits above the level's panels and below the fade.
     const auto* canvas = PopUp().GetComponentInParent<engine::ui::Canvas>();
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->sortingOrder, ui_layers::kShared);
     EXPECT_GT(canvas->sortingOrder, ui_layers::kPanels);
-
-    // Unanswered, it stays up through the win's reload, over the next level.
-    ASSERT_TRUE(RunUntilReloaded(LevelManager::Instance()->id()));
-    EXPECT_FALSE(engine::ui::TapButton(pointer(), ButtonOf(rating_ui::kLaterButtonName)))
-        << "the fade of the load covers it";
-    ASSERT_TRUE(RunUntilFadeHidden());
-    EXPECT_EQ(PopUp().CurrentShowState(), ShowState::Show);
+    EXPECT_TRUE(UIManager::Instance()->CoversPlay());
     ASSERT_TRUE(engine::ui::TapButton(pointer(), ButtonOf(rating_ui::kLaterButtonName)));
     RunFrames(1);
     EXPECT_EQ(RatingPopUp::NextMinCount(), 6 + RatingPopUp::MIN_GAME_COUNT_AFTER_LATER);
     EXPECT_EQ(PopUp().CurrentShowState(), ShowState::HideAnimation) << "it hides with its animation";
     ASSERT_TRUE(RunUntil([this] { return !PopUp().Showing(); }, 60));
+    EXPECT_FALSE(UIManager::Instance()->CoversPlay());
     EXPECT_FALSE(RatingButton::Rated());
     EXPECT_TRUE(engine::CurrentPlatform().openedURLs().empty());
 
     // The next passed levels leave it down until the count passes 56.
     PrefManager::SetInt(RatingPrompt::LEVELS_ENDED_KEY, 55);
-    EndLevel(5, true);
+    WinAndGoOn(5);
+    RunFrames(1);
     EXPECT_FALSE(PopUp().Showing()) << "56 is not below 56";
-    EndLevel(6, true);
+    WinAndGoOn(6);
+    RunFrames(1);
     EXPECT_TRUE(PopUp().Showing()) << "57 is";
 }
 
@@ -174,7 +240,7 @@ TEST_F(RatingPromptTest, RateOpensTheStorePageAndTheTraceSaysSo) {
     const auto path = dataDir() / "trace.jsonl";
     engine().AddService<Trace>(path);
     PrefManager::SetInt(RatingPrompt::LEVELS_ENDED_KEY, 5);
-    EndLevel(4, true);
+    WinAndGoOn(4);
     ASSERT_TRUE(RunUntilShown());
     ASSERT_TRUE(engine::ui::TapButton(pointer(), ButtonOf(rating_ui::kRateButtonName)));
     RunFrames(1);
@@ -182,7 +248,8 @@ TEST_F(RatingPromptTest, RateOpensTheStorePageAndTheTraceSaysSo) {
     EXPECT_EQ(engine::CurrentPlatform().openedURLs(), std::vector<std::string>{url});
     EXPECT_TRUE(RatingButton::Rated());
     ASSERT_TRUE(RunUntil([this] { return !PopUp().Showing(); }, 60));
-    EndLevel(5, true);
+    WinAndGoOn(5);
+    RunFrames(1);
     EXPECT_FALSE(PopUp().Showing()) << "never again once rated";
 
     std::ifstream in(path);
@@ -196,9 +263,29 @@ TEST_F(RatingPromptTest, RateOpensTheStorePageAndTheTraceSaysSo) {
                 testing::ElementsAre("ShowAnimation", "Show", "url_opened " + url, "HideAnimation", "Hide"));
 }
 
+TEST_F(RatingPromptTest, AStorePageThatDidNotOpenIsToldInTheSharedPopUp) {
+    PrefManager::SetInt(RatingPrompt::LEVELS_ENDED_KEY, 5);
+    WinAndGoOn(4);
+    ASSERT_TRUE(RunUntilShown());
+    engine::Platform& platform = engine::CurrentPlatform();
+    platform.SetRecordingURLs(false);
+    platform.SetOpener([](const std::vector<std::string>&) -> engine::Platform::OpenerPoll {
+        return [] { return std::optional<bool>(false); };
+    });
+    ASSERT_TRUE(engine::ui::TapButton(pointer(), ButtonOf(rating_ui::kRateButtonName)));
+    RunFrames(3);
+    EXPECT_FALSE(RatingButton::Rated());
+    EXPECT_TRUE(platform.openedURLs().empty());
+    PopUpPanel& told = SharedUIManager::PopUpPanel();
+    EXPECT_TRUE(told.Showing());
+    EXPECT_EQ(told.MViewModel().Message, rating_ui::kNotOpenedMessage);
+    EXPECT_NE(std::string(rating_ui::kNotOpenedMessage).find("Couldn't open the store page"),
+              std::string::npos);
+}
+
 TEST_F(RatingPromptTest, ThePopUpReadsWellAndItsButtonsAreLargeTouchTargets) {
     PrefManager::SetInt(RatingPrompt::LEVELS_ENDED_KEY, 5);
-    EndLevel(4, true);
+    WinAndGoOn(4);
     ASSERT_TRUE(RunUntilShown());
     std::vector<std::string> texts;
     // Every label sits on an opaque plate, card or button face: its nearest image decides.
@@ -247,7 +334,10 @@ TEST_F(RatingPromptTest, TheAutopilotAlwaysAnswersLaterAndPlaysOn) {
     ASSERT_NE(pilot, nullptr);
     RunFrames(5);
     LandOnTheEndPoint(level, Freeze(level));
-    ASSERT_TRUE(PopUp().Showing());
+    RunIntoTheNextLevel();
+    ASSERT_TRUE(RunUntil([this] { return PopUp().Showing(); }, 2));
+    pilot = engine().world().FindObjectOfType<PanelPilot>();
+    ASSERT_NE(pilot, nullptr);
     EXPECT_TRUE(pilot->HasThePointer()) << "the steering lets go of the pointer for the press";
     ASSERT_TRUE(RunUntil([&] { return !PopUp().Showing(); }, 60));
     EXPECT_EQ(RatingPopUp::NextMinCount(), 6 + RatingPopUp::MIN_GAME_COUNT_AFTER_LATER);

@@ -218,17 +218,11 @@ TEST_F(AndroidGameTest, AWinThatUnlocksASkinSaysSoInAToast) {
         LandOnTheEndPoint(level, Freeze(level));
         RunFrames(2);
     }
-    // The ad networks' debug lines ("... :[]") are toasts on Android too, and come first in the queue.
-    auto gameToasts = [&] {
-        std::vector<std::string> own;
-        for (const std::string& t : toasts) {
-            if (!t.ends_with(":[]")) own.push_back(t);
-        }
-        return own;
-    };
-    ASSERT_TRUE(RunUntil([&] { return !gameToasts().empty(); }, 60 * 60));
+    ASSERT_TRUE(RunUntil([&] { return !toasts.empty(); }, 60 * 60));
     RunFrames(60 * 3);
-    EXPECT_THAT(gameToasts(), ElementsAre("New ball unlocked: Gem"));
+    // The ad networks' debug lines ("Admob - Reward Ads Loaded :[]") stay in the log: the player sees
+    // only what the game has to say.
+    EXPECT_THAT(toasts, ElementsAre("New ball unlocked: Gem"));
 }
 
 TEST_F(SharedUiTest, OffAndroidTheSkinToastStaysSilent) {

@@ -3,9 +3,14 @@
 // outages, the networks' answers) comes from the recording or is caught as a divergence.
 #include <sqlite3.h>
 
+#include <memory>
+#include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "app/scenes/replay_keys.h"
+#include "engine/platform/platform.h"
 #include "engine/replay/replay_file.h"
 #include "engine/replay/replay_player.h"
 #include "engine/replay/replay_recorder.h"
@@ -13,6 +18,7 @@
 #include "engine/store/key_value_store.h"
 #include "game/gameplay/level_manager.h"
 #include "game/progress/game_manager.h"
+#include "storeessentials/rating_button.h"
 #include "tests/replay/game_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -174,6 +180,55 @@ TEST_F(ReplayGameTest, NetworksThatAnswerOtherwiseThanRecordedAreADivergenceAtTh
     EXPECT_THAT(divergence, ::testing::HasSubstr("frame " + std::to_string(played)));
     EXPECT_THAT(divergence, ::testing::HasSubstr("loaded"));
     EXPECT_THAT(divergence, ::testing::HasSubstr("load_failed"));
+}
+
+TEST_F(ReplayGameTest, TheDesktopsAnswerAboutAnAddressReplaysInTheFrameItCame) {
+    // The recorded desktop's opener takes 40 frames to say the store page did not open, then a
+    // second address opens after 25 frames; the replay's answers come in the very same frames.
+    constexpr int kAskedAt = 30, kSecondAt = 120, kFrames = 200;
+    std::vector<std::pair<int, bool>> recorded, replayed;
+    auto play = [&](GameRun& run, std::vector<std::pair<int, bool>>& heard, bool realOpener) {
+        engine::Platform& platform = run.engine().Service<engine::Platform>();
+        if (realOpener) {
+            platform.SetRecordingURLs(false);
+            platform.SetOpener([](const std::vector<std::string>& argv) -> engine::Platform::OpenerPoll {
+                const bool second = argv.back().find("second") != std::string::npos;
+                auto asked = std::make_shared<int>(0);
+                return [asked, second]() -> std::optional<bool> {
+                    if (++*asked < (second ? 25 : 40)) return std::nullopt;
+                    return second;
+                };
+            });
+        }
+        int frame = 0;
+        auto answered = [&heard, &frame](bool opened) { heard.emplace_back(frame, opened); };
+        for (frame = 1; frame <= kFrames; ++frame) {
+            run.Frame();
+            if (frame == kAskedAt) quillo::store::RatingButton::OpenUrl(answered);
+            if (frame == kSecondAt) platform.OpenURL("https://example.com/second", answered);
+        }
+    };
+    GameRunSettings s;
+    s.dataDir = Path("data");
+    s.record = Path("run.replay");
+    {
+        GameRun run(s);
+        play(run, recorded, true);
+        ASSERT_TRUE(run.Close());
+    }
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_GT(recorded[0].first, kAskedAt + 30) << "the frames went on while the opener worked";
+    EXPECT_FALSE(recorded[0].second);
+    EXPECT_TRUE(recorded[1].second);
+
+    GameRunSettings r;
+    r.dataDir = Path("replay-data");
+    r.replay = engine::replay::ReplayFile::Read(Path("run.replay"));
+    GameRun run(std::move(r));
+    play(run, replayed, false);
+    EXPECT_EQ(replayed, recorded);
+    EXPECT_EQ(run.player()->divergence(), "");
+    EXPECT_FALSE(quillo::store::RatingButton::Rated()) << "the recorded page did not open";
 }
 
 TEST_F(ReplayGameTest, AnAddressTheRecordingOpenedAndTheRunDoesNotIsADivergenceAtItsFrame) {

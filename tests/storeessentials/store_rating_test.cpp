@@ -214,21 +214,68 @@ TEST_F(StoreRatingTest, EachPlatformOpensItsStorePageThroughTheRecordingOpener) 
     }
 }
 
-TEST_F(StoreRatingTest, APageThatDidNotOpenLeavesThePlayerUnrated) {
+TEST_F(StoreRatingTest, OnlyAPageTheOpenerReportsOpenedMakesThePlayerRated) {
+    // The desktop's opener starts, works for a few frames and then exits: with an error (no
+    // browser, no store handler), with success, or it never starts.
     engine::Platform& platform = engine::CurrentPlatform();
     platform.SetRecordingURLs(false);
-    std::vector<std::string> argv;
-    platform.SetOpener([&argv](const std::vector<std::string>& a) {
-        argv = a;
-        return false;
+    struct Case {
+        const char* what;
+        std::optional<bool> exit;  ///< None: the opener did not start.
+    };
+    const Case cases[] = {{"exits with an error", false}, {"never starts", std::nullopt}, {"opens", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture logged;
+        std::vector<std::string> argv;
+        int polls = 0;
+        platform.SetOpener([&](const std::vector<std::string>& a) -> engine::Platform::OpenerPoll {
+            argv = a;
+            if (!c.exit) return {};
+            return [&polls, c]() -> std::optional<bool> { return ++polls < 5 ? std::nullopt : c.exit; };
+        });
+        std::vector<bool> told;
+        RatingButton::OpenUrl([&told](bool opened) { told.push_back(opened); });
+        EXPECT_EQ(argv, (std::vector<std::string>{"xdg-open", kIosUrl})) << "one argument, no shell";
+        EXPECT_FALSE(RatingButton::Rated()) << "not before the opener has answered";
+        RunFrames(10);
+        EXPECT_EQ(told, std::vector<bool>{c.exit.value_or(false)});
+        EXPECT_EQ(RatingButton::Rated(), c.exit.value_or(false));
+        EXPECT_EQ(PrefManager::HasKey(RatingButton::RATED_KEY), c.exit.value_or(false));
+        EXPECT_EQ(Opened().size(), c.exit.value_or(false) ? 1u : 0u) << "only a page that opened is noted";
+        EXPECT_EQ(logged.Contains(LogLevel::Warning, "did not open"), !c.exit.value_or(false));
+    }
+}
+
+TEST_F(StoreRatingTest, ARatingButtonAndThePopUpSayWhenThePageDidNotOpen) {
+    engine::Platform& platform = engine::CurrentPlatform();
+    platform.SetRecordingURLs(false);
+    bool fails = true;
+    platform.SetOpener([&fails](const std::vector<std::string>&) -> engine::Platform::OpenerPoll {
+        return [&fails] { return std::optional<bool>(!fails); };
     });
-    RatingButton::OpenUrl();
-    EXPECT_EQ(argv, (std::vector<std::string>{"xdg-open", kIosUrl})) << "one argument, no shell";
+    engine::GameObject& go = engine::GameObject::Create("Rate");
+    auto& button = go.AddComponent<RatingButton>();
+    int buttonTold = 0, popUpTold = 0;
+    button.SetOnOpenFailed([&buttonTold] { ++buttonTold; });
+    engine::GameObject& panel = engine::GameObject::Create("RatingPopUp");
+    auto& popUp = panel.AddComponent<RatingPopUp>();
+    panel.SetActive(false);
+    popUp.SetOnOpenFailed([&popUpTold] { ++popUpTold; });
+    popUp.Show(false);
+
+    button.OnPointerClick();
+    popUp.OnClickRate();
+    EXPECT_EQ(buttonTold + popUpTold, 0) << "nothing is known in the frame of the click";
+    RunFrames(3);
+    EXPECT_EQ(buttonTold, 1);
+    EXPECT_EQ(popUpTold, 1);
     EXPECT_FALSE(RatingButton::Rated());
-    EXPECT_FALSE(PrefManager::HasKey(RatingButton::RATED_KEY));
-    EXPECT_TRUE(log().Contains(LogLevel::Warning, "did not open"));
-    platform.SetOpener([](const std::vector<std::string>&) { return true; });
-    RatingButton::OpenUrl();
+
+    fails = false;
+    button.OnPointerClick();
+    RunFrames(3);
+    EXPECT_EQ(buttonTold, 1) << "a page that opened is not reported";
     EXPECT_TRUE(RatingButton::Rated());
 }
 

@@ -13,6 +13,7 @@
 #include "game/debug/u_debug.h"
 #include "tests/support/toast_watch_test.h"
 #include "udebug/android_debugger.h"
+#include "udebug/developer_debug_outputs.h"
 #include "udebug/toast_message.h"
 #include "udebug/u_debug.h"
 
@@ -22,9 +23,16 @@ using engine::LogLevel;
 using testing::ElementsAre;
 using PackageToast = quillo::qudebug::ToastMessage;
 
-/// The shipped logging settings on a chosen platform, with the toasts that reach the screen.
+/// The shipped logging settings on a chosen platform, with the toasts that reach the screen; the
+/// developer's switch for toasts is on unless a test turns it off.
 class AndroidOutputTest : public testing_support::ToastWatchTest {
   protected:
+    void InstallServices(engine::Engine& e) override {
+        ToastWatchTest::InstallServices(e);
+        if (developer) e.AddService<quillo::qudebug::DeveloperDebugOutputs>();
+    }
+    /// Whether the next engine has the developer's switch (InstallServices reads it).
+    bool developer = true;
     /// The package's toast object, as the first scene holds it.
     PackageToast& AddPackageToast() {
         return engine::GameObject::Create("ToastMessage").AddComponent<PackageToast>();
@@ -37,7 +45,19 @@ class AndroidOutputTest : public testing_support::ToastWatchTest {
     }
 };
 
-TEST_F(AndroidOutputTest, OnAndroidTheProvidersLinesAreToastsAndLogLines) {
+TEST_F(AndroidOutputTest, ShippedSettingsKeepTheProvidersLinesInTheLogOnAndroidWithoutTheSwitch) {
+    developer = false;
+    RestartOn("android");
+    PackageToast& toast = AddPackageToast();
+    RunFrames(1);
+    quillo::qudebug::UDebug::Debug("Admob - Reward Ads Loaded");
+    RunFrames(130);
+    EXPECT_TRUE(shown.empty()) << "a player sees no debug line";
+    EXPECT_TRUE(toast.ToastString().empty());
+    EXPECT_EQ(Lines("Admob - Reward Ads Loaded :[]"), 1) << "the log keeps it";
+}
+
+TEST_F(AndroidOutputTest, WithTheDevelopersSwitchTheProvidersLinesAreToastsAndLogLines) {
     PackageToast& toast = AddPackageToast();
     RunFrames(1);  // its start looks the activity up
     quillo::qudebug::UDebug::Debug("Admob - Interstitial Loaded");

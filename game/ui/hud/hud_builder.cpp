@@ -10,9 +10,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/gameplay/skin_theme_color_ui.h"
 #include "game/kit/ui_kit.h"
 #include "game/ui/hud/game_play_panel.h"
 #include "game/ui/hud/got_score_tile_ui.h"
+#include "game/ui/hud/mute_indicator.h"
 #include "game/ui/widgets/in_level_ui.h"
 
 namespace in_level_ui {
@@ -102,6 +104,21 @@ GamePlayPanel& BuildHud(const UiKit& kit, engine::GameObject& canvas) {
     hud._gotScorePoint = &point;
     hud._gotScoreTilePrefab = ScoreTilePrefab(kit);
     return hud;
+}
+
+void BuildMuteIndicator(const UiKit& kit, engine::GameObject& canvas) {
+    // Under the pause button, at the same distance from the right edge.
+    engine::GameObject& holder = kit.Fill("MuteIndicator", canvas).gameObject();
+    auto& indicator = holder.AddComponent<MuteIndicator>();
+    engine::GameObject& mark =
+        kit.Rect("Muted", holder, {1.f, 1.f}, {-110.f, kScoreY - 140.f}, {96.f, 96.f}).gameObject();
+    ThemedPlate(kit, mark, "panel", 48.f);
+    engine::GameObject& icon = kit.Rect("Icon", mark, {0.5f, 0.5f}, {0.f, 0.f}, {64.f, 64.f}).gameObject();
+    auto& picture = icon.AddComponent<engine::ui::Image>();
+    picture.SetSprite(MuteIndicator::DrawMutedSpeaker());
+    picture.raycastTarget = false;
+    icon.AddComponent<SkinThemeColorUI>("default");
+    indicator._mark = &mark;
 }
 
 engine::ui::Button& BuildPauseButton(const UiKit& kit, engine::GameObject& canvas) {

@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/kit/ui_kit.h"
+#include "game/shell/pop_up_panel.h"
 #include "game/shell/shared_ui_builder.h"
 #include "game/shell/shared_ui_manager.h"
 #include "game/ui/rating/rating_prompt.h"
@@ -72,7 +73,17 @@ RatingPopUp& BuildRatingPopUp(const UiKit& kit, engine::GameObject& canvas) {
     rate.AddListener([p = engine::Ref<RatingPopUp>(&popUp)] {
         if (p) p->OnClickRate();
     });
+    popUp.SetOnOpenFailed(&TellStorePageNotOpened);
     return popUp;
+}
+
+void TellStorePageNotOpened() {
+    SharedUIManager* shared = SharedUIManager::Instance();
+    PopUpPanel* popUp = shared ? shared->_popUpPanel.get() : nullptr;
+    if (!popUp) return;
+    // The player is answering another question; the log has the failure.
+    if (popUp->Showing()) return;
+    popUp->ShowAsInfo(rating_ui::kNotOpenedTitle, rating_ui::kNotOpenedMessage);
 }
 
 RatingPrompt& BuildRatingPrompt(const UiKit& kit, const SharedUi& shared) {
@@ -87,5 +98,7 @@ RatingPrompt& BuildRatingPrompt(const UiKit& kit, const SharedUi& shared) {
 quillo::store::RatingButton& BuildRatingButton(const UiKit& kit, engine::GameObject& parent,
                                                const std::string& label) {
     engine::ui::Button& button = kit.Button("RatingButton", parent, label, false);
-    return button.gameObject().AddComponent<quillo::store::RatingButton>();
+    auto& rating = button.gameObject().AddComponent<quillo::store::RatingButton>();
+    rating.SetOnOpenFailed(&TellStorePageNotOpened);
+    return rating;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The store-rating interface as the game builds it: the "Enjoying the game?" pop-up on the shared
-// canvas of the first scene (above the level's own panels, so it sits over the pass panel), the
-// prompt that shows it after a passed level, and a stand-alone "Rate us" button for menus:
+// canvas of the first scene (above the level's own panels, below the fade), the prompt that shows
+// it at the start of the level after a passed one, and a stand-alone "Rate us" button for menus:
 //   quillo::store::RatingButton& rate = BuildRatingButton(kit, settingsCard);
 //   rate.GetComponent<engine::ui::RectTransform>()->SetAnchoredPosition({0.f, -200.f});
 #include <string>
@@ -26,6 +26,9 @@ inline constexpr const char* kRateButtonName = "RatingRate";
 inline constexpr const char* kLaterButtonName = "RatingLater";
 inline constexpr const char* kTitle = "Enjoying the game?";
 inline constexpr const char* kMessage = "Tell others with a rating in the store. It only takes a moment.";
+/// What the shared pop-up says when the store page did not open.
+inline constexpr const char* kNotOpenedTitle = "Store page";
+inline constexpr const char* kNotOpenedMessage = "Couldn't open the store page. Please try again later.";
 }  // namespace rating_ui
 
 /// Builds the hidden rating pop-up on `canvas`: a modal backdrop, a card with stars, title and
@@ -34,10 +37,16 @@ quillo::store::helpers::RatingPopUp& BuildRatingPopUp(const UiKit& kit, engine::
 
 /// Builds the rating pop-up on the shared canvas of the first scene and, beside it under the
 /// shared manager's object (kept across loads, gone with a duplicate manager), the prompt that
-/// counts ended levels and shows the pop-up after a passed level when it is available.
+/// counts ended levels and, once a passed level has made the pop-up available, shows it at the start
+/// of the next level.
 RatingPrompt& BuildRatingPrompt(const UiKit& kit, const SharedUi& shared);
 
-/// A secondary-style button under `parent` that opens the store page when clicked (a RatingButton
-/// on a kit button, 600 x the style's button height, centred; place it with its RectTransform).
+/// Tells the player, in the shared pop-up, that the store page did not open (nothing while the
+/// pop-up already asks something).
+void TellStorePageNotOpened();
+
+/// A secondary-style button under `parent` that opens the store page when clicked, and says so
+/// when the page did not open (a RatingButton on a kit button, 600 x the style's button height, centred;
+/// place it with its RectTransform).
 quillo::store::RatingButton& BuildRatingButton(const UiKit& kit, engine::GameObject& parent,
                                                const std::string& label = "Rate us");

@@ -1,17 +1,39 @@
 #include "game/ui/settings/settings_panel.h"
 
+#include "adsmanager/ads_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/skin_theme_color_ui.h"
 #include "game/skins/theme_preference.h"
+#include "game/ui/skin_selection/ball_color_tint.h"
 
 void SettingsPanel::OnEnable() {
     ShowHidable::OnEnable();
     ShowHighContrast(ThemePreference::AlwaysHighContrast());
+    ShowPrivacy();
+}
+
+void SettingsPanel::ShowPrivacy() {
+    engine::ui::Button* button = _privacyButton.get();
+    quillo::ads::AdsManager* ads = quillo::ads::AdsManager::Instance();
+    if (!button || !ads) return;
+    const bool personalised = ads->ConsentActive();
+    if (auto* face = dynamic_cast<engine::ui::Image*>(button->targetGraphic()))
+        face->SetSprite(_switchSprites[personalised ? 0 : 1]);
+    if (engine::ui::Text* detail = _privacyDetailTxt.get())
+        detail->SetText(personalised ? kPersonalisedText : kNotPersonalisedText);
+}
+
+void SettingsPanel::OnClickPrivacy() {
+    quillo::ads::AdsManager* ads = quillo::ads::AdsManager::Instance();
+    if (!ads) return;
+    ads->SetConsentActive(!ads->ConsentActive());
+    ShowPrivacy();
 }
 
 void SettingsPanel::ShowHighContrast(bool on) {
@@ -45,6 +67,8 @@ void SettingsPanel::ApplyTheme(const Theme& theme) {
     level.SetTheme(theme);
     for (SkinThemeColorUI* element : engine::Engine::Get().world().FindObjectsOfType<SkinThemeColorUI>(true))
         element->UpdateColor();
+    for (BallColorTint* icon : engine::Engine::Get().world().FindObjectsOfType<BallColorTint>(true))
+        icon->UpdateColor();
 }
 
 void SettingsPanel::OnClickClose() {

@@ -1,7 +1,8 @@
 #pragma once
-// The settings panel, opened from the menu: the music and sound switches (the audio package's
-// toggle buttons), "Always high contrast" (every level in the colour-blind-safe theme) and a place
-// for the store's rating button. Switching high contrast on recolours the level at once; switching
+// The settings panel, opened from the menu or the pause: the music and sound switches (the audio
+// package's toggle buttons), "Always high contrast" (every level in the colour-blind-safe theme),
+// "Privacy & adverts" (the advertising consent answer, changeable at any time) and a place for the
+// store's rating button. Switching high contrast on recolours the level at once; switching
 // it off gives the level back the theme it was drawn with when that is known (this level's draw),
 // and in any case the next level draws one at random again.
 #include <array>
@@ -19,6 +20,7 @@ class GameObject;
 }
 namespace engine::ui {
 class Button;
+class Text;
 }  // namespace engine::ui
 
 class SettingsPanel : public ShowHidable {
@@ -29,8 +31,19 @@ class SettingsPanel : public ShowHidable {
     engine::GameObject* RatingSlot() const { return _ratingSlot.get(); }
     engine::ui::Button* CloseButton() const { return _closeButton.get(); }
 
+    static constexpr const char* kPrivacyCaption = "Privacy & adverts";
+    static constexpr const char* kPersonalisedText = "Personalised adverts";
+    static constexpr const char* kNotPersonalisedText = "Adverts not personalised";
+    /// The privacy row's switch (on: personalised adverts) and its second line; absent when the
+    /// game asks no consent.
+    engine::ui::Button* PrivacyButton() const { return _privacyButton.get(); }
+    engine::ui::Text* PrivacyDetail() const { return _privacyDetailTxt.get(); }
+
     /// Flips "Always high contrast" and recolours the level.
     void OnClickHighContrast();
+    /// Changes the advertising consent answer: stored under "ConsentActive" and told to the
+    /// networks for the adverts they fetch next; nothing is asked again at the next start.
+    void OnClickPrivacy();
     /// Bound to the close button.
     void OnClickClose();
 
@@ -45,7 +58,10 @@ class SettingsPanel : public ShowHidable {
     /// The row that holds the store's rating button (empty until the store package provides it).
     engine::Ref<engine::GameObject> _ratingSlot;
     engine::Ref<engine::ui::Button> _closeButton;
+    engine::Ref<engine::ui::Button> _privacyButton;
+    engine::Ref<engine::ui::Text> _privacyDetailTxt;
     void ShowHighContrast(bool on);
+    void ShowPrivacy();
     void ApplyTheme(const Theme& theme);
 
     /// The level's own theme from before high contrast was switched on in this level.

@@ -1,6 +1,8 @@
-// The settings panel: music, sound, always high contrast, and the rating row.
+// The settings panel: music, sound, always high contrast, privacy & adverts, and the rating row.
 #include "game/ui/settings/settings_panel_builder.h"
 
+#include "adsmanager/ads_settings.h"
+#include "adsmanager/consent_setting.h"
 #include "audio/music_button.h"
 #include "audio/sound_button.h"
 #include "engine/core/game_object.h"
@@ -63,8 +65,12 @@ SettingsPanel& BuildSettingsPanel(const UiKit& kit, engine::GameObject& canvas) 
     slot.SetActive(rating);
     panel._ratingSlot = &slot;
 
+    // The advertising consent can be changed here when the game asks it at all.
+    const quillo::ads::AdsSettings* ads = quillo::ads::AdsSettings::Default();
+    const bool privacy = ads && ads->ConsentSetting().enable;
     const float title = 100.f;
-    const float rows = 3.f * kRowHeight + 2.f * kGap;
+    const float switchRows = privacy ? 4.f : 3.f;
+    const float rows = switchRows * kRowHeight + (switchRows - 1.f) * kGap;
     const float height =
         60.f + title + 40.f + rows + (rating ? kGap + s.buttonHeight : 0.f) + 60.f + s.buttonHeight + 60.f;
     engine::GameObject& card = kit.ModalCard(panel.gameObject(), height);
@@ -83,6 +89,17 @@ SettingsPanel& BuildSettingsPanel(const UiKit& kit, engine::GameObject& canvas) 
     Bind(contrast, panel, &SettingsPanel::OnClickHighContrast);
     panel._highContrastButton = &contrast;
     panel._switchSprites = switches;
+    if (privacy) {
+        y -= kRowHeight + kGap;
+        engine::ui::Button& consent = SwitchRow(kit, card, "PrivacyRow", y, SettingsPanel::kPrivacyCaption,
+                                                SettingsPanel::kPersonalisedText);
+        Bind(consent, panel, &SettingsPanel::OnClickPrivacy);
+        panel._privacyButton = &consent;
+        for (engine::ui::Text* text :
+             consent.transform().parent()->gameObject().GetComponentsInChildren<engine::ui::Text>(true)) {
+            if (text->gameObject().name() == "Detail") panel._privacyDetailTxt = text;
+        }
+    }
     y -= kRowHeight * 0.5f;
 
     if (rating) {

@@ -1,6 +1,6 @@
-// The skin selection panel: a card with a grid of ball tiles (dark faces so that every ball's
-// colours show, a ring and a check on the selected one, a padlock and the unlock level on locked
-// ones) and a done button.
+// The skin selection panel: a card with a grid of ball tiles (dark faces so that every ball shows,
+// each in the colour the ball will have, a ring and a check on the selected one, a padlock and the unlock
+// level on locked ones) and a done button.
 #include "game/ui/skin_selection/skin_panel_builder.h"
 
 #include "engine/core/game_object.h"
@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/kit/ui_icons.h"
 #include "game/kit/ui_kit.h"
+#include "game/ui/skin_selection/ball_color_tint.h"
 #include "game/ui/skin_selection/player_skin_selection_panel.h"
 #include "game/ui/skin_selection/skin_tile_ui.h"
 #include "game/ui/widgets/in_level_ui.h"
@@ -39,6 +40,7 @@ engine::Prefab<SkinTileUI> SkinTilePrefab(const UiKit& kit) {
             kit.Rect("Icon", root, {0.5f, 0.5f}, {0.f, 0.f}, {176.f, 176.f}).gameObject();
         auto& picture = icon.AddComponent<engine::ui::Image>();
         picture.raycastTarget = false;
+        icon.AddComponent<BallColorTint>();
         tile._img = &picture;
 
         engine::GameObject& selected = kit.Fill("Selected", root).gameObject();

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/assets.h"
@@ -12,6 +18,7 @@
 #include "engine/platform/main_thread_dispatcher.h"
 #include "engine/store/key_value_store.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -54,13 +61,18 @@ TEST(PlatformTest, TheOverrideSelectsThePlatformAndUnknownNamesAreRefused) {
     }
 }
 
+/// An opener that has answered `outcome` by the time it is first asked.
+Platform::OpenerPoll Answers(std::optional<bool> outcome) {
+    return [outcome] { return outcome; };
+}
+
 TEST(PlatformTest, OpenURLPassesOnlyWebAndStoreAddressesAsOneArgument) {
     engine::Log::SetConsoleEnabled(false);
     Platform platform("");
     std::vector<std::vector<std::string>> calls;
     platform.SetOpener([&calls](const std::vector<std::string>& argv) {
         calls.push_back(argv);
-        return true;
+        return Answers(true);
     });
     const char* accepted[] = {
         "https://play.google.com/store/apps/details?id=com.quillo.ringfall",
@@ -91,13 +103,90 @@ TEST(PlatformTest, OpenURLPassesOnlyWebAndStoreAddressesAsOneArgument) {
     calls.clear();
     for (const std::string& url : refused) {
         engine::LogCapture log;
-        EXPECT_FALSE(platform.OpenURL(url)) << url;
+        std::optional<bool> answer;
+        EXPECT_FALSE(platform.OpenURL(url, [&answer](bool opened) { answer = opened; })) << url;
+        EXPECT_EQ(answer, false) << "a refused address is answered at once: " << url;
         EXPECT_TRUE(log.Contains(LogLevel::Warning, "only http, https and market")) << url;
     }
     EXPECT_TRUE(calls.empty());
+    engine::Log::SetConsoleEnabled(true);
+}
 
-    platform.SetOpener([](const std::vector<std::string>&) { return false; });
-    EXPECT_FALSE(platform.OpenURL("https://example.com"));
+TEST(PlatformTest, AnAddressCountsAsOpenedOnlyWhenTheOpenerSaysSoInALaterFrame) {
+    engine::Log::SetConsoleEnabled(false);
+    Platform platform("");
+    std::vector<std::string> raised;
+    std::vector<std::pair<std::string, bool>> heard;
+    auto opened = platform.urlOpened.Subscribe([&raised](const std::string& url) { raised.push_back(url); });
+    auto answered = platform.urlAnswered.Subscribe(
+        [&heard](const std::string& url, bool ok) { heard.emplace_back(url, ok); });
+    // The opener runs for two frames, then exits: with an error for the first address, with
+    // success for the second; a third could not start at all.
+    struct Case {
+        const char* url;
+        std::optional<bool> outcome;  ///< None: the opener did not start.
+    };
+    const Case cases[] = {{"https://example.com/fails", false},
+                          {"https://example.com/opens", true},
+                          {"https://example.com/never-started", std::nullopt}};
+    for (const Case& c : cases) {
+        int asked = 0;
+        platform.SetOpener([&asked, c](const std::vector<std::string>&) -> Platform::OpenerPoll {
+            if (!c.outcome) return {};
+            return [&asked, c]() -> std::optional<bool> { return ++asked < 3 ? std::nullopt : c.outcome; };
+        });
+        std::vector<bool> told;
+        EXPECT_TRUE(platform.OpenURL(c.url, [&told](bool ok) { told.push_back(ok); })) << c.url;
+        EXPECT_TRUE(told.empty()) << "the frame goes on without waiting: " << c.url;
+        platform.EndFrame();
+        EXPECT_EQ(asked, 0) << "an opener is first asked in the frame after it started: " << c.url;
+        EXPECT_TRUE(told.empty()) << c.url;
+        for (int frame = 0; frame < 4; ++frame)
+            platform.EndFrame();
+        EXPECT_EQ(told, std::vector<bool>{c.outcome.value_or(false)}) << "told once: " << c.url;
+        EXPECT_EQ(platform.pendingURLs(), 0u) << c.url;
+    }
+    EXPECT_EQ(raised, std::vector<std::string>{"https://example.com/opens"}) << "only what opened is noted";
+    EXPECT_EQ(platform.openedURLs(), raised);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_FALSE(heard[0].second);
+    EXPECT_TRUE(heard[1].second);
+    EXPECT_FALSE(heard[2].second);
+    engine::Log::SetConsoleEnabled(true);
+}
+
+TEST(PlatformTest, TheDesktopOpenerIsWaitedForWithoutBlockingAndItsExitStatusDecides) {
+    // A stand-in named xdg-open first on the search path, so the default opener spawns it.
+    engine::Log::SetConsoleEnabled(false);
+    const testing_support::TempDir folder("opener");
+    const std::filesystem::path& bin = folder.path();
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    struct Case {
+        const char* script;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"exit 0", true}, {"exit 4", false}, {"sleep 0.3; exit 3", false}, {"kill -9 $$", false}};
+    for (const Case& c : cases) {
+        {
+            std::ofstream opener(bin / "xdg-open");
+            opener << "#!/bin/sh\n" << c.script << "\n";
+        }
+        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+        Platform platform("");
+        std::optional<bool> answer;
+        const auto asked = std::chrono::steady_clock::now();
+        ASSERT_TRUE(platform.OpenURL("https://example.com/", [&answer](bool opened) { answer = opened; }));
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(250))
+            << "the call does not wait for the opener: " << c.script;
+        for (int frame = 0; frame < 500 && !answer; ++frame) {
+            platform.EndFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(answer, c.opened) << c.script;
+    }
+    setenv("PATH", path.c_str(), 1);
     engine::Log::SetConsoleEnabled(true);
 }
 
@@ -106,15 +195,23 @@ TEST(PlatformTest, WhileRecordingAddressesAreNotedAndTheOpenerIsNeverCalled) {
     Platform platform("");
     EXPECT_FALSE(platform.recordingURLs()) << "a platform launches unless told otherwise";
     int launched = 0;
-    platform.SetOpener([&launched](const std::vector<std::string>&) { return ++launched > 0; });
+    platform.SetOpener([&launched](const std::vector<std::string>&) {
+        ++launched;
+        return Answers(true);
+    });
     std::vector<std::string> raised;
     auto sub = platform.urlOpened.Subscribe([&raised](const std::string& url) { raised.push_back(url); });
 
     EXPECT_TRUE(platform.OpenURL("https://example.com/launched"));
+    platform.EndFrame();
+    platform.EndFrame();
     platform.SetRecordingURLs(true);
     {
         engine::LogCapture log;
-        EXPECT_TRUE(platform.OpenURL("market://details?id=com.quillo.ringfall"));
+        std::optional<bool> answer;
+        EXPECT_TRUE(platform.OpenURL("market://details?id=com.quillo.ringfall",
+                                     [&answer](bool opened) { answer = opened; }));
+        EXPECT_EQ(answer, true) << "a recorded address opens at once";
         EXPECT_TRUE(
             log.Contains(LogLevel::Info, "recorded, not launched: market://details?id=com.quillo.ringfall"));
         EXPECT_FALSE(platform.OpenURL("file:///etc/passwd")) << "the scheme check holds while recording";
@@ -124,12 +221,6 @@ TEST(PlatformTest, WhileRecordingAddressesAreNotedAndTheOpenerIsNeverCalled) {
                                                "market://details?id=com.quillo.ringfall"};
     EXPECT_EQ(platform.openedURLs(), expected);
     EXPECT_EQ(raised, expected);
-
-    // An opener that fails to start opened nothing: nothing is noted.
-    platform.SetRecordingURLs(false);
-    platform.SetOpener([](const std::vector<std::string>&) { return false; });
-    EXPECT_FALSE(platform.OpenURL("https://example.com/failed"));
-    EXPECT_EQ(platform.openedURLs().size(), 2u);
     engine::Log::SetConsoleEnabled(true);
 }
 
