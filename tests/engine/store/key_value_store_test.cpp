@@ -517,8 +517,7 @@ TEST_F(KeyValueStoreTest, AnotherProgramsDatabaseIsLeftAsItIsAndTheRunGoesOnInMe
     const char* const schemas[] = {
         "CREATE TABLE kv (name TEXT, data BLOB)",
         "CREATE TABLE contacts (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO contacts VALUES (1, 'a')",
-        "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
-        "CREATE TABLE notes (text TEXT)",
+        "CREATE TABLE kv (key TEXT PRIMARY KEY, type INTEGER, value); CREATE TABLE notes (text)",
     };
     for (const char* schema : schemas) {
         SCOPED_TRACE(schema);
