@@ -106,6 +106,34 @@ Vec3 Transform::position() const {
     return Vec3(parent[0] * p.x + parent[1] * p.y + parent[2] * p.z + parent[3]);
 }
 
+float Transform::positionY() const {
+    if (!parent_) return localPosition_.y;
+    if (!worldDirty_) return localToWorld_[3].y;
+    const Vec4 row = parent_->WorldRowY();
+    const Vec3& p = localPosition_;
+    return row.x * p.x + row.y * p.y + row.z * p.z + row.w;
+}
+
+Vec4 Transform::WorldRowY() const {
+    if (!worldDirty_)
+        return Vec4(localToWorld_[0].y, localToWorld_[1].y, localToWorld_[2].y, localToWorld_[3].y);
+    const Quat& q = localRotation_;
+    const Vec3& s = localScale_;
+    if (!parent_) {
+        // LocalMatrix's second row: mat4_cast's entries times the scale.
+        return Vec4(2.f * (q.x * q.y + q.w * q.z) * s.x, (1.f - 2.f * (q.x * q.x + q.z * q.z)) * s.y,
+                    2.f * (q.y * q.z - q.w * q.x) * s.z, localPosition_.y);
+    }
+    // Compose's second row: the parent's times each column of the local matrix, summed alike.
+    const Vec4 up = parent_->WorldRowY();
+    const Mat4 local = LocalMatrix(localPosition_, q, s);
+    Vec4 row;
+    for (int i = 0; i < 3; ++i)
+        row[i] = up.x * local[i][0] + up.y * local[i][1] + up.z * local[i][2];
+    row.w = up.x * local[3][0] + up.y * local[3][1] + up.z * local[3][2] + up.w;
+    return row;
+}
+
 void Transform::SetPosition(const Vec3& p) {
     if (!parent_) {
         SetLocalPosition(p);

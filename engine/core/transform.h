@@ -43,6 +43,9 @@ class Transform final : public Component {
     // World placement.
     /// World position, world units.
     Vec3 position() const;
+    /// Height of the world position (world units): `position().y` to the bit, without putting
+    /// together the matrices of parents that moved since they were last read.
+    float positionY() const;
     /// Moves the object to world position `p` (world units).
     void SetPosition(const Vec3& p);
     /// World rotation.
@@ -129,6 +132,9 @@ class Transform final : public Component {
     void MarkChanged();
     void MarkWorldDirty();
     void DetachFromParent();
+
+    /// The second row of localToWorldMatrix() (its columns' y and the translation's), to the bit.
+    Vec4 WorldRowY() const;
 
     Vec3 localPosition_{0.f};
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};

@@ -120,7 +120,7 @@ void LevelManager::Update() {
     Stage* current = CurrentStage();
     ::Player* player = _player.get();
     if (!current || !player) return;
-    if (player->transform().position().y < current->transform().position().y) TakeCurrentStage();
+    if (player->transform().positionY() < current->transform().positionY()) TakeCurrentStage();
 }
 
 void LevelManager::TakeCurrentStage() {

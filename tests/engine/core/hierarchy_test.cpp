@@ -63,7 +63,7 @@ TEST_F(HierarchyTest, DirectionsRotationsAndTranslationsFollowTheConventions) {
     ExpectNear(engine::ToEuler(engine::Euler(euler)), euler);
 }
 
-TEST_F(HierarchyTest, PositionIsTheMatrixTranslationToTheLastBitWhicheverIsAskedFirst) {
+TEST_F(HierarchyTest, PositionAndHeightAreTheMatrixTranslationToTheLastBitWhicheverIsAskedFirst) {
     GameObject& root = GameObject::Create("Root");
     GameObject& mid = GameObject::Create("Mid", &root.transform());
     GameObject& leaf = GameObject::Create("Leaf", &mid.transform());
@@ -71,14 +71,21 @@ TEST_F(HierarchyTest, PositionIsTheMatrixTranslationToTheLastBitWhicheverIsAsked
     engine::Transform& m = mid.transform();
     engine::Transform& l = leaf.transform();
     r.SetLocalPosition({0.3f, -1.7f, 2.9f});
+    // Tilted and stretched, so that every entry of the root's rows counts in its children's height.
+    r.SetLocalRotation(engine::AngleAxis(23.f, glm::normalize(Vec3(0.3f, 1.f, -0.4f))));
+    r.SetLocalScale({0.8f, 1.4f, 1.1f});
     m.SetLocalPosition({1.1f, 0.7f, -3.3f});
     m.SetLocalScale({1.3f, 0.6f, 2.2f});
     l.SetLocalPosition({-0.9f, 2.3f, 0.41f});
-    for (int step = 0; step < 12; ++step) {
-        r.Rotate(engine::kUp, 17.3f);
+    for (int step = 0; step < 48; ++step) {
+        r.Rotate(step % 4 == 0 ? Vec3(0.3f, 1.f, -0.4f) : engine::kUp, 17.3f);
         m.Rotate({1.f, 0.2f, 0.f}, 11.9f);
         l.SetLocalPosition(l.localPosition() + Vec3(0.07f, -0.03f, 0.11f));
         const bool positionFirst = step % 2 == 0;
+        // Asked while no matrix of the chain is up to date (the middle one's is, every third step).
+        if (step % 3 == 0) (void)m.localToWorldMatrix();
+        const float heightFirst = l.positionY();
+        const float middleHeightFirst = m.positionY();
         const Vec3 before = positionFirst ? l.position() : Vec3(0.f);
         const Vec3 fromMatrix(l.localToWorldMatrix()[3]);
         const Vec3 after = l.position();
@@ -86,7 +93,11 @@ TEST_F(HierarchyTest, PositionIsTheMatrixTranslationToTheLastBitWhicheverIsAsked
             EXPECT_EQ(before, fromMatrix);
         }
         EXPECT_EQ(after, fromMatrix);
+        EXPECT_EQ(heightFirst, fromMatrix.y);
+        EXPECT_EQ(l.positionY(), fromMatrix.y);
         EXPECT_EQ(m.position(), Vec3(m.localToWorldMatrix()[3]));
+        EXPECT_EQ(middleHeightFirst, m.localToWorldMatrix()[3].y);
+        EXPECT_EQ(r.positionY(), r.localPosition().y);
     }
 }
 
