@@ -7,16 +7,24 @@
 #include <SDL_ttf.h>
 #include <btBulletDynamicsCommon.h>
 #include <emscripten.h>
+#include <fmt/format.h>
 #include <nettle/sha2.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
 #include <sqlite3.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #include <zlib.h>
+#include <CLI/CLI.hpp>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -190,6 +198,28 @@ void checkStb() {
                std::to_string(height));
 }
 
+// The header-only libraries, from Debian's packages through the prefix's include folder.
+void checkHeaderOnly() {
+    const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0));
+    const glm::vec4 turned = turn * glm::vec4(1, 0, 0, 1);
+    const auto json = nlohmann::json::parse(R"({"levels": [3, 5, 8]})");
+    CLI::App app{"check"};
+    int seed = 0;
+    app.add_option("--seed", seed);
+    const char* args[] = {"check", "--seed", "7"};
+    app.parse(3, const_cast<char**>(args));
+    std::ostringstream out;
+    spdlog::logger logger("check", std::make_shared<spdlog::sinks::ostream_sink_st>(out));
+    logger.set_pattern("%v");
+    logger.info("{}-{}", "ring", 42);
+    const std::string detail = fmt::format("glm_z={:.3f} json={} cli_seed={} spdlog={}", turned.z,
+                                           json["levels"][1].get<int>(), seed, out.str().substr(0, 7));
+    report(
+        "header_only",
+        std::fabs(turned.z + 1.0f) < 1e-5f && json["levels"][1] == 5 && seed == 7 && out.str() == "ring-42\n",
+        detail);
+}
+
 void checkTtf() {
     if (TTF_Init() != 0) {
         report("sdl_ttf", false, std::string("TTF_Init: ") + TTF_GetError());
@@ -288,6 +318,7 @@ int main() {
     checkSqliteWal("sqlite_wal_exclusive", "/tmp/exclusive.db", true);
     checkBullet();
     checkStb();
+    checkHeaderOnly();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         report("sdl_init", false, SDL_GetError());
     } else {
