@@ -1,4 +1,9 @@
 # Every third-party library comes from Debian's archive (scripts/setup installs them).
+# The browser build finds its own (cmake/web.cmake).
+if(EMSCRIPTEN)
+    include(${CMAKE_CURRENT_LIST_DIR}/web.cmake)
+    return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)

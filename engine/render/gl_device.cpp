@@ -100,14 +100,15 @@ constexpr std::uint64_t kFramesBetweenCollections = 120;
 GlDevice::GlDevice(int msaaSamples) {
     // The colour target is a multisample texture (read by the resolve program), the depth a
     // multisample renderbuffer: both counts bound the samples.
-    GLint maxSamples = 0, maxTextureSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &maxTextureSamples);
-    const int mostSamples = static_cast<int>(std::min(maxSamples, maxTextureSamples));
-    samples_ = std::clamp(msaaSamples, 0, mostSamples);
     // ES 3.0 has no multisample textures (nor their sampler type for the resolve program).
     const bool es = GlContextIsEs();
-    if (es) samples_ = 0;
+    GLint maxSamples = 0, maxTextureSamples = 0;
+    if (!es) {
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &maxTextureSamples);
+    }
+    const int mostSamples = static_cast<int>(std::min(maxSamples, maxTextureSamples));
+    samples_ = std::clamp(msaaSamples, 0, mostSamples);
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (IsSoftwareRenderer(renderer ? renderer : "")) {
         // Rasterising on the CPU, a software renderer shades every sample of a multisampled

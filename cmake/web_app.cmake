@@ -1,0 +1,42 @@
+# The browser build of the game (included from app/CMakeLists.txt under emcmake): build-web/dist/
+# gets index.html and its page files, ringfall.js (the loader), ringfall.wasm and ringfall.data,
+# the preloaded files: the settings assets, the baked sounds and the two fonts the text uses.
+set(RINGFALL_SOUNDS_DIR "" CACHE PATH "Folder of the baked sounds (a desktop build's assets/generated)")
+if(NOT EXISTS "${RINGFALL_SOUNDS_DIR}/sounds")
+    message(FATAL_ERROR "RINGFALL_SOUNDS_DIR must name a folder with the baked sounds/ (scripts/web bakes them).")
+endif()
+set(dist ${CMAKE_BINARY_DIR}/dist)
+set(font_dir /usr/share/fonts/truetype/dejavu)
+
+add_executable(ringfall ${app_sources})
+target_link_libraries(ringfall PRIVATE ringfall_content engine_showcase engine_platform CLI11::CLI11)
+target_include_directories(ringfall PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(ringfall PRIVATE RINGFALL_VERSION="${PROJECT_VERSION}")
+ringfall_warnings(ringfall)
+set_target_properties(ringfall PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dist} SUFFIX ".js")
+set(web_src ${PROJECT_SOURCE_DIR}/web/src)
+target_link_options(ringfall PRIVATE
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+    -sENVIRONMENT=web
+    -sEXIT_RUNTIME=0
+    -sFORCE_FILESYSTEM=1 -lidbfs.js
+    "SHELL:--pre-js ${web_src}/pre.js"
+    "SHELL:--js-library ${web_src}/library_ringfall.js"
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets/resources@/assets/resources"
+    "SHELL:--preload-file ${RINGFALL_SOUNDS_DIR}@/assets/generated"
+    "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
+    "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
+file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/resources/* ${RINGFALL_SOUNDS_DIR}/*)
+set_property(TARGET ringfall APPEND PROPERTY LINK_DEPENDS ${web_src}/pre.js ${web_src}/library_ringfall.js ${packed})
+
+# The page itself: copied as it is.
+file(GLOB page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/page/*)
+set(page_outputs "")
+foreach(file ${page_files})
+    get_filename_component(name ${file} NAME)
+    add_custom_command(OUTPUT ${dist}/${name} COMMAND ${CMAKE_COMMAND} -E copy ${file} ${dist}/${name}
+                       DEPENDS ${file} VERBATIM)
+    list(APPEND page_outputs ${dist}/${name})
+endforeach()
+add_custom_target(ringfall_page ALL DEPENDS ${page_outputs})
