@@ -22,7 +22,8 @@ std::string Decode(std::string_view text) {
         const char c = text[i];
         if (c == '+') {
             out.push_back(' ');
-        } else if (c == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+                   HexDigit(text[i + 2]) >= 0) {
             out.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
             i += 2;
         } else {
@@ -87,8 +88,8 @@ PageFlags ParsePageQuery(std::string_view query) {
                 refuse("autoplay is on (autoplay, autoplay=1) or off (autoplay=0)");
                 continue;
             }
-        } else if (name == "seed" || name == "levels" || name == "level" || name == "ads" || name == "consent" ||
-                   name == "platform" || name == "scene") {
+        } else if (name == "seed" || name == "levels" || name == "level" || name == "ads" ||
+                   name == "consent" || name == "platform" || name == "scene") {
             if (value.empty()) {
                 refuse(name + " needs a value (" + name + "=...)");
                 continue;

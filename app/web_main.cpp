@@ -36,7 +36,7 @@ namespace {
 // Where web/src/pre.js puts things in emscripten's file system.
 constexpr const char* kAssetsDir = "/assets/resources";
 constexpr const char* kGeneratedAssetsDir = "/assets/generated";
-constexpr const char* kDataDir = "/data";        // backed by IndexedDB
+constexpr const char* kDataDir = "/data";         // backed by IndexedDB
 constexpr const char* kTraceFile = "/dev/trace";  // each line to the console as "trace <json>"
 
 EM_JS(char*, PageQuery, (), {
@@ -130,7 +130,9 @@ class WebRun {
     }
 
   private:
-    static void Report(const std::string& what, const std::string& text) { TellPage(what.c_str(), text.c_str()); }
+    static void Report(const std::string& what, const std::string& text) {
+        TellPage(what.c_str(), text.c_str());
+    }
 
     void End() {
         if (reporter_ && reporter_->stalled() && failure_.empty()) failure_ = "a level never ended";

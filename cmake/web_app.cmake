@@ -16,7 +16,7 @@ ringfall_warnings(ringfall)
 set_target_properties(ringfall PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dist} SUFFIX ".js")
 set(web_src ${PROJECT_SOURCE_DIR}/web/src)
 target_link_options(ringfall PRIVATE
-    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sUSE_SDL=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sENVIRONMENT=web
     -sEXIT_RUNTIME=0

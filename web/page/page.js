@@ -3,7 +3,6 @@
 // and what a phone's browser must not do while playing (scroll, zoom, select, open menus).
 'use strict';
 (function () {
-  var started = performance.now();
   var fill = document.getElementById('loading-fill');
   var loadingText = document.getElementById('loading-text');
   var loading = document.getElementById('loading');
@@ -68,7 +67,7 @@
   // What the program tells the page (app/web_main.cpp).
   function fromGame(what, text) {
     if (what === 'first-frame') {
-      stats.firstFrameMs = performance.now() - started;
+      stats.firstFrameMs = performance.now(); // since the navigation started
       fill.style.width = '100%';
       loading.classList.add('done');
       canvas.focus();
@@ -84,11 +83,29 @@
     }
   }
 
+  // A browser that draws with a software renderer (no usable GPU: SwiftShader, llvmpipe) keeps
+  // its frame rate only at one pixel per CSS pixel; a GPU takes up to two (library_ringfall.js).
+  function softwareRenderer() {
+    try {
+      var gl = document.createElement('canvas').getContext('webgl2');
+      if (!gl) return null;
+      var info = gl.getExtension('WEBGL_debug_renderer_info');
+      var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+      var lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return /SwiftShader|llvmpipe|softpipe|software/i.test(name) ? name : null;
+    } catch (e) {
+      return null;
+    }
+  }
+  var software = softwareRenderer();
+  stats.softwareRenderer = software;
+
   window.Module = {
     canvas: canvas,
     instantiateWasm: instantiateWasm,
     ringfallPage: fromGame,
-    ringfallPixelRatioCap: 2,
+    ringfallPixelRatioCap: software ? 1 : 2,
     // The data package reports "Downloading data... (loaded/total)".
     setStatus: function (text) {
       var m = /\((\d+)\/(\d+)\)/.exec(text || '');
