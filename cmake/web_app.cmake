@@ -8,6 +8,24 @@ endif()
 set(dist ${CMAKE_BINARY_DIR}/dist)
 set(font_dir /usr/share/fonts/truetype/dejavu)
 
+# The two fonts cut down to the characters a page of the game can show (Latin-1, punctuation,
+# arrows, the symbols and dingbats of its icons): a fifth of their size, under the same names.
+find_program(RINGFALL_PYFTSUBSET pyftsubset REQUIRED)
+set(font_unicodes "U+0000-00FF,U+0131,U+0152-0153,U+02C6,U+02DA,U+02DC,U+2000-206F,U+20AC,U+2122,U+2190-21FF,U+2212,U+2500-27FF,U+FFFD")
+set(fonts ${CMAKE_BINARY_DIR}/fonts)
+set(font_files "")
+foreach(face DejaVuSans DejaVuSans-Bold)
+    add_custom_command(OUTPUT ${fonts}/${face}.ttf
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${fonts}
+        COMMAND ${RINGFALL_PYFTSUBSET} ${font_dir}/${face}.ttf --unicodes=${font_unicodes} --layout-features=*
+                --output-file=${fonts}/${face}.ttf
+        DEPENDS ${font_dir}/${face}.ttf
+        COMMENT "Cutting ${face}.ttf down to the game's characters"
+        VERBATIM)
+    list(APPEND font_files ${fonts}/${face}.ttf)
+endforeach()
+add_custom_target(ringfall_fonts DEPENDS ${font_files})
+
 add_executable(ringfall ${app_sources})
 target_link_libraries(ringfall PRIVATE ringfall_content engine_showcase engine_platform CLI11::CLI11)
 target_include_directories(ringfall PRIVATE ${PROJECT_SOURCE_DIR})
@@ -25,10 +43,12 @@ target_link_options(ringfall PRIVATE
     "SHELL:--js-library ${web_src}/library_ringfall.js"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets/resources@/assets/resources"
     "SHELL:--preload-file ${RINGFALL_SOUNDS_DIR}@/assets/generated"
-    "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
-    "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
+    "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
+    "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
+add_dependencies(ringfall ringfall_fonts)
 file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/resources/* ${RINGFALL_SOUNDS_DIR}/*)
-set_property(TARGET ringfall APPEND PROPERTY LINK_DEPENDS ${web_src}/pre.js ${web_src}/library_ringfall.js ${packed})
+set_property(TARGET ringfall APPEND PROPERTY LINK_DEPENDS ${web_src}/pre.js ${web_src}/library_ringfall.js ${packed}
+    ${font_files})
 
 # The page itself: copied as it is.
 file(GLOB page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/page/*)

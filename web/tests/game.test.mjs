@@ -129,6 +129,26 @@ describe("one player's phone", () => {
       assert.equal(game.trace.filter((e) => e.event === 'consent_shown').length, 0, 'consent is asked once');
     });
   });
+
+  it('follows the phone turned to landscape and back, without a reload', async () => {
+    await keepingScreenshot(game, 'rotate', async () => {
+      const size = () => game.page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        return { w: canvas.width, h: canvas.height, cssW: canvas.clientWidth, cssH: canvas.clientHeight };
+      });
+      const ratio = await game.page.evaluate(() => Math.min(devicePixelRatio, Module.ringfallPixelRatioCap));
+      for (const [width, height] of [[915, 412], [412, 915]]) {
+        await game.page.setViewportSize({ width, height });
+        await game.page.waitForFunction(([w, h]) => document.getElementById('canvas').clientWidth === w &&
+          document.getElementById('canvas').clientHeight === h, [width, height]);
+        await game.page.waitForTimeout(300);
+        const s = await size();
+        assert.equal(s.w, Math.floor(width * ratio), `canvas width at ${width}×${height}`);
+        assert.equal(s.h, Math.floor(height * ratio), `canvas height at ${width}×${height}`);
+      }
+      assert.equal((await game.page.evaluate(() => window.ringfallStats)).failed, null);
+    });
+  });
 });
 
 describe('a fresh phone', () => {
