@@ -26,6 +26,21 @@ foreach(face DejaVuSans DejaVuSans-Bold)
 endforeach()
 add_custom_target(ringfall_fonts DEPENDS ${font_files})
 
+# The music goes as Opus beside the package (web/src/encode_music.mjs), the WAV only as the
+# fallback of a browser that cannot decode it.
+find_program(RINGFALL_OPUSENC opusenc REQUIRED)
+find_program(RINGFALL_NODE node REQUIRED)
+set(music_wav ${RINGFALL_SOUNDS_DIR}/sounds/music.wav)
+add_custom_command(OUTPUT ${dist}/music.opus ${dist}/music.json ${dist}/music.wav
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dist}
+    COMMAND ${RINGFALL_NODE} ${PROJECT_SOURCE_DIR}/web/src/encode_music.mjs ${music_wav} ${dist}/music.opus
+            ${dist}/music.json ${RINGFALL_OPUSENC}
+    COMMAND ${CMAKE_COMMAND} -E copy ${music_wav} ${dist}/music.wav
+    DEPENDS ${music_wav} ${PROJECT_SOURCE_DIR}/web/src/encode_music.mjs
+    COMMENT "Encoding the music as Opus"
+    VERBATIM)
+add_custom_target(ringfall_music ALL DEPENDS ${dist}/music.opus ${dist}/music.json ${dist}/music.wav)
+
 add_executable(ringfall ${app_sources})
 target_link_libraries(ringfall PRIVATE ringfall_content engine_showcase engine_platform CLI11::CLI11)
 target_include_directories(ringfall PRIVATE ${PROJECT_SOURCE_DIR})
@@ -43,9 +58,10 @@ target_link_options(ringfall PRIVATE
     "SHELL:--js-library ${web_src}/library_ringfall.js"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets/resources@/assets/resources"
     "SHELL:--preload-file ${RINGFALL_SOUNDS_DIR}@/assets/generated"
+    "SHELL:--exclude-file ${music_wav}"
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
-add_dependencies(ringfall ringfall_fonts)
+add_dependencies(ringfall ringfall_fonts ringfall_music)
 file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/resources/* ${RINGFALL_SOUNDS_DIR}/*)
 set_property(TARGET ringfall APPEND PROPERTY LINK_DEPENDS ${web_src}/pre.js ${web_src}/library_ringfall.js ${packed}
     ${font_files})

@@ -1,6 +1,7 @@
 // The browser build's figures, measured with Debian's chromium headless (software WebGL through
 // SwiftShader) against build-web/dist served from 127.0.0.1:
-//   transfer  the bytes a first visit downloads, gzip-compressed as web/server.mjs sends them
+//   transfer  the bytes a first visit downloads (gzip as web/server.mjs sends them; goal 3 MB),
+//             and every file of dist gzipped
 //   cold      navigation to the game's first frame with an empty profile (no cache), median of N
 //   warm      the same with the profile of an earlier visit (HTTP cache, compiled code), median of N
 //   frames    frame rate and main-thread time per frame while the autopilot plays, at 412×915,
@@ -37,20 +38,36 @@ function transfer() {
   return { raw, gz, files };
 }
 
-async function firstFrame(context, url) {
+/// Navigates to `url` and waits for the game's first frame; `sent` collects the bytes each file
+/// took on the wire (its encoded body and headers).
+async function firstFrame(context, url, sent = null) {
   const page = context.pages()[0] || (await context.newPage());
+  const pending = [];
+  const listener = (response) => {
+    pending.push(response.request().sizes().then((size) => {
+      sent[new URL(response.url()).pathname] = size.responseBodySize + size.responseHeadersSize;
+    }).catch(() => {}));
+  };
+  if (sent) page.on('response', listener);
   await page.goto(url);
   await page.waitForFunction(() => window.ringfallStats && window.ringfallStats.firstFrameMs !== null, null,
     { timeout: 60000, polling: 10 });
-  return page.evaluate(() => window.ringfallStats.firstFrameMs);
+  const ms = await page.evaluate(() => window.ringfallStats.firstFrameMs);
+  if (sent) {
+    await page.waitForLoadState('networkidle');
+    await Promise.all(pending);
+    page.off('response', listener);
+  }
+  return ms;
 }
 
 async function startTimes(server) {
   const url = `${server.url}?consent=yes`;
   const cold = [];
+  const sent = {};
   for (let i = 0; i < runs; ++i) {
     const browser = await startBrowser();
-    cold.push(await firstFrame(browser.context, url));
+    cold.push(await firstFrame(browser.context, url, i === 0 ? sent : null));
     await browser.close();
   }
   const browser = await startBrowser();
@@ -58,7 +75,7 @@ async function startTimes(server) {
   const warm = [];
   for (let i = 0; i < runs; ++i) warm.push(await firstFrame(browser.context, url));
   await browser.close();
-  return { cold, warm };
+  return { cold, warm, sent };
 }
 
 async function frames(server, pixelRatio) {
@@ -105,10 +122,13 @@ async function frames(server, pixelRatio) {
 const server = await startServer();
 try {
   const t = transfer();
-  console.log(`transfer: ${mb(t.gz)} gzip (${mb(t.raw)} as built; goal 3 MB)`);
+  console.log(`dist: ${mb(t.gz)} gzip (${mb(t.raw)} as built), music.wav only for a browser without Opus`);
   for (const line of t.files) console.log(`  ${line}`);
   const s = await startTimes(server);
   const list = (values) => values.map((v) => v.toFixed(0)).join(', ');
+  const wire = Object.values(s.sent).reduce((a, b) => a + b, 0);
+  console.log(`sent on a first visit: ${mb(wire)} (` +
+    Object.entries(s.sent).map(([path, bytes]) => `${path} ${mb(bytes)}`).join(', ') + ')');
   console.log(`cold start to first frame: median ${median(s.cold).toFixed(0)} ms (${list(s.cold)}; goal 2000)`);
   console.log(`warm start to first frame: median ${median(s.warm).toFixed(0)} ms (${list(s.warm)}; goal 500)`);
   for (const ratio of [1, 2.625]) {

@@ -63,6 +63,7 @@ describe("one player's phone", () => {
       assert.equal(answer.value, true);
       const started = await game.waitForTrace((e) => e.event === 'level_started');
       assert.equal(started.level, 1);
+      assert.ok(!game.console.some((line) => /music/.test(line)), 'the music arrived as Opus and was decoded');
     });
   });
 
