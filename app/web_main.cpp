@@ -50,9 +50,14 @@ EM_JS(void, TellPage, (const char* what, const char* text), {
     if (Module.ringfallPage) Module.ringfallPage(UTF8ToString(what), UTF8ToString(text));
 });
 EM_JS(int, OpenInNewTab, (const char* url), {
-    const opened = window.open(UTF8ToString(url), "_blank", "noopener");
-    // With noopener the browser returns null even when the tab opened: only a thrown call failed.
-    return 1;
+    // With "noopener" the browser answers null even when the tab opened: only a refusal throws.
+    try {
+        window.open(UTF8ToString(url), "_blank", "noopener");
+        return 1;
+    } catch (e) {
+        console.warn("ringfall: the browser would not open " + UTF8ToString(url) + " (" + e + ")");
+        return 0;
+    }
 });
 
 /// One run of the game in the page: built before the first frame, alive until the page closes.

@@ -19,6 +19,7 @@ mkdirSync(outputDir, { recursive: true });
 
 // Where the consent panel's Yes button lies on the 412×915 phone (CSS pixels).
 const kYesButton = { x: 292, y: 613 };
+const kPrivacyButton = { x: 205, y: 687 };
 // The menu's buttons along the bottom of the 412×915 phone (fractions of the page).
 const kMenu = { x: 0, y: 0.86, w: 1, h: 0.09 };
 
@@ -159,6 +160,26 @@ describe('a fresh phone', () => {
     game = new GamePage(browser.context.pages()[0] || (await browser.context.newPage()), server.url);
   });
   after(async () => browser && browser.close());
+
+  it('opens an address the player asks for in a new tab', async () => {
+    await keepingScreenshot(game, 'new-tab', async () => {
+      // window.open is recorded, not carried out: a test opens no browser window.
+      await game.page.addInitScript(() => {
+        window.ringfallOpened = [];
+        window.open = (url, target, features) => {
+          window.ringfallOpened.push({ url, target, features });
+          return null;
+        };
+      });
+      await game.load('trace=console');
+      await game.waitForTrace((e) => e.event === 'panel' && e.name === 'ConsentPanel' && e.state === 'Show');
+      await game.tap(kPrivacyButton.x, kPrivacyButton.y);
+      const opened = await game.waitForTrace((e) => e.event === 'url_opened');
+      const calls = await game.page.evaluate(() => window.ringfallOpened);
+      assert.deepEqual(calls, [{ url: opened.url, target: '_blank', features: 'noopener' }]);
+      assert.match(opened.url, /^https:\/\//);
+    });
+  });
 
   it('plays on in memory, saying so, when the browser refuses its storage', async () => {
     await keepingScreenshot(game, 'refused', async () => {
