@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -86,8 +87,9 @@ class WebRun {
         engine::Platform& platform = engine.Service<engine::Platform>();
         // A page has no desktop opener: the store's and the privacy policy's addresses open in a
         // new tab. The autopilot opens none; they are recorded, as in every test.
-        platform.SetOpener([](const std::vector<std::string>& argv) {
-            return argv.size() >= 2 && OpenInNewTab(argv[1].c_str()) != 0;
+        platform.SetOpener([](const std::vector<std::string>& argv) -> engine::Platform::OpenerPoll {
+            if (argv.size() < 2 || OpenInNewTab(argv[1].c_str()) == 0) return {};
+            return [] { return std::optional<bool>(true); };  // the tab opened at once
         });
         if (options.autoplay) platform.SetRecordingURLs(true);
         engine::InstallInput(engine);

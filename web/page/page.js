@@ -70,6 +70,7 @@
       stats.firstFrameMs = performance.now(); // since the navigation started
       fill.style.width = '100%';
       loading.classList.add('done');
+      setTimeout(function () { loading.style.display = 'none'; }, 300); // after its fade
       canvas.focus();
     } else if (what === 'flag-error') {
       stats.flagErrors.push(text);

@@ -12,14 +12,24 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startBrowser, startServer, repoRoot } from './browser.mjs';
 import { GamePage } from './game_page.mjs';
-import { changedShare, decodePng } from './png.mjs';
+import { changedShare, decodePng, findPixels } from './png.mjs';
 
 const outputDir = join(repoRoot, 'build-web', 'test-output');
 mkdirSync(outputDir, { recursive: true });
 
-// Where the consent panel's Yes button lies on the 412×915 phone (CSS pixels).
-const kYesButton = { x: 292, y: 613 };
-const kPrivacyButton = { x: 205, y: 687 };
+// The consent panel's buttons, found on a screenshot in CSS pixels: Yes is the right-hand one of
+// the two blue buttons, the privacy policy the pale grey one below them.
+const isButtonBlue = (r, g, b) => b > 190 && r < 100 && g < 140;
+const isButtonGrey = (r, g, b) => r > 215 && r < 240 && g > 218 && g < 242 && b > 228 && b < 250 && b - r > 6;
+async function consentButtons(page) {
+  const shot = decodePng(await page.screenshot({ scale: 'css' }));
+  const yes = findPixels(shot, isButtonBlue, { x: 0.5, y: 0, w: 0.5, h: 1 });
+  assert.ok(yes, 'the Yes button is on the screen');
+  const below = (yes.bottom + 1) / shot.height;
+  const privacy = findPixels(shot, isButtonGrey, { x: 0.2, y: below, w: 0.6, h: Math.min(0.2, 1 - below) });
+  assert.ok(privacy, 'the privacy policy button is below Yes');
+  return { yes, privacy };
+}
 // The menu's buttons along the bottom of the 412×915 phone (fractions of the page).
 const kMenu = { x: 0, y: 0.86, w: 1, h: 0.09 };
 
@@ -59,7 +69,8 @@ describe("one player's phone", () => {
     await keepingScreenshot(game, 'consent', async () => {
       await game.load('trace=console');
       await game.waitForTrace((e) => e.event === 'panel' && e.name === 'ConsentPanel' && e.state === 'Show');
-      await game.tap(kYesButton.x, kYesButton.y);
+      const { yes } = await consentButtons(game.page);
+      await game.tap(yes.x, yes.y);
       const answer = await game.waitForTrace((e) => e.event === 'consent_answered');
       assert.equal(answer.value, true);
       const started = await game.waitForTrace((e) => e.event === 'level_started');
@@ -173,7 +184,8 @@ describe('a fresh phone', () => {
       });
       await game.load('trace=console');
       await game.waitForTrace((e) => e.event === 'panel' && e.name === 'ConsentPanel' && e.state === 'Show');
-      await game.tap(kPrivacyButton.x, kPrivacyButton.y);
+      const { privacy } = await consentButtons(game.page);
+      await game.tap(privacy.x, privacy.y);
       const opened = await game.waitForTrace((e) => e.event === 'url_opened');
       const calls = await game.page.evaluate(() => window.ringfallOpened);
       assert.deepEqual(calls, [{ url: opened.url, target: '_blank', features: 'noopener' }]);

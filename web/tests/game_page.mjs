@@ -31,6 +31,7 @@ export class GamePage {
       window.ringfallStats.failed), null, { timeout });
     const failed = await this.page.evaluate(() => window.ringfallStats.failed);
     if (failed) throw new Error(`the game failed to start: ${failed}`);
+    await this.page.locator('#loading').waitFor({ state: 'hidden', timeout }); // its fade is over
   }
 
   /// The first trace event of this load that `match` accepts, waiting for it.

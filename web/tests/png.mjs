@@ -75,3 +75,23 @@ export function changedShare(a, b, rect, tolerance = 24) {
   }
   return all ? changed / all : 0;
 }
+
+/// The centre and bounds of the pixels that `match` (r, g, b) accepts inside `rect` (fractions),
+/// in the picture's pixels; null when none do.
+export function findPixels(picture, match, rect = { x: 0, y: 0, w: 1, h: 1 }) {
+  const x0 = Math.floor(rect.x * picture.width), x1 = Math.floor((rect.x + rect.w) * picture.width);
+  const y0 = Math.floor(rect.y * picture.height), y1 = Math.floor((rect.y + rect.h) * picture.height);
+  let n = 0, sx = 0, sy = 0, top = Infinity, bottom = -1;
+  for (let y = y0; y < y1; ++y) {
+    for (let x = x0; x < x1; ++x) {
+      const i = (y * picture.width + x) * 4;
+      if (!match(picture.pixels[i], picture.pixels[i + 1], picture.pixels[i + 2])) continue;
+      n++;
+      sx += x;
+      sy += y;
+      top = Math.min(top, y);
+      bottom = Math.max(bottom, y);
+    }
+  }
+  return n ? { x: sx / n, y: sy / n, top, bottom, count: n } : null;
+}
