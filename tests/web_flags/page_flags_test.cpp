@@ -30,9 +30,9 @@ TEST(PageFlagsTest, AutoplayIsOnOrOffAndTheRestIsDefault) {
         const char* query;
         bool autoplay;
     };
-    for (const Case& c : {Case{"", false}, Case{"autoplay", true}, Case{"autoplay=1", true},
-                          Case{"autoplay=true", true}, Case{"autoplay=0", false}, Case{"autoplay=no", false},
-                          Case{"&&autoplay&", true}}) {
+    for (const Case& c :
+         {Case{"", false}, Case{"autoplay", true}, Case{"autoplay=1", true}, Case{"autoplay=true", true},
+          Case{"autoplay=0", false}, Case{"autoplay=no", false}, Case{"&&autoplay&", true}}) {
         SCOPED_TRACE(c.query);
         const PageFlags flags = ParsePageQuery(c.query);
         EXPECT_TRUE(flags.errors.empty());
@@ -90,7 +90,8 @@ TEST(PageFlagsTest, AFlagThatConflictsWithAnEarlierOneIsTheOneLeftOut) {
 }
 
 TEST(PageFlagsTest, PercentEncodingAndPlusesAreDecodedAndABrokenEscapeStaysAsItIs) {
-    EXPECT_EQ(ParsePageQuery("ads=nexa.latency%3d0.5").options.ads, (std::vector<std::string>{"nexa.latency=0.5"}));
+    EXPECT_EQ(ParsePageQuery("ads=nexa.latency%3d0.5").options.ads,
+              (std::vector<std::string>{"nexa.latency=0.5"}));
     const PageFlags spaced = ParsePageQuery("scene=no+such%20scene");
     EXPECT_EQ(spaced.options.scene, "no such scene") << "the scene is checked once the scenes are known";
     const PageFlags broken = ParsePageQuery("seed=4%2");
