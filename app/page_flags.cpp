@@ -37,6 +37,7 @@ std::string Decode(std::string_view text) {
 /// it refuses them.
 CommandLine Check(const std::vector<std::string>& args, std::string& message) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
