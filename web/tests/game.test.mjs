@@ -172,7 +172,7 @@ describe('a fresh phone', () => {
   });
   after(async () => browser && browser.close());
 
-  it('opens an address the player asks for in a new tab', async () => {
+  it('opens an address the player clicks with the mouse in a new tab', async () => {
     await keepingScreenshot(game, 'new-tab', async () => {
       // window.open is recorded, not carried out: a test opens no browser window.
       await game.page.addInitScript(() => {
@@ -185,7 +185,7 @@ describe('a fresh phone', () => {
       await game.load('trace=console');
       await game.waitForTrace((e) => e.event === 'panel' && e.name === 'ConsentPanel' && e.state === 'Show');
       const { privacy } = await consentButtons(game.page);
-      await game.tap(privacy.x, privacy.y);
+      await game.page.mouse.click(privacy.x, privacy.y);
       const opened = await game.waitForTrace((e) => e.event === 'url_opened');
       const calls = await game.page.evaluate(() => window.ringfallOpened);
       assert.deepEqual(calls, [{ url: opened.url, target: '_blank', features: 'noopener' }]);
