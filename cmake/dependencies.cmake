@@ -1,4 +1,9 @@
 # Every third-party library comes from Debian's archive (scripts/setup installs them).
+# The browser build finds its own (cmake/web.cmake).
+if(EMSCRIPTEN)
+    include(${CMAKE_CURRENT_LIST_DIR}/web.cmake)
+    return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
@@ -10,10 +15,8 @@ find_package(fmt CONFIG REQUIRED)
 find_package(spdlog CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(SQLite3 REQUIRED)
-# zlib for the replay files' checksums (CRC-32), OpenSSL's libcrypto for their digests of the assets
-# (opened when first used, so only its headers are needed at build time).
+# zlib for the replay files' checksums (CRC-32), Nettle for their digests of the assets (SHA-256).
 find_package(ZLIB REQUIRED)
-find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 # Debian's BulletConfig.cmake carries a relative include dir; pkg-config is reliable.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
@@ -40,6 +43,12 @@ find_library(RINGFALL_ZLIB_ARCHIVE NAMES libz.a REQUIRED)
 add_library(ringfall_zlib INTERFACE)
 target_include_directories(ringfall_zlib SYSTEM INTERFACE ${ZLIB_INCLUDE_DIRS})
 target_link_libraries(ringfall_zlib INTERFACE ${RINGFALL_ZLIB_ARCHIVE})
+
+pkg_check_modules(NETTLE REQUIRED nettle)
+find_library(RINGFALL_NETTLE_ARCHIVE NAMES libnettle.a HINTS ${NETTLE_LIBRARY_DIRS} REQUIRED)
+add_library(ringfall_nettle INTERFACE)
+target_include_directories(ringfall_nettle SYSTEM INTERFACE ${NETTLE_INCLUDE_DIRS})
+target_link_libraries(ringfall_nettle INTERFACE ${RINGFALL_NETTLE_ARCHIVE})
 
 find_library(RINGFALL_STB_ARCHIVE NAMES libstb.a REQUIRED)
 add_library(ringfall_stb INTERFACE)

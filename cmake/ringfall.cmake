@@ -17,17 +17,34 @@ function(ringfall_warnings target)
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         target_compile_options(${target} PRIVATE -Wshadow-all -Wno-sign-conversion)
     endif()
+    if(EMSCRIPTEN)
+        # The desktop build is the one that holds the code to its warnings. The browser's clang 14
+        # narrows 64-bit counts into its 32-bit size_t and says that its coroutines
+        # (web/compat/coroutine) will move: those are off, and any other warning of its own is
+        # shown without failing the build.
+        target_compile_options(${target} PRIVATE -Wno-error -Wno-shorten-64-to-32
+                                                 -Wno-deprecated-experimental-coroutine)
+    endif()
 endfunction()
 
-# ringfall_library(<name> [FEATURES] [DEPS <targets...>] [PCH <headers...>])
+# ringfall_library(<name> [FEATURES] [DEPS <targets...>] [PCH <headers...>] [NATIVE_ONLY <files...>])
 # Builds every .cpp of the calling folder into a static library named <name>; with FEATURES, also
-# those of its sub-folders (a folder of features, each in a sub-folder of its own).
+# those of its sub-folders (a folder of features, each in a sub-folder of its own). Files named
+# *_web.cpp belong to the browser build only; NATIVE_ONLY names the files it leaves out (a
+# *_web.cpp does their work there).
 function(ringfall_library name)
-    cmake_parse_arguments(ARG "FEATURES" "" "DEPS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "FEATURES" "" "DEPS;PCH;NATIVE_ONLY" ${ARGN})
     if(ARG_FEATURES)
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     else()
         file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    endif()
+    if(EMSCRIPTEN)
+        foreach(file ${ARG_NATIVE_ONLY})
+            list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+        endforeach()
+    else()
+        list(FILTER sources EXCLUDE REGEX "_web\\.cpp$")
     endif()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -114,9 +131,9 @@ endfunction()
 # bind every symbol at load (some 15,000 look-ups for the game): those most looked up in go first.
 # Libraries that define the same symbols (Bullet's two halves; libstdc++ before libm, libgcc_s and
 # libc) keep their order, so each symbol still binds where it did. The sanitizers' runtimes must come
-# first themselves: their builds are left as they are.
+# first themselves: their builds are left as they are; the browser build has no loader.
 function(ringfall_lookup_order target)
-    if(RINGFALL_SANITIZE OR RINGFALL_TSAN OR NOT TARGET ${target})
+    if(RINGFALL_SANITIZE OR RINGFALL_TSAN OR EMSCRIPTEN OR NOT TARGET ${target})
         return()
     endif()
     list(TRANSFORM ARGN PREPEND "-l")

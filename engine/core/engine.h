@@ -32,6 +32,12 @@ struct EngineConfig {
     std::filesystem::path dataDir;    ///< Player data (store, screenshots); empty: the XDG default.
     std::filesystem::path assetsDir;  ///< Settings assets; empty: found next to the executable.
     std::string platform;             ///< Runtime platform override ("android", "linux", ...).
+    /// The host calls Frame() once per display refresh and never blocks (a browser's animation
+    /// frames): a frame does not sleep to keep the target rate.
+    bool hostPaced = false;
+    /// No threads besides the main one (a browser has none to give): the simulated ad networks and
+    /// the Android bridge's UI thread do their work on the main thread, in the same order.
+    bool singleThreaded = false;
 };
 
 /// Owns one run of the game: world, clocks, routines, scenes and services. At most one lives at a

@@ -33,6 +33,8 @@ AndroidJavaBridge::AndroidJavaBridge(RuntimePlatform platform, const Application
       playerClass_(names.javaPlayerClass),
       activityClass_(names.javaActivityClass.empty() ? "android.app.Activity" : names.javaActivityClass) {
     if (!open_) return;
+    const Engine* engine = Engine::Current();
+    singleThreaded_ = engine && engine->config().singleThreaded;
     g_nextIdentity.store(1, std::memory_order_relaxed);  // the same object names on every run
     RegisterClasses();
     AndroidJavaBridge* expected = nullptr;
@@ -82,7 +84,8 @@ void AndroidJavaBridge::RunOnUiThread(std::function<void()> task) {
     if (!task) return;
     std::lock_guard lock(mutex_);
     if (stopping_) return;
-    if (!uiThread_.joinable()) uiThread_ = std::thread(&AndroidJavaBridge::UiThreadMain, this);
+    if (!singleThreaded_ && !uiThread_.joinable())
+        uiThread_ = std::thread(&AndroidJavaBridge::UiThreadMain, this);
     tasks_.push_back(std::move(task));
     ++posted_;
     wake_.notify_one();
@@ -96,29 +99,42 @@ void AndroidJavaBridge::UiThreadMain() {
         wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
         // Work still queued when the activity goes away is dropped, as on the phone.
         if (stopping_) return;
-        std::function<void()> task = std::move(tasks_.front());
-        tasks_.pop_front();
-        t_uiTask = finished_ + 1;
-        lock.unlock();
-        try {
-            task();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Uncaught exception on the Android UI thread: ") + e.what());
-        } catch (...) {
-            Log::Error("Uncaught exception on the Android UI thread.");
-        }
-        task = nullptr;  // the runnable's captures go before the main thread hears it is done
-        lock.lock();
-        t_uiTask = 0;
-        ++finished_;
-        drained_.notify_all();
+        RunNextTask(lock);
     }
+}
+
+void AndroidJavaBridge::RunNextTask(std::unique_lock<std::mutex>& lock) {
+    std::function<void()> task = std::move(tasks_.front());
+    tasks_.pop_front();
+    t_uiTask = finished_ + 1;
+    const bool wasOnUiThread = t_onUiThread;
+    t_onUiThread = true;
+    lock.unlock();
+    try {
+        task();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Uncaught exception on the Android UI thread: ") + e.what());
+    } catch (...) {
+        Log::Error("Uncaught exception on the Android UI thread.");
+    }
+    task = nullptr;  // the runnable's captures go before the main thread hears it is done
+    lock.lock();
+    t_onUiThread = wasOnUiThread;
+    t_uiTask = 0;
+    ++finished_;
+    drained_.notify_all();
 }
 
 std::uint64_t AndroidJavaBridge::WaitForUiThread() {
     std::unique_lock lock(mutex_);
     const std::uint64_t target = posted_;
     if (OnUiThread() || finished_ >= target) return target;
+    if (singleThreaded_) {
+        // What was posted before this point runs now; what those tasks post waits for the next.
+        while (finished_ < target && !tasks_.empty() && !stopping_)
+            RunNextTask(lock);
+        return target;
+    }
     const auto limit = std::chrono::duration<double>(kUiThreadWaitSeconds);
     if (!drained_.wait_for(lock, limit, [&] { return finished_ >= target || stopping_; }))
         Log::Warning("The Android UI thread is still busy after " + std::to_string(kUiThreadWaitSeconds) +

@@ -10,6 +10,9 @@
 // until the UI thread has run everything posted before the frame began, so a headless run puts
 // every toast on screen at the same frame whatever the threads' timing.
 //
+// An engine without threads (EngineConfig::singleThreaded) has no UI thread: the main thread runs
+// the posted tasks itself, in posting order, where it would wait for them at a frame start.
+//
 // Off Android the bridge is installed but closed: looking a class up throws
 // java.lang.UnsatisfiedLinkError, as a phone-only call does on a desktop build.
 #include <condition_variable>
@@ -106,6 +109,8 @@ class AndroidJavaBridge : public Subsystem {
     void AddClass(JavaClassDef def);
     void RegisterClasses();
     void UiThreadMain();
+    /// Runs the first queued task as the UI thread would; callers hold `lock` on mutex_.
+    void RunNextTask(std::unique_lock<std::mutex>& lock);
 
     struct ShownToast {
         AndroidToastQueue::Request request;
@@ -116,6 +121,7 @@ class AndroidJavaBridge : public Subsystem {
     bool open_;
     std::string playerClass_;
     std::string activityClass_;
+    bool singleThreaded_ = false;  ///< The main thread runs the tasks (no UI thread is started).
     std::unordered_map<std::string, std::unique_ptr<JavaClassDef>> classes_;
 
     // The UI thread's queue; everything below the mutex is guarded by it.

@@ -39,6 +39,8 @@ constexpr RuntimePlatform BuildPlatform() {
     return RuntimePlatform::OSXPlayer;
 #elif defined(_WIN32)
     return RuntimePlatform::WindowsPlayer;
+#elif defined(__EMSCRIPTEN__)
+    return RuntimePlatform::WebGLPlayer;
 #else
     return RuntimePlatform::Linux;
 #endif

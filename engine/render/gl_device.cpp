@@ -1,7 +1,5 @@
 #include "engine/render/gl_device.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -10,7 +8,9 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/mesh.h"
+#include "engine/render/shader_prologue.h"
 #include "engine/render/shader_sources.h"
 #include "engine/render/sprite.h"
 
@@ -23,7 +23,8 @@ constexpr float kSoftwareSceneScale = 0.5f;
 
 unsigned Compile(GLenum type, const char* source) {
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {ShaderPrologue(), source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -99,9 +100,13 @@ constexpr std::uint64_t kFramesBetweenCollections = 120;
 GlDevice::GlDevice(int msaaSamples) {
     // The colour target is a multisample texture (read by the resolve program), the depth a
     // multisample renderbuffer: both counts bound the samples.
+    // ES 3.0 has no multisample textures (nor their sampler type for the resolve program).
+    const bool es = GlContextIsEs();
     GLint maxSamples = 0, maxTextureSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &maxTextureSamples);
+    if (!es) {
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &maxTextureSamples);
+    }
     const int mostSamples = static_cast<int>(std::min(maxSamples, maxTextureSamples));
     samples_ = std::clamp(msaaSamples, 0, mostSamples);
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -125,16 +130,17 @@ GlDevice::GlDevice(int msaaSamples) {
     upscale_.window = glGetUniformLocation(upscale_.program, "uWindow");
     smooth_.program = Link(src::kPresentVert, src::kSmoothFrag);
     smooth_.texel = glGetUniformLocation(smooth_.program, "uTexel");
-    resolve_.program = Link(src::kPresentVert, src::kResolveFrag);
+    if (!es) resolve_.program = Link(src::kPresentVert, src::kResolveFrag);
     for (GLuint p : {lit_.program, unlit_.program, ui_.program}) {
         glUseProgram(p);
         glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
     }
     for (GLuint p : {copy_.program, resolve_.program, upscale_.program, smooth_.program}) {
+        if (!p) continue;
         glUseProgram(p);
         glUniform1i(glGetUniformLocation(p, "uFrame"), 0);
     }
-    resolve_.samples = glGetUniformLocation(resolve_.program, "uSamples");
+    if (resolve_.program) resolve_.samples = glGetUniformLocation(resolve_.program, "uSamples");
     glGenVertexArrays(1, &emptyVao_);
     lit_.viewProjection = glGetUniformLocation(lit_.program, "uViewProjection");
     lit_.eye = glGetUniformLocation(lit_.program, "uEye");

@@ -1,8 +1,8 @@
 #include "engine/render/pass_timings.h"
 
-#include <epoxy/gl.h>
-
 #include <ctime>
+
+#include "engine/render/gl_api.h"
 
 namespace engine {
 

@@ -92,9 +92,17 @@ void RenderSystem::HandleEvent(const SDL_Event& event) {
             if (hadFocus_) Pause();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
+#ifdef __EMSCRIPTEN__
+        case SDL_WINDOWEVENT_HIDDEN:  // the page's tab went to the background
+#endif
             minimised_ = true;
             Pause();
             break;
+#ifdef __EMSCRIPTEN__
+        case SDL_WINDOWEVENT_SHOWN:  // the page is visible again
+            if (!minimised_) break;
+            [[fallthrough]];
+#endif
         case SDL_WINDOWEVENT_RESTORED:
             minimised_ = false;
             if (!(SDL_GetWindowFlags(window_->handle()) & SDL_WINDOW_INPUT_FOCUS) && hadFocus_) break;

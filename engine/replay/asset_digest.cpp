@@ -1,16 +1,12 @@
 #include "engine/replay/asset_digest.h"
 
-#include <dlfcn.h>
-#include <openssl/evp.h>
-#include <openssl/opensslv.h>
+#include <nettle/sha2.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <type_traits>
 
 #include "engine/core/log.h"
 #include "engine/replay/replay_error.h"
@@ -19,68 +15,30 @@ namespace engine::replay {
 
 namespace {
 
-// OpenSSL's libcrypto, opened the first time an asset is digested. Only runs that record or replay
-// digest anything, and loading and relocating the library costs every other run about two
-// milliseconds and a hundred pages at start-up. Opened privately (RTLD_LOCAL): nothing else binds
-// to its symbols.
-struct Crypto {
-    decltype(&EVP_MD_CTX_new) newContext = nullptr;
-    decltype(&EVP_MD_CTX_free) freeContext = nullptr;
-    decltype(&EVP_sha256) sha256 = nullptr;
-    decltype(&EVP_DigestInit_ex) init = nullptr;
-    decltype(&EVP_DigestUpdate) update = nullptr;
-    decltype(&EVP_DigestFinal_ex) final = nullptr;
-    std::string error;  ///< Why it could not be opened; empty when every function was found.
-};
-
-const Crypto& OpenCrypto() {
-    static Crypto crypto;
-    static std::once_flag opened;
-    std::call_once(opened, [] {
-        const std::string file = "libcrypto.so." + std::to_string(OPENSSL_VERSION_MAJOR);
-        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            crypto.error = "cannot load " + file + ": " + (why ? why : "unknown error");
-            return;
-        }
-        auto find = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
-            if (!fn && crypto.error.empty()) crypto.error = file + " has no " + name;
-        };
-        find(crypto.newContext, "EVP_MD_CTX_new");
-        find(crypto.freeContext, "EVP_MD_CTX_free");
-        find(crypto.sha256, "EVP_sha256");
-        find(crypto.init, "EVP_DigestInit_ex");
-        find(crypto.update, "EVP_DigestUpdate");
-        find(crypto.final, "EVP_DigestFinal_ex");
-    });
-    return crypto;
-}
-
+// Nettle's SHA-256, linked from its static archive: a few kilobytes of code that cost a run
+// nothing until a replay digests the assets, and the same library serves the browser build.
 std::string Sha256(const std::filesystem::path& file) {
-    const Crypto& crypto = OpenCrypto();
-    if (!crypto.error.empty()) throw ReplayError("cannot digest the assets: " + crypto.error);
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ReplayError("cannot read the asset '" + file.string() + "' to digest it");
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(crypto.newContext(),
-                                                                          crypto.freeContext);
-    if (!context || crypto.init(context.get(), crypto.sha256(), nullptr) != 1)
-        throw ReplayError("cannot start a SHA-256 digest");
+    sha256_ctx context;
+    sha256_init(&context);
     char buffer[1 << 14];
     while (in) {
         in.read(buffer, sizeof buffer);
-        if (in.gcount() > 0) crypto.update(context.get(), buffer, static_cast<std::size_t>(in.gcount()));
+        if (in.gcount() > 0) {
+            sha256_update(&context, static_cast<std::size_t>(in.gcount()),
+                          reinterpret_cast<const std::uint8_t*>(buffer));
+        }
     }
     if (in.bad()) throw ReplayError("cannot read the asset '" + file.string() + "' to digest it");
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    crypto.final(context.get(), digest, &size);
+    std::uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&context, SHA256_DIGEST_SIZE, digest);
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
-    for (unsigned int i = 0; i < size; ++i) {
-        hex += kDigits[digest[i] >> 4];
-        hex += kDigits[digest[i] & 15];
+    hex.reserve(2 * SHA256_DIGEST_SIZE);
+    for (const std::uint8_t byte : digest) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
     }
     return hex;
 }

@@ -486,7 +486,10 @@ bool KeyValueStore::WriteRow(const std::string& key) {
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) {
+        fileWrites_.fetch_add(1, std::memory_order_acq_rel);
+        return true;
+    }
     Failed(rc);
     return false;
 }
@@ -495,7 +498,10 @@ bool KeyValueStore::WriteClear() {
     if (!db_) return false;
     const int rc = sqlite3_step(deleteAll_);
     sqlite3_reset(deleteAll_);
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) {
+        fileWrites_.fetch_add(1, std::memory_order_acq_rel);
+        return true;
+    }
     Failed(rc);
     return false;
 }

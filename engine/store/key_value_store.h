@@ -98,6 +98,10 @@ class KeyValueStore : public Subsystem {
     /// tells the game what the recorded run's disk did); nothing: the disk decides again.
     void SetProgressSavedOverride(std::optional<bool> saved) { progressSavedOverride_ = saved; }
 
+    /// How many writes have reached the file so far (rows saved or removed, the table cleared); a
+    /// browser copies the file to its own storage when this moves on.
+    std::uint64_t fileWrites() const { return fileWrites_.load(std::memory_order_acquire); }
+
     /// The value under `key` as stored, or nothing when absent.
     std::optional<StoredValue> Read(const std::string& key) const;
     /// Stores `value` under `key` exactly as given, as SetInt does.
@@ -162,6 +166,7 @@ class KeyValueStore : public Subsystem {
     // the lock, and take the lock only when something waits to be saved.
     std::atomic<bool> allSaved_{true};
     std::optional<bool> progressSavedOverride_;
+    std::atomic<std::uint64_t> fileWrites_{0};
     mutable std::set<std::string, std::less<>> rangeWarned_;
     // Android emulation and the dispatcher may touch the store off the main thread.
     mutable std::mutex mutex_;

@@ -13,8 +13,10 @@ namespace adnetworks {
 namespace {
 
 int RoundTripMilliseconds(const AdNetworkBehaviour& behaviour) {
-    if (behaviour.workOnVirtualClock) return behaviour.workMilliseconds;
     const engine::Engine* engine = engine::Engine::Current();
+    // Without threads the round trip would stop the one thread there is.
+    if (engine && engine->config().singleThreaded) return 0;
+    if (behaviour.workOnVirtualClock) return behaviour.workMilliseconds;
     const bool virtualClock = engine && (engine->config().headless || engine->config().virtualClock);
     return virtualClock ? 0 : behaviour.workMilliseconds;
 }
@@ -117,7 +119,9 @@ std::uint64_t AdNetwork::NextSerial() {
 }
 
 double AdNetwork::Now() const {
-    if (std::this_thread::get_id() == mainThread_) return engine::Engine::Get().timeState().unscaledTime;
+    // The worker's steps see the pump's clock, on whichever thread they run.
+    if (std::this_thread::get_id() == mainThread_ && !worker_->OnWorkerThread())
+        return engine::Engine::Get().timeState().unscaledTime;
     return pumpTime_;
 }
 

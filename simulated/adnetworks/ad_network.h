@@ -5,7 +5,8 @@
 // Every result (an initialisation, a load, a show failure, a reward, a close) is a delivery:
 // scheduled on the main thread (or from a handler the network is running) for a due point of the
 // game clock, prepared by the network's worker as soon as it can be (the round trip), and raised
-// there when the main thread's pump reaches its due point; this build's worker is a thread. The
+// there when the main thread's pump reaches its due point; the worker is a thread, or the main
+// thread itself in an engine without threads (EngineConfig::singleThreaded: a browser). The
 // pump hands the deliveries over one at a time in (due time, scheduling order) and waits until
 // each has been raised, so handlers run on the network's thread while the game waits: what they
 // post to the main thread is posted in the same order on every run, however the threads are timed.
@@ -14,7 +15,8 @@
 // under an advert, as a phone's would. The round trip of the work step costs wall time only when
 // the engine runs on the wall clock; on a virtual clock it costs none, so a headless run does not
 // wait on the network's thread for time that models nothing. Either way the work runs on the
-// network's thread in the same order, so what is delivered, and when, is the same.
+// network's thread in the same order, so what is delivered, and when, is the same. Without threads
+// the round trip costs no wall time either: it would stop the game.
 #include <atomic>
 #include <cstdint>
 #include <functional>

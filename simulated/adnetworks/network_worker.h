@@ -33,7 +33,8 @@ class NetworkWorker {
     virtual bool OnWorkerThread() const = 0;
 };
 
-/// This build's worker for one network: a thread of its own (ThreadedNetworkWorker).
+/// The worker for one network of the running engine: a thread of its own (ThreadedNetworkWorker),
+/// or the main thread when the engine has no others (MainThreadNetworkWorker).
 std::unique_ptr<NetworkWorker> MakeNetworkWorker();
 
 /// Runs one step of `job`, keeping what it throws in `job.error`.

@@ -44,6 +44,7 @@ GameRun::GameRun(GameRunSettings s) {
     config.headless = !s.window;
     config.seed = s.seed;
     config.dataDir = s.dataDir;
+    config.singleThreaded = s.singleThreaded;
     if (const char* assets = std::getenv("RINGFALL_ASSETS")) config.assetsDir = assets;
     // Screen is the process's: a headless run sees the default size, as the executable's does.
     if (!replaying) engine::Screen::SetSize(540, 960, 1.f);

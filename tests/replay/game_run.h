@@ -32,6 +32,7 @@ struct GameRunSettings {
     std::filesystem::path dataDir;
     std::filesystem::path trace;   ///< Empty: none.
     std::filesystem::path record;  ///< Empty: not recorded.
+    bool singleThreaded = false;   ///< No network or UI threads (as in a browser).
     /// Played instead of the settings above (which then only give the data folder and the trace).
     std::optional<engine::replay::ReplayFile> replay;
 };

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <csignal>
@@ -457,6 +458,34 @@ TEST_F(ReplayFileTest, AReplayOfAnotherBuildIsRefusedNamingWhatDiffers) {
         } else {
             EXPECT_EQ(mismatch, "");
         }
+    }
+}
+
+TEST_F(ReplayFileTest, AssetDigestsAreTheSha256OfTheFilesBytes) {
+    // The published test vectors, the longest spanning many read buffers.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* sha256;
+    };
+    const std::vector<Case> cases = {
+        {"empty.json", "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc.json", "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"million.json", std::string(1000000, 'a'),
+         "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    const fs::path assets = dir_.path() / "vectors";
+    fs::create_directories(assets);
+    for (const Case& c : cases)
+        std::ofstream(assets / c.name, std::ios::binary) << c.bytes;
+    const std::vector<AssetDigest> digests = DigestAssets(assets);
+    ASSERT_EQ(digests.size(), cases.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto it = std::find_if(digests.begin(), digests.end(),
+                                     [&](const AssetDigest& d) { return d.path == c.name; });
+        ASSERT_NE(it, digests.end());
+        EXPECT_EQ(it->sha256, c.sha256);
     }
 }
 

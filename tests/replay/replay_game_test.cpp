@@ -109,6 +109,25 @@ TEST_F(ReplayGameTest, RecordingARunChangesNothingInIt) {
     EXPECT_EQ(FileText(Path("recorded.jsonl")), FileText(Path("plain.jsonl")));
 }
 
+TEST_F(ReplayGameTest, ARunWithoutThreadsIsTheRunWithThem) {
+    // The browser's networks work on the main thread: adverts loaded, shown, failed and closed
+    // over several levels must come out the same, frame by frame.
+    for (const bool threaded : {true, false}) {
+        GameRunSettings s;
+        s.autoplay = true;
+        s.seed = 11;
+        s.ads = {"admob.fill=0.6", "nexa.show_fail=0.3"};
+        s.singleThreaded = !threaded;
+        s.dataDir = Path(threaded ? "data-threads" : "data-main");
+        s.trace = Path(threaded ? "threads.jsonl" : "main.jsonl");
+        GameRun run(s);
+        PlayLevels(run, 4);
+    }
+    const std::string trace = FileText(Path("threads.jsonl"));
+    EXPECT_NE(trace.find("ad_event"), std::string::npos) << "the run saw the networks at work";
+    EXPECT_EQ(FileText(Path("main.jsonl")), trace);
+}
+
 TEST_F(ReplayGameTest, TheHeaderCarriesEveryKeyTheGameStores) {
     GameRunSettings s;
     s.autoplay = true;

@@ -1,6 +1,6 @@
 // The simulated networks: what a load, an initialisation and a show failure report, on which
 // thread and when, and that the same seed gives the same results at the same frames however the
-// network's thread is timed.
+// network's thread is timed, or whether there is one.
 #include <gmock/gmock.h>
 
 #include <atomic>
@@ -21,7 +21,16 @@ using adnetworks::AdNetworks;
 using adnetworks::AdvertType;
 namespace admob = adnetworks::admob;
 
-class AdNetworkTest : public sdk_test::SdkTest {};
+class AdNetworkTest : public sdk_test::SdkTest {
+  protected:
+    engine::EngineConfig MakeConfig() override {
+        engine::EngineConfig config = SdkTest::MakeConfig();
+        config.singleThreaded = singleThreaded_;
+        return config;
+    }
+    /// The engines made from now on have no threads (as in a browser).
+    bool singleThreaded_ = false;
+};
 
 TEST_F(AdNetworkTest, ALoadAnswersWithinTheLatencyRangeAsTheFillRateSays) {
     struct Case {
@@ -124,7 +133,8 @@ TEST_F(AdNetworkTest, TheSameSeedGivesTheSameResultsAtTheSameFramesHoweverTheThr
     // Loads on both networks, some due in the frame they are asked in, with the networks' threads
     // either instant or far slower than the virtual clock: every report lands on the same frame
     // with the same outcome, because the main thread waits for a due result.
-    const auto run = [this](int workMilliseconds) {
+    const auto run = [this](int workMilliseconds, bool mainThreadOnly) {
+        singleThreaded_ = mainThreadOnly;
         RestartEngine();
         reports.clear();
         adnetworks::AdNetworkBehaviour behaviour;
@@ -156,10 +166,13 @@ TEST_F(AdNetworkTest, TheSameSeedGivesTheSameResultsAtTheSameFramesHoweverTheThr
             out.push_back(std::to_string(r.frame) + " " + r.report.network + " " + r.report.what);
         return out;
     };
-    const auto instant = run(0);
-    const auto slow = run(15);
+    const auto instant = run(0, false);
+    const auto slow = run(15, false);
+    // Without threads the main thread does the work where it would have waited for it.
+    const auto mainThreadOnly = run(15, true);
     EXPECT_EQ(instant.size(), 12u);
     EXPECT_EQ(instant, slow);
+    EXPECT_EQ(instant, mainThreadOnly);
     EXPECT_THAT(instant, testing::Contains(testing::HasSubstr("loaded")));
     EXPECT_THAT(instant, testing::Contains(testing::HasSubstr("load_failed")));
 }

@@ -1,4 +1,3 @@
-#version 330 core
 // Hemisphere ambient, a wrapped (soft) directional light, a faint highlight and a rim that lifts
 // silhouettes off the background.
 in vec3 vWorld;

@@ -1,4 +1,3 @@
-#version 330 core
 // Lit meshes, instanced: each instance brings its model matrix (locations 3-6) and colour.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;

@@ -1,4 +1,3 @@
-#version 330 core
 // The finished frame copied to the window pixel for pixel (the off-screen target and the window
 // have the same size).
 uniform sampler2D uFrame;

@@ -1,4 +1,3 @@
-#version 330 core
 // One triangle that covers the whole window, with no vertex data: ids 0, 1, 2 give the corners
 // (-1,-1), (3,-1) and (-1,3).
 void main() {

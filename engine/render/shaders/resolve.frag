@@ -1,4 +1,3 @@
-#version 330 core
 // The multisampled frame resolved into the pixels under it: the mean of each pixel's samples.
 uniform sampler2DMS uFrame;
 uniform int uSamples;

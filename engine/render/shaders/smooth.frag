@@ -1,4 +1,3 @@
-#version 330 core
 // Edge smoothing of a scene drawn without multisampling: where the brightness steps sharply
 // between neighbours, the pixel is blended with the scene a little way along the edge on both
 // sides (the step runs across the gradient), which softens the staircase of a sloping edge.

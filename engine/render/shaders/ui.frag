@@ -1,4 +1,3 @@
-#version 330 core
 // vFill is (fill method, fill amount 0 to 1); methods: 1 horizontal from the left edge, 2 radial
 // clockwise from 12 o'clock. vLocal runs 0 to 1 across the item's rectangle, y down.
 in vec2 vUv;

@@ -1,4 +1,3 @@
-#version 330 core
 // Interface vertices in window pixels, origin top left, y down.
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;

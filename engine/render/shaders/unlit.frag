@@ -1,4 +1,3 @@
-#version 330 core
 // Fragments with next to no coverage are dropped: blending them would change nothing visible.
 in vec2 vUv;
 in vec4 vColor;

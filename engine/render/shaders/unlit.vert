@@ -1,4 +1,3 @@
-#version 330 core
 // Sprites, trails and particles: vertices already in world space, with colour and texture.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;

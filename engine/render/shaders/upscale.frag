@@ -1,4 +1,3 @@
-#version 330 core
 // The scene, drawn smaller than the window, stretched over it with bilinear filtering.
 uniform sampler2D uFrame;
 uniform vec2 uWindow;  // the window's pixels

@@ -290,3 +290,40 @@ TEST(AndroidToastQueueTest, ToastsShowOneAtATimeForTheirDurationAndAFullQueueDro
 }
 
 }  // namespace
+
+// Without threads (the browser) the main thread runs the UI thread's tasks where it would wait
+// for them: the same order, the same frames.
+class SingleThreadedBridgeTest : public AndroidBridgeTest {
+  protected:
+    engine::EngineConfig MakeConfig() override {
+        engine::EngineConfig config = AndroidBridgeTest::MakeConfig();
+        config.singleThreaded = true;
+        return config;
+    }
+};
+
+TEST_F(SingleThreadedBridgeTest, TasksRunOnTheMainThreadInPostingOrderWhereItWouldWaitForThem) {
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<std::string> order;
+    bool allAsUiThread = true;
+    for (int i = 0; i < 3; ++i) {
+        OnUi([i, &order, &allAsUiThread, mainThread] {
+            if (std::this_thread::get_id() != mainThread || !AndroidJavaBridge::OnUiThread())
+                allAsUiThread = false;
+            order.push_back("task " + std::to_string(i));
+            if (i == 1) OnUi([&order] { order.push_back("nested"); });
+        });
+    }
+    EXPECT_TRUE(order.empty()) << "posting only queues";
+    bridge().WaitForUiThread();
+    EXPECT_EQ(order, (std::vector<std::string>{"task 0", "task 1", "nested", "task 2"}));
+    EXPECT_TRUE(allAsUiThread);
+    EXPECT_FALSE(AndroidJavaBridge::OnUiThread());
+
+    Shown shown(bridge());
+    OnUi([] { Toast("from the queue"); });
+    const std::uint64_t requested = engine::Time::frameCount();
+    ASSERT_TRUE(RunUntil([&] { return !shown.texts.empty(); }, 5));
+    EXPECT_EQ(shown.texts, (std::vector<std::string>{"from the queue"}));
+    EXPECT_EQ(shown.frames.back(), requested + 1) << "at the start of the next frame, as with the thread";
+}

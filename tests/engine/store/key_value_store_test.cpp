@@ -758,6 +758,37 @@ TEST_F(KeyValueStoreTest, OnADiskThatCannotGrowTheLogStaysSmallAndSavingResumes)
     }
 }
 
+TEST_F(KeyValueStoreTest, FileWritesCountWhatReachedTheFileAndNothingElse) {
+    engine::LogCapture log;
+    KeyValueStore store(file_, std::chrono::milliseconds(0));
+    const std::uint64_t start = store.fileWrites();
+    store.SetInt("CurrentLevel", 2);
+    store.SetString("SelectedSkin", "cube");
+    store.DeleteKey("SelectedSkin");
+    store.DeleteAll();
+    EXPECT_EQ(store.fileWrites(), start + 4) << "each write-through";
+
+    // Writes that wait behind a lock count only when the flush takes them to the file.
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetInt("CurrentLevel", 3);
+    store.SetInt("BestScore", 40);
+    store.EndFrame();
+    EXPECT_EQ(store.fileWrites(), start + 4) << "nothing reached the file";
+    sqlite3_close(holder);
+    store.EndFrame();
+    EXPECT_TRUE(store.saved());
+    EXPECT_EQ(store.fileWrites(), start + 6) << "the two waiting rows";
+
+    const fs::path blocked = dir_.path() / "file-in-the-way";
+    std::ofstream(blocked) << "x";
+    KeyValueStore memory(blocked / "prefs.sqlite3");
+    ASSERT_FALSE(memory.persistent());
+    memory.SetInt("CurrentLevel", 5);
+    EXPECT_EQ(memory.fileWrites(), 0u) << "a store in memory writes no file";
+}
+
 TEST_F(KeyValueStoreTest, A64BitValueReadsAsTheNearestIntWithAWarning) {
     { KeyValueStore(file_).SetInt("small", 5); }
     sqlite3* db = nullptr;
