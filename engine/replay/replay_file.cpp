@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/core/file_kind.h"
 #include "engine/replay/byte_reader.h"
 #include "engine/replay/crc.h"
 #include "engine/replay/frame_codec.h"
@@ -22,24 +23,6 @@ constexpr std::size_t kMagicLineLimit = 64;
 constexpr std::uint32_t kHeaderLimit = 16u << 20;
 // More frames than a run of a year at 60 frames a second: a count beyond it is damage.
 constexpr std::uint64_t kFrameLimit = 60ull * 60 * 24 * 366 * 60;
-
-/// What a file of `mode` is when it is not a regular file.
-const char* KindOf(mode_t mode) {
-    switch (mode & S_IFMT) {
-        case S_IFDIR:
-            return "a folder";
-        case S_IFIFO:
-            return "a FIFO";
-        case S_IFCHR:
-            return "a character device";
-        case S_IFBLK:
-            return "a block device";
-        case S_IFSOCK:
-            return "a socket";
-        default:
-            return "something other than a file";
-    }
-}
 
 /// Checks the magic line at the start of `bytes`; the offset just past it.
 std::size_t CheckMagicLine(std::string_view bytes, const std::string& name) {
@@ -100,11 +83,13 @@ ReplayFile ReplayFile::Read(const std::filesystem::path& file) {
     // A FIFO or a device would be read without end: only a regular file is opened.
     struct stat found {};
     if (::stat(file.c_str(), &found) != 0) throw cannot(std::strerror(errno));
-    if (!S_ISREG(found.st_mode)) throw cannot(std::string("it is ") + KindOf(found.st_mode) + ", not a file");
+    if (!S_ISREG(found.st_mode))
+        throw cannot(std::string("it is ") + FileKindOf(found.st_mode) + ", not a file");
     const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) throw cannot(std::strerror(errno));
     if (::fstat(fd.get(), &found) != 0) throw cannot(std::strerror(errno));
-    if (!S_ISREG(found.st_mode)) throw cannot(std::string("it is ") + KindOf(found.st_mode) + ", not a file");
+    if (!S_ISREG(found.st_mode))
+        throw cannot(std::string("it is ") + FileKindOf(found.st_mode) + ", not a file");
     const auto tooLarge = [&](std::uintmax_t bytes) {
         return ReplayError("the replay '" + name + "' holds " + std::to_string(bytes) +
                            " bytes, more than the " + std::to_string(kLargestFile >> 20) +

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "engine/core/engine.h"
+#include "engine/core/file_kind.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -55,29 +56,6 @@ std::string Timestamp() {
 bool Exists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-}
-
-/// What `path` is when it is there but is not a regular file ("a FIFO"); empty for a regular file,
-/// a link to one, and nothing at all (SQLite creates what is missing).
-std::string NotARegularFile(const std::filesystem::path& path) {
-    struct stat found {};
-    if (::stat(path.c_str(), &found) != 0) return "";
-    switch (found.st_mode & S_IFMT) {
-        case S_IFREG:
-            return "";
-        case S_IFDIR:
-            return "a folder";
-        case S_IFIFO:
-            return "a FIFO";
-        case S_IFCHR:
-            return "a character device";
-        case S_IFBLK:
-            return "a block device";
-        case S_IFSOCK:
-            return "a socket";
-        default:
-            return "something other than a file";
-    }
 }
 
 /// `path` as an SQLite URI ("file:" and the path, percent-encoded where a URI needs it).
