@@ -39,6 +39,18 @@ function runningBuild(page) {
   return page.evaluate(() => document.documentElement.dataset.build);
 }
 
+/// The names of the page's caches, once `accept` takes them (polled: a page function's promise is
+/// not waited for by waitForFunction).
+async function waitForCaches(page, accept, timeout = 30000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const names = await page.evaluate(() => caches.keys());
+    if (accept(names)) return names;
+    if (Date.now() >= end) throw new Error(`the caches stayed ${JSON.stringify(names)}`);
+    await page.waitForTimeout(100);
+  }
+}
+
 describe('a phone that installs the game', () => {
   let dist, server, port, browser, game, firstBuild;
   before(async () => {
@@ -152,8 +164,7 @@ describe('a phone that installs the game', () => {
       assert.equal(await runningBuild(page), firstBuild);
       await page.waitForFunction(() => window.ringfallPwa.updateReady, null, { timeout: 30000 });
       assert.ok((await page.locator('#notices').innerText()).includes(kUpdateNotice), 'the notice is shown');
-      await page.waitForFunction((b) => caches.keys().then((k) => k.length === 1 && k[0] === `ringfall-${b}`),
-        newBuild, { timeout: 30000 });
+      await waitForCaches(page, (names) => names.length === 1 && names[0] === `ringfall-${newBuild}`);
       await game.waitForTrace((e) => e.event === 'level_started');
       assert.equal(await runningBuild(page), firstBuild, 'the game in play is not reloaded');
       assert.equal(await page.evaluate(() => window.ringfallStats.failed), null);
