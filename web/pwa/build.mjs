@@ -9,7 +9,7 @@
 // over the two templates) goes into DIST/sw.js, the service worker that precaches those files, and
 // DIST/pwa.js, the page's side of it. Run again over a changed DIST, it gives a new hash.
 import { createHash } from 'node:crypto';
-import { copyFileSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { dirname, join, relative, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -33,6 +33,7 @@ for (let i = 0; i < args.length; ++i) {
   }
 }
 if (!dist) fail('usage: node web/pwa/build.mjs DIST [--colours FILE]');
+if (!existsSync(join(dist, 'index.html'))) fail(`${dist} holds no build of the page (no index.html)`);
 
 const hex = /^#[0-9a-fA-F]{6}$/;
 if (colours) {

@@ -39,8 +39,12 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(request.url);
   const scope = new URL(self.registration.scope);
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
-  let name = decodeURIComponent(url.pathname.slice(scope.pathname.length));
-  if (name === '') name = 'index.html';
+  let name;
+  try {
+    name = decodeURIComponent(url.pathname.slice(scope.pathname.length)) || 'index.html';
+  } catch {
+    return; // not an address of the build's files
+  }
   if (!FILES.includes(name)) return;
   event.respondWith(
     caches
