@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/page_flags.h"
+#include "app/page_safe_area.h"
 #include "app/scene_registry.h"
 #include "app/scenes/game_content.h"
 #include "app/trace/level_reporter.h"
@@ -124,6 +125,7 @@ class WebRun {
 
     /// One frame; false once the run has ended (quit asked for, a level budget spent, a failure).
     bool Frame() {
+        safeArea_.Update();
         try {
             engine_->Frame();
         } catch (const std::exception& e) {
@@ -158,6 +160,7 @@ class WebRun {
     }
 
     std::unique_ptr<engine::Engine> engine_;
+    PageSafeArea safeArea_;
     engine::Subscription buildFailed_;
     LevelReporter* reporter_ = nullptr;
     Trace* trace_ = nullptr;

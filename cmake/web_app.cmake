@@ -76,3 +76,6 @@ foreach(file ${page_files})
     list(APPEND page_outputs ${dist}/${name})
 endforeach()
 add_custom_target(ringfall_page ALL DEPENDS ${page_outputs})
+
+# The manifest, the icons and the service worker that make it installable and offline.
+include(${PROJECT_SOURCE_DIR}/cmake/web_pwa.cmake)

@@ -32,17 +32,23 @@ export function chromiumPath() {
   throw new Error('no chromium on PATH (scripts/setup installs Debian\'s; or set RINGFALL_CHROMIUM)');
 }
 
-/// Serves `dir` on 127.0.0.1 at a free port; resolves to { url, close }.
-export function startServer(dir = distDir) {
+/// Serves `dir` on 127.0.0.1 at `port` (0: a free one); resolves to { url, close }.
+export function startServer(dir = distDir, port = 0) {
   return new Promise((resolvePromise, reject) => {
-    const child = spawn(process.execPath, [join(repoRoot, 'web', 'server.mjs'), dir, '--port', '0'], {
+    const child = spawn(process.execPath, [join(repoRoot, 'web', 'server.mjs'), dir, '--port', String(port)], {
       stdio: ['ignore', 'pipe', 'inherit'],
     });
     let seen = '';
     child.stdout.on('data', (chunk) => {
       seen += chunk;
       const m = /at (http:\/\/\S+)/.exec(seen);
-      if (m) resolvePromise({ url: m[1], close: () => child.kill('SIGTERM') });
+      // close() resolves once the server has gone (its port is free again).
+      const close = () => new Promise((done) => {
+        if (child.exitCode !== null || child.signalCode !== null) return done();
+        child.once('exit', () => done());
+        child.kill('SIGTERM');
+      });
+      if (m) resolvePromise({ url: m[1], close });
     });
     child.on('exit', (code) => reject(new Error(`the server ended (${code}) before it listened`)));
   });
