@@ -264,7 +264,7 @@ void checkMixer() {
     Mix_Music* music = Mix_LoadMUS("/sounds/tone.wav");
     std::snprintf(
         detail, sizeof detail,
-        "SDL_mixer %d.%d.%d driver=%s spec=%dHz/%dch chunk_bytes=%u play_channel=%d music_wav=%s %s",
+        "SDL_mixer %d.%d.%d driver=%s format=%dHz/%dch chunk_bytes=%u play_channel=%d music_wav=%s %s",
         version->major, version->minor, version->patch, SDL_GetCurrentAudioDriver(), frequency, channels,
         chunk ? chunk->alen : 0u, channel, music ? "yes" : "no", chunk ? "" : Mix_GetError());
     report("sdl_mixer", chunk != nullptr && channel >= 0 && music != nullptr && chunk->alen > 0, detail);
