@@ -4,10 +4,10 @@
 #include "game/ui/hud/hud_builder.h"
 
 #include "engine/core/game_object.h"
-#include "engine/ui/aspect_placement.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/orientation_placement.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/gameplay/skin_theme_color_ui.h"
@@ -36,7 +36,7 @@ constexpr float kLandscapeScoreX = -(kScoreWidth * 0.5f + 220.f);
 // Stands at `portrait` (anchored at the top's middle) in portrait and at `landscape` (anchored at
 // the top-left or top-right corner, by the sign of its x) in landscape.
 void PlaceByAspect(engine::GameObject& go, engine::Vec2 portrait, engine::Vec2 landscape) {
-    auto& place = go.AddComponent<engine::ui::AspectPlacement>();
+    auto& place = go.AddComponent<engine::ui::OrientationPlacement>();
     place.portrait = {{0.5f, 1.f}, portrait};
     place.landscape = {{landscape.x < 0.f ? 1.f : 0.f, 1.f}, landscape};
 }

@@ -9,7 +9,7 @@
 
 namespace engine::ui {
 
-class AspectPlacement final : public Component {
+class OrientationPlacement final : public Component {
   public:
     /// Where the widget stands: its anchor (0..1 of the parent) and its anchored position there.
     struct Place {

@@ -1,4 +1,4 @@
-#include "engine/ui/aspect_placement.h"
+#include "engine/ui/orientation_placement.h"
 
 #include "engine/core/game_object.h"
 #include "engine/render/screen.h"
@@ -18,12 +18,12 @@ bool IsLandscape(const RectTransform& rect, float aspect) {
 
 }  // namespace
 
-void AspectPlacement::Start() {
+void OrientationPlacement::Start() {
     if (const auto* rect = gameObject().GetComponent<RectTransform>())
         Apply(IsLandscape(*rect, landscapeAspect));
 }
 
-void AspectPlacement::LateUpdate() {
+void OrientationPlacement::LateUpdate() {
     if (placed_ && checkedSize_ == Screen::sizeStamp()) return;
     checkedSize_ = Screen::sizeStamp();
     const auto* rect = gameObject().GetComponent<RectTransform>();
@@ -32,7 +32,7 @@ void AspectPlacement::LateUpdate() {
     if (!placed_ || wide != landscape_) Apply(wide);
 }
 
-void AspectPlacement::Apply(bool wide) {
+void OrientationPlacement::Apply(bool wide) {
     auto* rect = gameObject().GetComponent<RectTransform>();
     if (!rect) return;
     const Place& place = wide ? landscape : portrait;
