@@ -213,6 +213,10 @@ void RayBatch::Prune() {
         while (range.first < range.last && !candidates_[lists_[range.first]].owner)
             ++range.first;
     }
+    for (Range& range : sectorRanges_) {
+        while (range.first < range.last && !candidates_[sectorLists_[range.first]].owner)
+            ++range.first;
+    }
 }
 
 RayBatch::Across RayBatch::AcrossOf(const HullShape* hull, const btTransform& placement) {
@@ -281,7 +285,97 @@ void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* co
         nearest_.push_back(key.nearest);
         ownerSlots_.push_back(SlotOf(g.candidate.owner));
     }
-    BuildGrid();
+    // One cell holding every candidate until a ray that the sectors do not answer asks for the
+    // grid (the game's rays all go straight up or down, round the rod).
+    const auto n = static_cast<std::uint32_t>(candidates_.size());
+    lists_.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        lists_[i] = i;
+    cellsX_ = cellsZ_ = 1;
+    gridX_ = gridZ_ = perCellX_ = perCellZ_ = 0;
+    ranges_.assign(2, Range{0, n});
+    gridBuilt_ = false;
+    BuildSectors();
+}
+
+float RayBatch::SectorAngle(btScalar x, btScalar z) {
+    // Rises with the angle from +z towards +x, by quarters of the turn: 0 on +z, 1 on +x, 2 on -z,
+    // 3 on -x. NaN at the axis.
+    if (x >= 0) return z >= 0 ? x / (x + z) : btScalar(1) - z / (x - z);
+    return z < 0 ? btScalar(2) - x / (-x - z) : btScalar(3) + z / (z - x);
+}
+
+int RayBatch::SectorOf(btScalar x, btScalar z) {
+    const btScalar f = SectorAngle(x, z) * btScalar(kSectors / 4);
+    if (!(f >= 0)) return 0;
+    if (f >= btScalar(kSectors - 1)) return kSectors - 1;
+    return static_cast<int>(f);
+}
+
+void RayBatch::BuildSectors() {
+    const std::size_t n = candidates_.size();
+    sectorSpans_.resize(n);
+    sectorStart_.assign(kSectors + 1, 0);
+    // Room on either side of a hull's angles, in quarters of a turn: at least a tenth of a degree,
+    // far beyond the rounding of the angles and of the exact test (a few millionths).
+    constexpr btScalar kRoom = btScalar(2e-3);
+    constexpr btScalar perQuarter = kSectors / 4;
+    for (std::size_t i = 0; i < n; ++i) {
+        SectorSpan& span = sectorSpans_[i];
+        span = SectorSpan{0, kSectors};
+        const HullShape* hull = candidates_[i].hull;
+        if (!hull || hull->planes().empty()) continue;
+        // A segment along y can enter the hull only where it crosses the hull's outline across x
+        // and z, which lies within the angles of its points about the compound's axis (the outline
+        // is convex: if those angles span less than half a turn, it keeps clear of the axis).
+        const btTransform& placement = placements_[i];
+        const btMatrix3x3& r = placement.getBasis();
+        const btVector3& o = placement.getOrigin();
+        const btVector3* points = hull->getUnscaledPoints();
+        const int count = hull->getNumPoints();
+        // Turned about y only, a point straight above or below the last one lies at its angle.
+        const bool level = r[0][1] == 0 && r[2][1] == 0;
+        btScalar first = 0, lo = 0, hi = 0;
+        for (int k = 0; k < count; ++k) {
+            const btVector3& p = points[k];
+            if (level && k > 0 && p.x() == points[k - 1].x() && p.z() == points[k - 1].z()) continue;
+            const btScalar q = SectorAngle(r[0].dot(p) + o.x(), r[2].dot(p) + o.z());
+            if (k == 0) {
+                first = q;
+                continue;
+            }
+            btScalar d = q - first;
+            if (d >= 2) d -= 4;
+            if (d < -2) d += 4;
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+        }
+        // Near half a turn or more, or NaN (a point on the axis): every sector.
+        if (!(hi - lo < btScalar(1.5)) || !(std::abs(first) <= 4)) continue;
+        // A whole turn added keeps the sectors' numbers positive, where a cast rounds down.
+        const auto s0 = static_cast<int>((first + lo - kRoom + 4) * perQuarter);
+        const auto s1 = static_cast<int>((first + hi + kRoom + 4) * perQuarter);
+        span.first = static_cast<std::uint16_t>(s0 & (kSectors - 1));
+        span.count = static_cast<std::uint16_t>(std::min(s1 - s0 + 1, kSectors));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const SectorSpan& span = sectorSpans_[i];
+        for (int k = 0; k < span.count; ++k)
+            ++sectorStart_[static_cast<std::size_t>((span.first + k) & (kSectors - 1)) + 1];
+    }
+    for (int c = 0; c < kSectors; ++c)
+        sectorStart_[static_cast<std::size_t>(c) + 1] += sectorStart_[static_cast<std::size_t>(c)];
+    sectorLists_.resize(sectorStart_[kSectors]);
+    sectorRanges_.resize(kSectors);
+    for (std::size_t c = 0; c < kSectors; ++c)
+        sectorRanges_[c] = Range{sectorStart_[c], sectorStart_[c]};
+    for (std::size_t i = 0; i < n; ++i) {
+        const SectorSpan& span = sectorSpans_[i];
+        for (int k = 0; k < span.count; ++k) {
+            Range& range = sectorRanges_[static_cast<std::size_t>((span.first + k) & (kSectors - 1))];
+            sectorLists_[range.last++] = static_cast<std::uint32_t>(i);
+        }
+    }
 }
 
 int RayBatch::CellOf(btScalar v, btScalar origin, btScalar perCell, int cells) {
@@ -294,6 +388,7 @@ int RayBatch::CellOf(btScalar v, btScalar origin, btScalar perCell, int cells) {
 }
 
 void RayBatch::BuildGrid() {
+    gridBuilt_ = true;
     const std::size_t n = candidates_.size();
     lists_.resize(n);
     btScalar x0 = BT_LARGE_FLOAT, z0 = BT_LARGE_FLOAT, x1 = -BT_LARGE_FLOAT, z1 = -BT_LARGE_FLOAT;
@@ -373,21 +468,28 @@ void RayBatch::BuildGrid() {
         const btScalar reach = start + ray.fraction * length * along;
         return reach + btScalar(1e-5) * (btScalar(1) + std::abs(reach));
     };
-    // The candidates of the one cell the segment lies in, else all of them.
-    Range range = ranges_.back();
-    const int ix = CellOf(segLo.x(), gridX_, perCellX_, cellsX_);
-    const int iz = CellOf(segLo.z(), gridZ_, perCellZ_, cellsZ_);
-    // (A ray straight down the compound's axis has its ends in one cell by x and by z alike.)
-    const bool oneX = segHi.x() == segLo.x() || ix == CellOf(segHi.x(), gridX_, perCellX_, cellsX_);
-    const bool oneZ = segHi.z() == segLo.z() || iz == CellOf(segHi.z(), gridZ_, perCellZ_, cellsZ_);
-    if (oneX && oneZ) range = ranges_[static_cast<std::size_t>(iz * cellsX_ + ix)];
-    const btScalar* nearest = nearest_.data();
-    btScalar limit = limitOf();
     // A segment along y: where it lies across a child turned about y is worked out first, with
     // the products and sums of invXform that its x and z take (the y term is a product with an
     // exact zero), and tested against the hull's bounds on those two axes.
     const bool upright = segLo.x() == segHi.x() && segLo.z() == segHi.z();
     const btScalar px = a.x(), pz = a.z();
+    // Such a segment away from the axis looks at the candidates of its sector; any other at those
+    // of the one cell it lies in, else all of them.
+    const std::uint32_t* list = lists_.data();
+    Range range = ranges_.back();
+    if (upright && SectorAnswers(px, pz)) {
+        list = sectorLists_.data();
+        range = sectorRanges_[static_cast<std::size_t>(SectorOf(px, pz))];
+    } else {
+        const int ix = CellOf(segLo.x(), gridX_, perCellX_, cellsX_);
+        const int iz = CellOf(segLo.z(), gridZ_, perCellZ_, cellsZ_);
+        // (A ray straight down the compound's axis has its ends in one cell by x and by z alike.)
+        const bool oneX = segHi.x() == segLo.x() || ix == CellOf(segHi.x(), gridX_, perCellX_, cellsX_);
+        const bool oneZ = segHi.z() == segLo.z() || iz == CellOf(segHi.z(), gridZ_, perCellZ_, cellsZ_);
+        if (oneX && oneZ) range = ranges_[static_cast<std::size_t>(iz * cellsX_ + ix)];
+    }
+    const btScalar* nearest = nearest_.data();
+    btScalar limit = limitOf();
     const Across* across = across_.data();
     const Box* boxes = boxes_.data();
 #if defined(__SSE__)
@@ -396,7 +498,7 @@ void RayBatch::BuildGrid() {
     const __m128 pa = Load(a), pb = Load(b);
 #endif
     for (std::uint32_t k = range.first; k < range.last; ++k) {
-        const std::uint32_t i = lists_[k];
+        const std::uint32_t i = list[k];
         if (nearest[i] > limit) break;
         const Box& box = boxes[i];
 #if defined(__SSE__)
@@ -585,6 +687,16 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
             cachedBounds_ = around;
         }
         if (candidates_.empty()) continue;
+        if (!gridBuilt_) {
+            for (std::size_t k = 0; k < rays.size(); ++k) {
+                const btVector3& a = localFrom_[k];
+                const btVector3& b = localTo_[k];
+                if (a.x() != b.x() || a.z() != b.z() || !SectorAnswers(a.x(), a.z())) {
+                    BuildGrid();
+                    break;
+                }
+            }
+        }
         for (std::size_t k = 0; k < rays.size(); ++k)
             SearchCandidates(rays[k], localFrom_[k], localTo_[k], world.getBasis(), layerMask);
     }

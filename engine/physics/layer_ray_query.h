@@ -5,6 +5,7 @@
 // test (see exact_ray.h).
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -121,6 +122,20 @@ class RayBatch {
     static std::uint16_t SlotOf(const Collider* c);
     /// Sorts the candidates into the cells of the grid.
     void BuildGrid();
+    /// Sectors round the compound's y axis, for segments along y.
+    static constexpr int kSectors = 128;
+    /// Where (x, z) lies round the y axis: from 0 to 4, rising with the angle (not in proportion).
+    static btScalar SectorAngle(btScalar x, btScalar z);
+    /// The sector that (x, z) falls in.
+    static int SectorOf(btScalar x, btScalar z);
+    /// Whether a segment along y at (x, z) is answered from its sector: clear of the axis, where
+    /// the angle is well defined, and not far out.
+    static bool SectorAnswers(btScalar x, btScalar z) {
+        const btScalar r = std::abs(x) + std::abs(z);
+        return r > btScalar(1e-2) && r < btScalar(1e4);
+    }
+    /// Sorts the candidates into the sectors their angles reach.
+    void BuildSectors();
     /// The column (along x) or row (along z) of the grid that `v` falls in, clamped to the grid.
     static int CellOf(btScalar v, btScalar origin, btScalar perCell, int cells);
     /// Tests the ray of `search` from `a` to `b` (the compound's frame) against the candidates
@@ -156,7 +171,19 @@ class RayBatch {
     btScalar gridX_ = 0, gridZ_ = 0;        ///< Low corner of the grid.
     btScalar perCellX_ = 0, perCellZ_ = 0;  ///< Cells per world unit along x and z.
     std::vector<std::uint32_t> fill_;       ///< Scratch of BuildGrid.
-    std::vector<Span> spans_;               ///< Scratch of BuildGrid.
+    bool gridBuilt_ = false;                ///< Else the grid is one cell, until a ray needs the real one.
+    // The candidates by sector round the compound's y axis: each sector lists (nearest first) the
+    // hulls whose points' angles reach into it, and the other candidates. A segment along y at a
+    // distance from the axis looks at its sector's list only.
+    std::vector<std::uint32_t> sectorLists_;
+    std::vector<Range> sectorRanges_;         ///< Each sector's list.
+    std::vector<std::uint32_t> sectorStart_;  ///< Scratch of BuildSectors.
+    /// Sectors first to first + count - 1 (round the turn) that a candidate reaches.
+    struct SectorSpan {
+        std::uint16_t first, count;
+    };
+    std::vector<SectorSpan> sectorSpans_;  ///< Scratch of BuildSectors.
+    std::vector<Span> spans_;              ///< Scratch of BuildGrid.
     /// Colliders whose pieces left the kept compound since the candidates were last pruned.
     std::vector<const Collider*> removed_;
     std::vector<btVector3> localFrom_, localTo_;
