@@ -178,32 +178,23 @@ void RayBatch::Forget(const Collider& collider, const btCollisionObject& object,
     cachedRevision_ = after;
 }
 
-std::uint16_t RayBatch::SlotOf(const Collider* c) {
-    return static_cast<std::uint16_t>((reinterpret_cast<std::uintptr_t>(c) >> 4) * 0x9E3779B97F4A7C15ull >>
-                                      (64 - kSlotBits));
-}
-
 void RayBatch::Prune() {
-    // Pointers in a total order, and a bit of 1,024 for each removed collider: nearly every
-    // candidate has a slot no removed one has.
+    // Each removed collider's candidates found in the candidates ordered by owner.
     const std::less<const Collider*> before;
-    std::sort(removed_.begin(), removed_.end(), before);
-    std::array<std::uint64_t, (1u << kSlotBits) / 64> slots{};
-    for (const Collider* c : removed_) {
-        const std::uint16_t slot = SlotOf(c);
-        slots[slot >> 6] |= std::uint64_t(1) << (slot & 63);
-    }
     bool any = false;
-    for (std::size_t i = 0; i < candidates_.size(); ++i) {
-        const std::uint16_t slot = ownerSlots_[i];
-        if (!(slots[slot >> 6] >> (slot & 63) & 1)) continue;
-        Candidate& c = candidates_[i];
-        if (!c.owner || !std::binary_search(removed_.begin(), removed_.end(), c.owner, before)) continue;
-        // Left in the lists with bounds that meet nothing.
-        const btScalar none = std::numeric_limits<btScalar>::quiet_NaN();
-        boxes_[i] = Box{{none, none, none, none}, {none, none, none, none}};
-        c.owner = nullptr;
-        any = true;
+    for (const Collider* gone : removed_) {
+        auto at =
+            std::lower_bound(byOwner_.begin(), byOwner_.end(), gone,
+                             [&](const OwnerPlace& p, const Collider* c) { return before(p.owner, c); });
+        for (; at != byOwner_.end() && at->owner == gone; ++at) {
+            Candidate& c = candidates_[at->index];
+            if (!c.owner) continue;
+            // Left in the lists with bounds that meet nothing.
+            const btScalar none = std::numeric_limits<btScalar>::quiet_NaN();
+            boxes_[at->index] = Box{{none, none, none, none}, {none, none, none, none}};
+            c.owner = nullptr;
+            any = true;
+        }
     }
     removed_.clear();
     if (!any) return;
@@ -272,7 +263,6 @@ void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* co
     across_.clear();
     boxes_.clear();
     nearest_.clear();
-    ownerSlots_.clear();
     for (const Key& key : order_) {
         const Gathered& g = gathered_[key.index];
         candidates_.push_back(g.candidate);
@@ -283,8 +273,15 @@ void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* co
         const btVector3& hi = g.bounds.Maxs();
         boxes_.push_back(Box{{lo.x(), lo.y(), lo.z(), 0}, {hi.x(), hi.y(), hi.z(), 0}});
         nearest_.push_back(key.nearest);
-        ownerSlots_.push_back(SlotOf(g.candidate.owner));
     }
+    byOwner_.clear();
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(candidates_.size()); ++i) {
+        if (candidates_[i].owner) byOwner_.push_back(OwnerPlace{candidates_[i].owner, i});
+    }
+    const std::less<const Collider*> before;
+    std::sort(byOwner_.begin(), byOwner_.end(), [&](const OwnerPlace& a, const OwnerPlace& b) {
+        return before(a.owner, b.owner) || (a.owner == b.owner && a.index < b.index);
+    });
     // One cell holding every candidate until a ray that the sectors do not answer asks for the
     // grid (the game's rays all go straight up or down, round the rod).
     const auto n = static_cast<std::uint32_t>(candidates_.size());

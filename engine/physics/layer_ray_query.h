@@ -116,10 +116,6 @@ class RayBatch {
                 const btVector3& u);
     /// Takes the candidates of the colliders in removed_ out of the search.
     void Prune();
-    /// Bits of a collider's slot in Prune's filter.
-    static constexpr int kSlotBits = 10;
-    /// A slot of 1 << kSlotBits for `c`, from its address: colliders in different slots differ.
-    static std::uint16_t SlotOf(const Collider* c);
     /// Sorts the candidates into the cells of the grid.
     void BuildGrid();
     /// Sectors round the compound's y axis, for segments along y.
@@ -153,9 +149,13 @@ class RayBatch {
     std::vector<Across> across_;     ///< Of candidates_[i].
     std::vector<Box> boxes_;         ///< Bounds of candidates_[i].
     std::vector<btScalar> nearest_;  ///< Least projection of boxes_[i] on the direction u.
-    /// SlotOf the owner of candidates_[i] as gathered: Prune passes over most candidates on
-    /// this alone.
-    std::vector<std::uint16_t> ownerSlots_;
+    /// A candidate's place in candidates_, by its owner.
+    struct OwnerPlace {
+        const Collider* owner;
+        std::uint32_t index;
+    };
+    /// The candidates with an owner, ordered by owner: Prune looks up the removed ones there.
+    std::vector<OwnerPlace> byOwner_;
     // The candidates by where they lie across the compound's x and z: a grid of cells over their
     // bounds, each listing (nearest first) the candidates whose bounds reach into it. A ray
     // within one cell looks at that cell's list only.
