@@ -309,7 +309,36 @@ int RayBatch::SectorOf(btScalar x, btScalar z) {
     return static_cast<int>(f);
 }
 
+const RayBatch::HullEnds* RayBatch::EndsOf(const HullShape& hull) {
+    for (std::size_t k = 0; k < hullEndsCount_; ++k) {
+        if (hullEnds_[k].hull == &hull) return &hullEnds_[k];
+    }
+    if (hullEndsCount_ == hullEnds_.size()) return nullptr;
+    HullEnds& ends = hullEnds_[hullEndsCount_++];
+    ends = HullEnds{&hull, nullptr, nullptr};
+    // The points of least and greatest angle about the hull's own y axis, measured from the first.
+    const btVector3* points = hull.getUnscaledPoints();
+    const int count = hull.getNumPoints();
+    if (count < 1) return &ends;
+    const btScalar first = SectorAngle(points[0].x(), points[0].z());
+    btScalar lo = 0, hi = 0;
+    int low = 0, high = 0;
+    for (int k = 1; k < count; ++k) {
+        btScalar d = SectorAngle(points[k].x(), points[k].z()) - first;
+        if (d >= 2) d -= 4;
+        if (d < -2) d += 4;
+        if (d < lo) lo = d, low = k;
+        if (d > hi) hi = d, high = k;
+    }
+    // Less than half a turn, well clear of the axis; NaN (a point on it) fails too.
+    if (!(hi - lo < btScalar(1.5)) || !(std::abs(first) <= 4)) return &ends;
+    ends.low = &points[low];
+    ends.high = &points[high];
+    return &ends;
+}
+
 void RayBatch::BuildSectors() {
+    hullEndsCount_ = 0;
     const std::size_t n = candidates_.size();
     sectorSpans_.resize(n);
     sectorStart_.assign(kSectors + 1, 0);
@@ -328,24 +357,36 @@ void RayBatch::BuildSectors() {
         const btTransform& placement = placements_[i];
         const btMatrix3x3& r = placement.getBasis();
         const btVector3& o = placement.getOrigin();
-        const btVector3* points = hull->getUnscaledPoints();
-        const int count = hull->getNumPoints();
         // Turned about y only, a point straight above or below the last one lies at its angle.
         const bool level = r[0][1] == 0 && r[2][1] == 0;
         btScalar first = 0, lo = 0, hi = 0;
-        for (int k = 0; k < count; ++k) {
-            const btVector3& p = points[k];
-            if (level && k > 0 && p.x() == points[k - 1].x() && p.z() == points[k - 1].z()) continue;
-            const btScalar q = SectorAngle(r[0].dot(p) + o.x(), r[2].dot(p) + o.z());
-            if (k == 0) {
-                first = q;
-                continue;
-            }
-            btScalar d = q - first;
+        const HullEnds* ends = level && o.x() == 0 && o.z() == 0 ? EndsOf(*hull) : nullptr;
+        if (ends && ends->low) {
+            // About the compound's axis, a turn (or any map of x and z alone) keeps the points at
+            // the ends of the hull's angles at the ends.
+            first = SectorAngle(r[0].dot(*ends->low) + o.x(), r[2].dot(*ends->low) + o.z());
+            btScalar d = SectorAngle(r[0].dot(*ends->high) + o.x(), r[2].dot(*ends->high) + o.z()) - first;
             if (d >= 2) d -= 4;
             if (d < -2) d += 4;
             lo = std::min(lo, d);
             hi = std::max(hi, d);
+        } else {
+            const btVector3* points = hull->getUnscaledPoints();
+            const int count = hull->getNumPoints();
+            for (int k = 0; k < count; ++k) {
+                const btVector3& p = points[k];
+                if (level && k > 0 && p.x() == points[k - 1].x() && p.z() == points[k - 1].z()) continue;
+                const btScalar q = SectorAngle(r[0].dot(p) + o.x(), r[2].dot(p) + o.z());
+                if (k == 0) {
+                    first = q;
+                    continue;
+                }
+                btScalar d = q - first;
+                if (d >= 2) d -= 4;
+                if (d < -2) d += 4;
+                lo = std::min(lo, d);
+                hi = std::max(hi, d);
+            }
         }
         // Near half a turn or more, or NaN (a point on the axis): every sector.
         if (!(hi - lo < btScalar(1.5)) || !(std::abs(first) <= 4)) continue;

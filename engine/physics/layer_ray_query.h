@@ -5,6 +5,7 @@
 // test (see exact_ray.h).
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -132,6 +133,15 @@ class RayBatch {
     }
     /// Sorts the candidates into the sectors their angles reach.
     void BuildSectors();
+    /// Of a hull's points, those at the least and the greatest angle about its own y axis (both
+    /// nullptr when its angles span half a turn or more, or a point lies on the axis).
+    struct HullEnds {
+        const HullShape* hull;
+        const btVector3* low;
+        const btVector3* high;
+    };
+    /// The HullEnds of `hull`, worked out once per gathering; nullptr when the few kept are taken.
+    const HullEnds* EndsOf(const HullShape& hull);
     /// The column (along x) or row (along z) of the grid that `v` falls in, clamped to the grid.
     static int CellOf(btScalar v, btScalar origin, btScalar perCell, int cells);
     /// Tests the ray of `search` from `a` to `b` (the compound's frame) against the candidates
@@ -183,7 +193,10 @@ class RayBatch {
         std::uint16_t first, count;
     };
     std::vector<SectorSpan> sectorSpans_;  ///< Scratch of BuildSectors.
-    std::vector<Span> spans_;              ///< Scratch of BuildGrid.
+    /// HullEnds of the hulls met in this gathering (the pieces of a level share a few shapes).
+    std::array<HullEnds, 8> hullEnds_{};
+    std::size_t hullEndsCount_ = 0;
+    std::vector<Span> spans_;  ///< Scratch of BuildGrid.
     /// Colliders whose pieces left the kept compound since the candidates were last pruned.
     std::vector<const Collider*> removed_;
     std::vector<btVector3> localFrom_, localTo_;

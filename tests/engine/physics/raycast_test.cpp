@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/ring_segment_geometry.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/convex_hull_collider.h"
 #include "engine/physics/exact_ray.h"
 #include "engine/physics/hull_shape.h"
@@ -296,6 +297,90 @@ TEST_F(RaycastTest, KeptPiecesAnswerAsTheTreeDoesAfterStagesAreTaken) {
         changed += !before[i] || !after[i] || before[i]->collider != after[i]->collider;
     }
     EXPECT_GT(changed, 24);
+}
+
+TEST_F(RaycastTest, RaysAlongYAnswerFromTheirSectorAsTheTreeDoes) {
+    // A batch answers a ray straight up or down, away from the axis, from the pieces whose angles
+    // round the axis reach its sector. Pieces of every kind: ring tiles in rings (one across the
+    // +z axis, where the angles wrap), a tile off the axis, a tilted one, a box, a hull round the
+    // axis; rays on the shared edges of tiles and pieces, either side of +z, at the axis and near
+    // it, going down and up. The reference is each ray alone before anything is gathered (down
+    // the compound's tree); the same rays alone again after the batch answer from its pieces.
+    const engine::RingSegmentShape ring{0.95f, 2.25f, 0.38f, 22.5f};
+    auto build = [&](float turn) -> engine::GameObject& {
+        engine::GameObject& root = engine::GameObject::Create("Level");
+        root.AddComponent<engine::Rigidbody>().SetKinematic(true);
+        root.transform().SetLocalEulerAngles(Vec3(0, turn, 0));
+        for (int r = 0; r < 6; ++r) {
+            engine::GameObject& stage = engine::GameObject::Create("Stage", &root.transform());
+            stage.transform().SetLocalPosition(Vec3(0, -3.f * static_cast<float>(r), 0));
+            stage.transform().SetLocalEulerAngles(Vec3(0, 41.f * static_cast<float>(r), 0));
+            for (int t = 0; t < 16; ++t) {
+                if ((t * 5 + r) % 7 == 3) continue;
+                engine::GameObject& tile = engine::GameObject::Create("Tile", &stage.transform());
+                tile.SetLayer(t % 3 == 0 ? 9 : 8);
+                // Stage 0's first tile is centred on +z: its middle piece spans the wrap of the angles.
+                tile.transform().SetLocalEulerAngles(Vec3(0, 22.5f * static_cast<float>(t), 0));
+                engine::AddRingSegmentCollider(tile, ring);
+            }
+        }
+        engine::GameObject& off = engine::GameObject::Create("Off", &root.transform());
+        off.transform().SetLocalPosition(Vec3(0.7f, -1.2f, -0.4f));
+        off.transform().SetLocalEulerAngles(Vec3(0, 200.f, 0));
+        engine::AddRingSegmentCollider(off, ring);
+        engine::GameObject& tilted = engine::GameObject::Create("Tilted", &root.transform());
+        tilted.transform().SetLocalPosition(Vec3(0, -7.5f, 0));
+        tilted.transform().SetLocalEulerAngles(Vec3(9.f, 100.f, 0));
+        engine::AddRingSegmentCollider(tilted, ring);
+        Box("Box", Vec3(0), 0, &root.transform(), Vec3(0.8f, 0.3f, 0.8f))
+            .transform()
+            .SetLocalPosition(Vec3(-1.3f, -10.4f, 0.6f));
+        engine::GameObject& hub = engine::GameObject::Create("Hub", &root.transform());
+        hub.transform().SetLocalPosition(Vec3(0, -13.f, 0));
+        std::vector<Vec3> hubPoints;
+        for (int k = 0; k < 6; ++k) {
+            const float a = glm::radians(60.f * static_cast<float>(k));
+            for (float y : {-0.2f, 0.2f})
+                hubPoints.push_back(Vec3(2.f * std::sin(a), y, 2.f * std::cos(a)));
+        }
+        hub.AddComponent<engine::ConvexHullCollider>().SetPoints(hubPoints);
+        return root;
+    };
+
+    std::vector<engine::Ray> rays;
+    // Every 7.5 degrees puts rays on the edges of tiles (22.5) and of their pieces (7.5).
+    for (float radius : {1.6f, 1.f, 2.2f, 0.3f}) {
+        for (int i = 0; i < 48; ++i) {
+            const float a = glm::radians(7.5f * static_cast<float>(i) + (radius == 0.3f ? 3.f : 0.f));
+            const Vec3 at(radius * std::sin(a), 1.f, radius * std::cos(a));
+            rays.push_back(engine::Ray{at, Vec3(0, -1, 0), 16.f});
+            rays.push_back(engine::Ray{at - Vec3(0, 11.f, 0), Vec3(0, 1, 0), 12.f});
+        }
+    }
+    for (float x : {0.f, 1e-6f, -1e-6f, 0.004f, -0.004f}) {
+        for (float z : {0.f, 1.6f, -1.6f, 0.004f}) {
+            rays.push_back(engine::Ray{Vec3(x, 1.f, z), Vec3(0, -1, 0), 16.f});
+            rays.push_back(engine::Ray{Vec3(x, -14.f, z), Vec3(0, 1, 0), 16.f});
+        }
+    }
+    for (float turn : {0.f, 7.5f, 133.f}) {
+        engine::GameObject& level = build(turn);
+        std::vector<std::optional<engine::RaycastHit>> alone;
+        for (const engine::Ray& ray : rays)
+            alone.push_back(Physics::Raycast(ray.origin, ray.direction, ray.maxDistance));
+        std::vector<std::optional<engine::RaycastHit>> together(rays.size());
+        Physics::RaycastMany(rays, together);
+        int hits = 0;
+        for (std::size_t i = 0; i < rays.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "turn " << turn << ", ray " << i);
+            ExpectSameHit(together[i], alone[i]);
+            ExpectSameHit(Physics::Raycast(rays[i].origin, rays[i].direction, rays[i].maxDistance), alone[i]);
+            hits += alone[i].has_value();
+        }
+        EXPECT_GT(hits, static_cast<int>(rays.size() / 2));
+        EXPECT_LT(hits, static_cast<int>(rays.size()));
+        engine().world().DestroyImmediate(&level);
+    }
 }
 
 TEST_F(RaycastTest, RingSegmentHitsStayInsideTheSegment) {
