@@ -302,8 +302,8 @@ float RayBatch::SectorAngle(btScalar x, btScalar z) {
     return z < 0 ? btScalar(2) - x / (-x - z) : btScalar(3) + z / (z - x);
 }
 
-int RayBatch::SectorOf(btScalar x, btScalar z) {
-    const btScalar f = SectorAngle(x, z) * btScalar(kSectors / 4);
+int RayBatch::SectorOf(btScalar angle) {
+    const btScalar f = angle * btScalar(kSectors / 4);
     if (!(f >= 0)) return 0;
     if (f >= btScalar(kSectors - 1)) return kSectors - 1;
     return static_cast<int>(f);
@@ -341,6 +341,7 @@ void RayBatch::BuildSectors() {
     hullEndsCount_ = 0;
     const std::size_t n = candidates_.size();
     sectorSpans_.resize(n);
+    arcs_.resize(n);
     sectorStart_.assign(kSectors + 1, 0);
     // Room on either side of a hull's angles, in quarters of a turn: at least a tenth of a degree,
     // far beyond the rounding of the angles and of the exact test (a few millionths).
@@ -349,6 +350,7 @@ void RayBatch::BuildSectors() {
     for (std::size_t i = 0; i < n; ++i) {
         SectorSpan& span = sectorSpans_[i];
         span = SectorSpan{0, kSectors};
+        arcs_[i] = Arc{0, 8};
         const HullShape* hull = candidates_[i].hull;
         if (!hull || hull->planes().empty()) continue;
         // A segment along y can enter the hull only where it crosses the hull's outline across x
@@ -395,6 +397,10 @@ void RayBatch::BuildSectors() {
         const auto s1 = static_cast<int>((first + hi + kRoom + 4) * perQuarter);
         span.first = static_cast<std::uint16_t>(s0 & (kSectors - 1));
         span.count = static_cast<std::uint16_t>(std::min(s1 - s0 + 1, kSectors));
+        btScalar from = first + lo - kRoom;
+        if (from < 0) from += 4;
+        if (from >= 4) from -= 4;
+        arcs_[i] = Arc{from, hi - lo + 2 * kRoom};
     }
     for (std::size_t i = 0; i < n; ++i) {
         const SectorSpan& span = sectorSpans_[i];
@@ -515,9 +521,11 @@ void RayBatch::BuildGrid() {
     // of the one cell it lies in, else all of them.
     const std::uint32_t* list = lists_.data();
     Range range = ranges_.back();
-    if (upright && SectorAnswers(px, pz)) {
+    const bool bySector = upright && SectorAnswers(px, pz);
+    const btScalar angle = bySector ? SectorAngle(px, pz) : 0;
+    if (bySector) {
         list = sectorLists_.data();
-        range = sectorRanges_[static_cast<std::size_t>(SectorOf(px, pz))];
+        range = sectorRanges_[static_cast<std::size_t>(SectorOf(angle))];
     } else {
         const int ix = CellOf(segLo.x(), gridX_, perCellX_, cellsX_);
         const int iz = CellOf(segLo.z(), gridZ_, perCellZ_, cellsZ_);
@@ -530,6 +538,7 @@ void RayBatch::BuildGrid() {
     btScalar limit = limitOf();
     const Across* across = across_.data();
     const Box* boxes = boxes_.data();
+    const Arc* arcs = arcs_.data();
 #if defined(__SSE__)
     const __m128 lo = _mm_setr_ps(segLo.x(), segLo.y(), segLo.z(), 0);
     const __m128 hi = _mm_setr_ps(segHi.x(), segHi.y(), segHi.z(), 0);
@@ -538,6 +547,12 @@ void RayBatch::BuildGrid() {
     for (std::uint32_t k = range.first; k < range.last; ++k) {
         const std::uint32_t i = list[k];
         if (nearest[i] > limit) break;
+        if (bySector) {
+            // Within the candidate's own angles, not only its sector's.
+            btScalar past = angle - arcs[i].from;
+            if (past < 0) past += 4;
+            if (past > arcs[i].width) continue;
+        }
         const Box& box = boxes[i];
 #if defined(__SSE__)
         // Both bounds tested at once, lane by lane as Intersect does (a NaN meets nothing).

@@ -123,8 +123,8 @@ class RayBatch {
     static constexpr int kSectors = 128;
     /// Where (x, z) lies round the y axis: from 0 to 4, rising with the angle (not in proportion).
     static btScalar SectorAngle(btScalar x, btScalar z);
-    /// The sector that (x, z) falls in.
-    static int SectorOf(btScalar x, btScalar z);
+    /// The sector of a point at SectorAngle `angle`.
+    static int SectorOf(btScalar angle);
     /// Whether a segment along y at (x, z) is answered from its sector: clear of the axis, where
     /// the angle is well defined, and not far out.
     static bool SectorAnswers(btScalar x, btScalar z) {
@@ -193,6 +193,12 @@ class RayBatch {
         std::uint16_t first, count;
     };
     std::vector<SectorSpan> sectorSpans_;  ///< Scratch of BuildSectors.
+    /// The SectorAngles a candidate reaches: from `from` on, `width` further round (past 4 back
+    /// at 0); a width of 8 for one answered whatever its angle.
+    struct Arc {
+        btScalar from, width;
+    };
+    std::vector<Arc> arcs_;  ///< Of candidates_[i].
     /// HullEnds of the hulls met in this gathering (the pieces of a level share a few shapes).
     std::array<HullEnds, 8> hullEnds_{};
     std::size_t hullEndsCount_ = 0;
