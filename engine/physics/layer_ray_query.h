@@ -119,8 +119,9 @@ class RayBatch {
     void Prune();
     /// Sorts the candidates into the cells of the grid.
     void BuildGrid();
-    /// Sectors round the compound's y axis, for segments along y.
-    static constexpr int kSectors = 128;
+    /// Sectors round the compound's y axis, for segments along y (a power of two; with each
+    /// candidate's own angles tested first, few sectors do: 32 took fewer instructions than 128).
+    static constexpr int kSectors = 32;
     /// Where (x, z) lies round the y axis: from 0 to 4, rising with the angle (not in proportion).
     static btScalar SectorAngle(btScalar x, btScalar z);
     /// The sector of a point at SectorAngle `angle`.
