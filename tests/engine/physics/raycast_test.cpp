@@ -348,10 +348,11 @@ TEST_F(RaycastTest, RaysAlongYAnswerFromTheirSectorAsTheTreeDoes) {
     };
 
     std::vector<engine::Ray> rays;
-    // Every 7.5 degrees puts rays on the edges of tiles (22.5) and of their pieces (7.5).
+    // Every 3.75 degrees puts rays on the edges of tiles and of their pieces (at odd multiples
+    // of 3.75 degrees from +z) and through their middles.
     for (float radius : {1.6f, 1.f, 2.2f, 0.3f}) {
-        for (int i = 0; i < 48; ++i) {
-            const float a = glm::radians(7.5f * static_cast<float>(i) + (radius == 0.3f ? 3.f : 0.f));
+        for (int i = 0; i < 96; ++i) {
+            const float a = glm::radians(3.75f * static_cast<float>(i) + (radius == 0.3f ? 1.f : 0.f));
             const Vec3 at(radius * std::sin(a), 1.f, radius * std::cos(a));
             rays.push_back(engine::Ray{at, Vec3(0, -1, 0), 16.f});
             rays.push_back(engine::Ray{at - Vec3(0, 11.f, 0), Vec3(0, 1, 0), 12.f});
@@ -363,7 +364,7 @@ TEST_F(RaycastTest, RaysAlongYAnswerFromTheirSectorAsTheTreeDoes) {
             rays.push_back(engine::Ray{Vec3(x, -14.f, z), Vec3(0, 1, 0), 16.f});
         }
     }
-    for (float turn : {0.f, 7.5f, 133.f}) {
+    for (float turn : {0.f, 3.75f, 133.f}) {
         engine::GameObject& level = build(turn);
         std::vector<std::optional<engine::RaycastHit>> alone;
         for (const engine::Ray& ray : rays)
