@@ -728,12 +728,13 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
             // Gathered with room to spare: the pieces are kept in the compound's own frame, so
             // the next batches (their origin moved on a little, the body turned) find them here. They
             // come further along the rays (an origin mostly moves the way it casts), so the gathering
-            // reaches four rays' lengths further that way (a whole run: at two it gathers more
-            // often, at six each ray looks through more pieces).
+            // reaches eight rays' lengths further that way (a whole run: at four it gathered 43
+            // times, at eight 25, for 0.5 M instructions fewer; a ray's sector keeps the pieces
+            // it looks through few however far the gathering reaches).
             btDbvtVolume around = localAll;
             around.Expand(btVector3(1, 1, 1) * (kGatherMargin + btScalar(0.05) * around.Lengths().length()));
             const btVector3 u = (localTo_[0] - localFrom_[0]).normalized();
-            around.SignedExpand(u * (btScalar(4) * (localTo_[0] - localFrom_[0]).length()));
+            around.SignedExpand(u * (btScalar(8) * (localTo_[0] - localFrom_[0]).length()));
             Gather(object, compound, around, u);
             cached_ = object;
             cachedRevision_ = compound->getUpdateRevision();
