@@ -496,7 +496,7 @@ void RayBatch::BuildGrid() {
 // Inline into Run's loop over the rays, its one caller.
 [[gnu::always_inline]] inline void RayBatch::SearchCandidates(RaySearch& ray, const btVector3& a,
                                                               const btVector3& b, const btMatrix3x3& basis,
-                                                              int layerMask) const {
+                                                              int layerMask) {
     const btVector3& u = cachedDirection_;
     const btScalar length = (b - a).length();
     const btScalar along = length > 0 ? (b - a).dot(u) / length : 0;
@@ -527,6 +527,11 @@ void RayBatch::BuildGrid() {
         list = sectorLists_.data();
         range = sectorRanges_[static_cast<std::size_t>(SectorOf(angle))];
     } else {
+        if (!gridBuilt_) {  // made when a ray first needs it
+            BuildGrid();
+            list = lists_.data();
+            range = ranges_.back();
+        }
         const int ix = CellOf(segLo.x(), gridX_, perCellX_, cellsX_);
         const int iz = CellOf(segLo.z(), gridZ_, perCellZ_, cellsZ_);
         // (A ray straight down the compound's axis has its ends in one cell by x and by z alike.)
@@ -741,16 +746,6 @@ void RayBatch::Run(btDbvtBroadphase& broadphase, std::span<RaySearch> rays, int 
             cachedBounds_ = around;
         }
         if (candidates_.empty()) continue;
-        if (!gridBuilt_) {
-            for (std::size_t k = 0; k < rays.size(); ++k) {
-                const btVector3& a = localFrom_[k];
-                const btVector3& b = localTo_[k];
-                if (a.x() != b.x() || a.z() != b.z() || !SectorAnswers(a.x(), a.z())) {
-                    BuildGrid();
-                    break;
-                }
-            }
-        }
         for (std::size_t k = 0; k < rays.size(); ++k)
             SearchCandidates(rays[k], localFrom_[k], localTo_[k], world.getBasis(), layerMask);
     }

@@ -148,7 +148,7 @@ class RayBatch {
     /// Tests the ray of `search` from `a` to `b` (the compound's frame) against the candidates
     /// whose boxes its bounds meet, nearest first, while they can still hold a nearer hit.
     void SearchCandidates(RaySearch& search, const btVector3& a, const btVector3& b, const btMatrix3x3& basis,
-                          int layerMask) const;
+                          int layerMask);
 
     std::vector<const btCollisionObject*> objects_;
     std::vector<Gathered> gathered_;     ///< Scratch of Gather, in the tree's order.
