@@ -258,26 +258,28 @@ void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* co
                              static_cast<std::uint32_t>(k)});
     }
     std::sort(order_.begin(), order_.end(), [](const Key& a, const Key& b) { return a.nearest < b.nearest; });
-    candidates_.clear();
-    placements_.clear();
-    across_.clear();
-    boxes_.clear();
-    nearest_.clear();
-    for (const Key& key : order_) {
+    const std::size_t count = order_.size();
+    candidates_.resize(count);
+    placements_.resize(count);
+    across_.resize(count);
+    boxes_.resize(count);
+    nearest_.resize(count);
+    byOwner_.resize(count);
+    std::size_t owned = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Key& key = order_[i];
         const Gathered& g = gathered_[key.index];
-        candidates_.push_back(g.candidate);
+        candidates_[i] = g.candidate;
         const btTransform& placement = compound->getChildTransform(g.child);
-        placements_.push_back(placement);
-        across_.push_back(AcrossOf(g.candidate.hull, placement));
+        placements_[i] = placement;
+        across_[i] = AcrossOf(g.candidate.hull, placement);
         const btVector3& lo = g.bounds.Mins();
         const btVector3& hi = g.bounds.Maxs();
-        boxes_.push_back(Box{{lo.x(), lo.y(), lo.z(), 0}, {hi.x(), hi.y(), hi.z(), 0}});
-        nearest_.push_back(key.nearest);
+        boxes_[i] = Box{{lo.x(), lo.y(), lo.z(), 0}, {hi.x(), hi.y(), hi.z(), 0}};
+        nearest_[i] = key.nearest;
+        if (g.candidate.owner) byOwner_[owned++] = OwnerPlace{g.candidate.owner, static_cast<std::uint32_t>(i)};
     }
-    byOwner_.clear();
-    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(candidates_.size()); ++i) {
-        if (candidates_[i].owner) byOwner_.push_back(OwnerPlace{candidates_[i].owner, i});
-    }
+    byOwner_.resize(owned);
     const std::less<const Collider*> before;
     std::sort(byOwner_.begin(), byOwner_.end(), [&](const OwnerPlace& a, const OwnerPlace& b) {
         return before(a.owner, b.owner) || (a.owner == b.owner && a.index < b.index);
