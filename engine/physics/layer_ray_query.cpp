@@ -277,7 +277,8 @@ void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* co
         const btVector3& hi = g.bounds.Maxs();
         boxes_[i] = Box{{lo.x(), lo.y(), lo.z(), 0}, {hi.x(), hi.y(), hi.z(), 0}};
         nearest_[i] = key.nearest;
-        if (g.candidate.owner) byOwner_[owned++] = OwnerPlace{g.candidate.owner, static_cast<std::uint32_t>(i)};
+        if (g.candidate.owner)
+            byOwner_[owned++] = OwnerPlace{g.candidate.owner, static_cast<std::uint32_t>(i)};
     }
     byOwner_.resize(owned);
     const std::less<const Collider*> before;
@@ -305,7 +306,7 @@ float RayBatch::SectorAngle(btScalar x, btScalar z) {
 }
 
 int RayBatch::SectorOf(btScalar angle) {
-    const btScalar f = angle * btScalar(kSectors / 4);
+    const btScalar f = angle * (btScalar(kSectors) / 4);
     if (!(f >= 0)) return 0;
     if (f >= btScalar(kSectors - 1)) return kSectors - 1;
     return static_cast<int>(f);
@@ -348,7 +349,7 @@ void RayBatch::BuildSectors() {
     // Room on either side of a hull's angles, in quarters of a turn: at least a tenth of a degree,
     // far beyond the rounding of the angles and of the exact test (a few millionths).
     constexpr btScalar kRoom = btScalar(2e-3);
-    constexpr btScalar perQuarter = kSectors / 4;
+    constexpr btScalar perQuarter = btScalar(kSectors) / 4;
     for (std::size_t i = 0; i < n; ++i) {
         SectorSpan& span = sectorSpans_[i];
         span = SectorSpan{0, kSectors};
