@@ -298,7 +298,7 @@ void RayBatch::Gather(const btCollisionObject* object, const btCompoundShape* co
     BuildSectors();
 }
 
-float RayBatch::SectorAngle(btScalar x, btScalar z) {
+btScalar RayBatch::SectorAngle(btScalar x, btScalar z) {
     // Rises with the angle from +z towards +x, by quarters of the turn: 0 on +z, 1 on +x, 2 on -z,
     // 3 on -x. NaN at the axis.
     if (x >= 0) return z >= 0 ? x / (x + z) : btScalar(1) - z / (x - z);
@@ -333,7 +333,8 @@ const RayBatch::HullEnds* RayBatch::EndsOf(const HullShape& hull) {
         if (d < lo) lo = d, low = k;
         if (d > hi) hi = d, high = k;
     }
-    // Less than half a turn, well clear of the axis; NaN (a point on it) fails too.
+    // Less than half a turn, well clear of the axis. A first point on the axis (NaN) fails; any
+    // other there is passed over, as the outline, being convex, lies within the angles of the rest.
     if (!(hi - lo < btScalar(1.5)) || !(std::abs(first) <= 4)) return &ends;
     ends.low = &points[low];
     ends.high = &points[high];
@@ -393,7 +394,8 @@ void RayBatch::BuildSectors() {
                 hi = std::max(hi, d);
             }
         }
-        // Near half a turn or more, or NaN (a point on the axis): every sector.
+        // Near half a turn or more, or a first point on the axis (NaN; any later one there is
+        // passed over, as in EndsOf): every sector.
         if (!(hi - lo < btScalar(1.5)) || !(std::abs(first) <= 4)) continue;
         // A whole turn added keeps the sectors' numbers positive, where a cast rounds down.
         const auto s0 = static_cast<int>((first + lo - kRoom + 4) * perQuarter);

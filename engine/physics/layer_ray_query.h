@@ -53,8 +53,10 @@ struct RaySearch {
 /// Many rays answered together: the objects near any of them are gathered once (one pass over the
 /// broadphase and over each compound's tree for the bounds of all the rays), then each ray is
 /// tested against the gathered pieces whose bounds its own bounds touch, nearest first along the
-/// rays' common direction and no further than its nearest hit so far. A ray that stays within one
-/// cell of a grid over the pieces' x and z looks only at the pieces that reach into that cell.
+/// rays' common direction and no further than its nearest hit so far. A ray straight along y away
+/// from the compound's axis looks only at the pieces whose angles round that axis reach its own;
+/// another that stays within one cell of a grid over the pieces' x and z, only at the pieces that
+/// reach into that cell.
 /// The pieces stay gathered for later batches within their bounds; pieces taken out of the
 /// compound are passed over from then on. The hits are those each ray finds going down the trees
 /// on its own.
@@ -141,7 +143,7 @@ class RayBatch {
         const btVector3* low;
         const btVector3* high;
     };
-    /// The HullEnds of `hull`, worked out once per gathering; nullptr when the few kept are taken.
+    /// The HullEnds of `hull`, worked out once per gathering; nullptr once the room for them is full.
     const HullEnds* EndsOf(const HullShape& hull);
     /// The column (along x) or row (along z) of the grid that `v` falls in, clamped to the grid.
     static int CellOf(btScalar v, btScalar origin, btScalar perCell, int cells);
@@ -182,6 +184,7 @@ class RayBatch {
     btScalar gridX_ = 0, gridZ_ = 0;        ///< Low corner of the grid.
     btScalar perCellX_ = 0, perCellZ_ = 0;  ///< Cells per world unit along x and z.
     std::vector<std::uint32_t> fill_;       ///< Scratch of BuildGrid.
+    std::vector<Span> spans_;               ///< Scratch of BuildGrid.
     bool gridBuilt_ = false;                ///< Else the grid is one cell, until a ray needs the real one.
     // The candidates by sector round the compound's y axis: each sector lists (nearest first) the
     // hulls whose points' angles reach into it, and the other candidates. A segment along y at a
@@ -203,7 +206,6 @@ class RayBatch {
     /// HullEnds of the hulls met in this gathering (the pieces of a level share a few shapes).
     std::array<HullEnds, 8> hullEnds_{};
     std::size_t hullEndsCount_ = 0;
-    std::vector<Span> spans_;  ///< Scratch of BuildGrid.
     /// Colliders whose pieces left the kept compound since the candidates were last pruned.
     std::vector<const Collider*> removed_;
     std::vector<btVector3> localFrom_, localTo_;
