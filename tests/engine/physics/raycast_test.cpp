@@ -302,9 +302,9 @@ TEST_F(RaycastTest, KeptPiecesAnswerAsTheTreeDoesAfterStagesAreTaken) {
 TEST_F(RaycastTest, RaysAlongYAnswerFromTheirSectorAsTheTreeDoes) {
     // A batch answers a ray straight up or down, away from the axis, from the pieces whose angles
     // round the axis reach its sector. Pieces of every kind: ring tiles in rings (one across the
-    // +z axis, where the angles wrap), a tile off the axis, a tilted one, a box, a hull round the
-    // axis; rays on the shared edges of tiles and pieces, either side of +z, at the axis and near
-    // it, going down and up. The reference is each ray alone before anything is gathered (down
+    // +z axis, where the angles wrap), wedges from the axis, a tile off the axis, a tilted one, a
+    // box, a hull round the axis; rays on the shared edges of tiles and pieces, either side of +z, at the
+    // axis and near it, going down and up. The reference is each ray alone before anything is gathered (down
     // the compound's tree); the same rays alone again after the batch answer from its pieces.
     const engine::RingSegmentShape ring{0.95f, 2.25f, 0.38f, 22.5f};
     auto build = [&](float turn) -> engine::GameObject& {
@@ -328,6 +328,13 @@ TEST_F(RaycastTest, RaysAlongYAnswerFromTheirSectorAsTheTreeDoes) {
         off.transform().SetLocalPosition(Vec3(0.7f, -1.2f, -0.4f));
         off.transform().SetLocalEulerAngles(Vec3(0, 200.f, 0));
         engine::AddRingSegmentCollider(off, ring);
+        // Wedges from the axis out: their pieces have points on it.
+        for (int t = 0; t < 3; ++t) {
+            engine::GameObject& wedge = engine::GameObject::Create("Wedge", &root.transform());
+            wedge.transform().SetLocalPosition(Vec3(0, -11.8f, 0));
+            wedge.transform().SetLocalEulerAngles(Vec3(0, 97.f * static_cast<float>(t), 0));
+            engine::AddRingSegmentCollider(wedge, engine::RingSegmentShape{0.f, 2.25f, 0.38f, 22.5f});
+        }
         engine::GameObject& tilted = engine::GameObject::Create("Tilted", &root.transform());
         tilted.transform().SetLocalPosition(Vec3(0, -7.5f, 0));
         tilted.transform().SetLocalEulerAngles(Vec3(9.f, 100.f, 0));
@@ -371,13 +378,15 @@ TEST_F(RaycastTest, RaysAlongYAnswerFromTheirSectorAsTheTreeDoes) {
             alone.push_back(Physics::Raycast(ray.origin, ray.direction, ray.maxDistance));
         std::vector<std::optional<engine::RaycastHit>> together(rays.size());
         Physics::RaycastMany(rays, together);
-        int hits = 0;
+        int hits = 0, wedgeHits = 0;
         for (std::size_t i = 0; i < rays.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "turn " << turn << ", ray " << i);
             ExpectSameHit(together[i], alone[i]);
             ExpectSameHit(Physics::Raycast(rays[i].origin, rays[i].direction, rays[i].maxDistance), alone[i]);
             hits += alone[i].has_value();
+            wedgeHits += alone[i] && alone[i]->collider->gameObject().name() == "Wedge";
         }
+        EXPECT_GT(wedgeHits, 0);
         EXPECT_GT(hits, static_cast<int>(rays.size() / 2));
         EXPECT_LT(hits, static_cast<int>(rays.size()));
         engine().world().DestroyImmediate(&level);
