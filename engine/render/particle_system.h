@@ -48,10 +48,10 @@ class ParticleSystem : public Component {
     /// True from Play until Stop, or until a non-looping cycle has ended and its particles died.
     bool isPlaying() const { return playing_; }
     /// Number of live particles.
-    std::size_t particleCount() const { return particles_.size(); }
+    std::size_t particleCount() const { return live_; }
     /// The live particles, in no particular order.
     const std::vector<Particle>& particles() const {
-        if (!pending_.empty()) CatchUp();
+        if (!pending_.empty() || live_ != particles_.size()) CatchUp();
         return particles_;
     }
 
@@ -77,10 +77,21 @@ class ParticleSystem : public Component {
     void Update() override;
 
   private:
-    /// A step whose moves are still owed to the live particles (their ages are up to date).
+    /// A step whose moves are still owed to the live particles.
     struct PendingStep {
         float dt = 0.f;  ///< Seconds.
         Vec3 gravity{0.f};
+    };
+    /// The particles of one emission: a run of particles_ (emission order is kept), all born in
+    /// the same step, so they share one age, summed step by step as each particle's would be. A
+    /// particle whose lifetime its batch's age has reached is dead; it keeps its slot until the
+    /// pool is next squeezed (when read, when dead slots are half of it, or to make room).
+    struct Batch {
+        std::size_t count = 0;      ///< Slots in particles_, the dead included.
+        std::size_t live = 0;       ///< Of them alive.
+        float age = 0.f;            ///< Seconds, the same for each of them.
+        float nextDeath = 0.f;      ///< The shortest lifetime among the live: until then none dies.
+        std::size_t firstStep = 0;  ///< The first entry of pending_ they owe.
     };
     /// The settings that give a particle its size and colour from its age.
     struct Look {
@@ -93,13 +104,16 @@ class ParticleSystem : public Component {
         /// Sets `p`'s size and colour for its age.
         void ApplyTo(Particle& p) const;
     };
-    /// Steps that emit nothing only age the particles (who is alive decides the pool's room and
-    /// the end of play) and are noted: where the particles went is worked out when someone looks,
+    /// A step ages the batches (who is alive decides the pool's room and the end of play) and is
+    /// noted: where the particles went, and how old each one is, is worked out when someone looks,
     /// step by step as they would have moved. Headless, nobody looks.
     static constexpr std::size_t kMostPendingSteps = 240;
-    void AgeStep(float dt, const Vec3& gravity);
-    void FullStep(float dt, const Vec3& gravity);
-    /// Moves the live particles through the pending steps and gives them their look.
+    void Step(float dt, const Vec3& gravity);
+    /// Counts the live particles of `batch` (its slots start at `offset`) and finds its next death.
+    void Reap(Batch& batch, std::size_t offset);
+    /// Takes the dead particles out of the pool, keeping the order.
+    void Squeeze() const;
+    /// Moves the live particles through the steps they owe and gives them their age and look.
     void CatchUp() const;
     void Emit(int count);
     float NextRandom();  ///< Uniform in [0, 1), from this system's own generator.
@@ -107,7 +121,9 @@ class ParticleSystem : public Component {
     ParticleSettings settings_;
     mutable std::vector<Particle> particles_;
     mutable std::vector<PendingStep> pending_;
-    Look look_;  ///< At the latest pending step.
+    mutable std::vector<Batch> batches_;  ///< In the order of particles_, covering all of it.
+    std::size_t live_ = 0;                ///< Particles alive.
+    Look look_;                           ///< At the latest pending step.
     float cycleTime_ = 0.f;
     float emissionDebt_ = 0.f;
     bool playing_ = false;
