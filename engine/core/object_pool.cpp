@@ -90,10 +90,17 @@ class Pools {
 };
 
 // Never destroyed: objects that outlive static destruction (kept services, the last world) still
-// hand their blocks back to it.
-Pools& ThePools() {
-    static Pools* pools = new Pools;
-    return *pools;
+// hand their blocks back to it. Constant-initialised, so a call does not first ask whether it was
+// made yet (every object, component and handle of a level passes through here).
+union PoolsHolder {
+    constexpr PoolsHolder() : pools() {}
+    ~PoolsHolder() {}
+    Pools pools;
+};
+constinit PoolsHolder thePools;
+
+inline Pools& ThePools() {
+    return thePools.pools;
 }
 
 }  // namespace
