@@ -30,7 +30,9 @@ Vec2 ValueAt(const AnimationTrack& track, float e) {
 }
 }  // namespace
 
-float Evaluate(Ease ease, float t) {
+namespace {
+// Evaluate, inlined into Apply, which eases every running track of every animator each frame.
+[[gnu::always_inline]] inline float EaseAt(Ease ease, float t) {
     t = std::clamp(t, 0.f, 1.f);
     constexpr float kBack = 1.70158f;  // the classic overshoot constant (about 10%)
     switch (ease) {
@@ -56,6 +58,11 @@ float Evaluate(Ease ease, float t) {
         }
     }
     return t;
+}
+}  // namespace
+
+float Evaluate(Ease ease, float t) {
+    return EaseAt(ease, t);
 }
 
 AnimationTrack AnimationTrack::Scale(float from, float to, float duration, Ease ease, float start) {
@@ -141,7 +148,7 @@ void Animator::GroupTracks(PreparedState& stored) {
             const AnimationTrack& track = tracks[j];
             if (track.property != first.property || track.target != first.target) continue;
             if (track.start < tracks[group.earliest].start) group.earliest = j;
-            stored.members.push_back({j, ValueAt(track, Evaluate(track.ease, 1.f))});
+            stored.members.push_back({j, ValueAt(track, Evaluate(track.ease, 1.f)), track.start});
         }
         group.end = stored.members.size();
         stored.groups.push_back(group);
@@ -302,7 +309,7 @@ void Animator::RestoreRest() {
     ++targetsGeneration_;
 }
 
-void Animator::FindComponents(Target& target, GameObject& object) {
+[[gnu::always_inline]] inline void Animator::FindComponents(Target& target, GameObject& object) {
     const std::uint64_t stamp = object.world().creationStamp();
     const bool lost = (target.hadGroup && !target.group) || (target.hadRect && !target.rect);
     if (stamp == target.componentsStamp && !lost) return;
@@ -341,12 +348,10 @@ void Animator::Apply() {
         const AnimationTrack* active = nullptr;
         const Member* activeMember = nullptr;
         for (std::size_t m = pair.begin; m < pair.end; ++m) {
-            const AnimationTrack& track = tracks[members[m].track];
-            if (track.start <= t && (!active || track.start >= active->start)) {
-                active = &track;
-                activeMember = &members[m];
-            }
+            const float start = members[m].start;
+            if (start <= t && (!activeMember || start >= activeMember->start)) activeMember = &members[m];
         }
+        if (activeMember) active = &tracks[activeMember->track];
         // What TargetFor would answer: the first entry with this path, once there is one.
         Target* target = nullptr;
         GameObject* object = nullptr;
@@ -362,7 +367,7 @@ void Animator::Apply() {
         if (active) {
             const float f = active->duration > 0.f ? (t - active->start) / active->duration : 1.f;
             // Past its window a track eases at 1 (Evaluate clamps): its value is the stored end.
-            value = f >= 1.f ? activeMember->end : ValueAt(*active, Evaluate(active->ease, f));
+            value = f >= 1.f ? activeMember->end : ValueAt(*active, EaseAt(active->ease, f));
         }
         switch (first.property) {
             case TrackProperty::Scale: {

@@ -105,6 +105,7 @@ class Animator final : public Component {
     struct Member {
         std::size_t track = 0;
         Vec2 end{};
+        float start = 0.f;  ///< The track's, kept here for the search for the one that holds.
     };
     /// Fills `stored.groups` and `stored.members` from its tracks (they do not change afterwards,
     /// so Apply does not pair tracks up every frame).
