@@ -223,10 +223,11 @@ void KeyValueStore::Connect() {
     // start. (Five flushes to disk otherwise, milliseconds on a game's first start.)
     if (fresh) Execute("PRAGMA synchronous=OFF");
     Execute("PRAGMA journal_mode=WAL");
-    // The store is a few pages, and its log is folded back into it every 16 pages (64 KiB) and cut
-    // back to that size: without a bound the log grows to megabytes, which a nearly full disk or a
-    // small quota cannot hold.
-    Execute("PRAGMA wal_autocheckpoint=16");
+    // The store is a few pages, and its log is folded back into it every 30 pages (120 KiB) and cut
+    // back to 64 KiB: without a bound the log grows to megabytes, which a nearly full disk or a
+    // small quota cannot hold. Each fold waits on the disk four times (a quarter to half a
+    // millisecond each here), and ten levels of play write about 45 pages: 16 pages folded twice.
+    Execute("PRAGMA wal_autocheckpoint=30");
     Execute("PRAGMA journal_size_limit=65536");
     Execute("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
     // NORMAL: a commit is in the WAL file when the call returns, which survives a killed
