@@ -76,14 +76,22 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
     ActiveCanvasRegistry().push_back(this);
+    PauseUpdates(false);
 }
 
 void Canvas::OnDisable() {
     std::erase(ActiveCanvasRegistry(), this);
+    // The canvas that ran the pointer pass may be this one: the others find out again which of
+    // them comes first.
+    UiEvents::CanvasDisabled(*this);
+    for (Canvas* other : ActiveCanvasRegistry())
+        other->PauseUpdates(false);
 }
 
 void Canvas::Update() {
-    UiEvents::ProcessFrame();
+    // The first enabled canvas in the frame's order runs the pointer pass; the others rest until
+    // a canvas is disabled.
+    if (!UiEvents::ProcessFrameFor(*this)) PauseUpdates(true);
 }
 
 }  // namespace engine::ui

@@ -18,6 +18,8 @@ struct PointerPassState {
     const Engine* engine = nullptr;
     std::uint64_t lastFrame = 0;
     Ref<Button> pressed;
+    /// The enabled canvas whose Update ran the pass last, if one did (cleared when it is disabled).
+    const Canvas* ranBy = nullptr;
 };
 // At namespace scope: every canvas asks for it every frame, and a function's static would be
 // guarded on each ask. Nothing reads it before main.
@@ -50,16 +52,39 @@ bool UiEvents::CatchesPointer(Vec2 windowPoint) {
     return TopGraphicAt(windowPoint) != nullptr;
 }
 
-void UiEvents::ProcessFrame() {
-    PointerPassState& state = State();
+namespace {
+// Starts this frame's pass: false when it already ran.
+bool BeginPass(PointerPassState& state) {
     const Engine* engine = Engine::Current();
     const std::uint64_t frame = Time::frameCount();
-    if (state.engine == engine && state.lastFrame == frame) return;
+    if (state.engine == engine && state.lastFrame == frame) return false;
     if (state.engine != engine) state.pressed.reset();
     state.engine = engine;
     state.lastFrame = frame;
+    return true;
+}
+}  // namespace
+
+void UiEvents::ProcessFrame() {
+    PointerPassState& state = State();
+    if (!BeginPass(state)) return;
+    state.ranBy = nullptr;
     const UiPointer pointer = ReadPointer();
     Process(pointer.began, pointer.ended, pointer.position);
+}
+
+bool UiEvents::ProcessFrameFor(const Canvas& canvas) {
+    PointerPassState& state = State();
+    if (!BeginPass(state)) return state.ranBy == nullptr || state.ranBy == &canvas;
+    state.ranBy = &canvas;
+    const UiPointer pointer = ReadPointer();
+    Process(pointer.began, pointer.ended, pointer.position);
+    return true;
+}
+
+void UiEvents::CanvasDisabled(const Canvas& canvas) {
+    PointerPassState& state = State();
+    if (state.ranBy == &canvas) state.ranBy = nullptr;
 }
 
 void UiEvents::Process(bool began, bool ended, Vec2 windowPoint) {

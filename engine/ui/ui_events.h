@@ -8,12 +8,19 @@
 namespace engine::ui {
 
 class Button;
+class Canvas;
 
 /// Class-wide entry to the pointer pass (main thread).
 class UiEvents {
   public:
     /// Runs the pointer pass unless it already ran in this frame.
     static void ProcessFrame();
+    /// ProcessFrame from `canvas`'s Update. False when another canvas's Update ran the pass in
+    /// this frame and is still enabled: that one comes first and runs it, frame after frame, until
+    /// it is disabled (CanvasDisabled), so this one has nothing to do meanwhile.
+    static bool ProcessFrameFor(const Canvas& canvas);
+    /// Notes that `canvas` no longer runs the pass (disabled or going away).
+    static void CanvasDisabled(const Canvas& canvas);
     /// Runs one pointer pass with an explicit pointer state (tests, tools).
     static void Process(bool began, bool ended, Vec2 windowPoint);
     /// The button under a window point (the topmost widget there decides), or nullptr.

@@ -100,7 +100,8 @@ TEST_F(WidgetTest, APointerReleasedOverThePressedButtonClicksIt) {
 
 TEST_F(WidgetTest, TheInputPointerClicksButtonsThroughTheFrameLoop) {
     Button& button = MakeButton("Play");
-    engine::GameObject::Create("SecondCanvas").AddComponent<engine::ui::Canvas>();
+    engine::GameObject& second = engine::GameObject::Create("SecondCanvas");
+    second.AddComponent<engine::ui::Canvas>();
     int clicks = 0;
     button.AddListener([&] { ++clicks; });
     pointer().PointerDown(kCentre.x, kCentre.y);
@@ -113,6 +114,28 @@ TEST_F(WidgetTest, TheInputPointerClicksButtonsThroughTheFrameLoop) {
     EXPECT_EQ(clicks, 1);
     RunFrames(3);
     EXPECT_EQ(clicks, 1);  // one release, one click, whatever the number of canvases
+
+    // The canvas that ran the pass is switched off: the other one runs it from then on; with the
+    // first one back, the pass still runs once a frame.
+    Button& other = MakeButton("Other", {0, 0}, &second);
+    int otherClicks = 0;
+    other.AddListener([&] { ++otherClicks; });
+    const auto tap = [&] {
+        pointer().PointerDown(kCentre.x, kCentre.y);
+        RunFrames(1);
+        pointer().PointerUp();
+        RunFrames(2);
+    };
+    canvas->SetEnabled(false);
+    tap();
+    EXPECT_EQ(otherClicks, 1);
+    canvas->SetEnabled(true);
+    tap();
+    EXPECT_EQ(otherClicks, 2) << "the later canvas is drawn over the first";
+    EXPECT_EQ(clicks, 1);
+    second.SetActive(false);
+    tap();
+    EXPECT_EQ(clicks, 2) << "and the first runs the pass again";
 }
 
 TEST_F(WidgetTest, OnlyTheTopmostWidgetUnderThePointerTakesIt) {
