@@ -38,6 +38,10 @@ struct EngineConfig {
     /// No threads besides the main one (a browser has none to give): the simulated ad networks and
     /// the Android bridge's UI thread do their work on the main thread, in the same order.
     bool singleThreaded = false;
+    /// Headless, the work that only serves the picture runs too: trails lay their points and
+    /// particle systems emit. Off, a headless run skips it (nothing would ever see it); tests and
+    /// tools that look at those components switch it on.
+    bool headlessEffects = false;
 };
 
 /// Owns one run of the game: world, clocks, routines, scenes and services. At most one lives at a
@@ -69,6 +73,9 @@ class Engine {
 
     /// The start-up settings, as given.
     const EngineConfig& config() const { return config_; }
+    /// Whether the picture's own work (trails, particles) runs: with a window, or headless when
+    /// config().headlessEffects asks for it.
+    bool runsEffects() const { return !config_.headless || config_.headlessEffects; }
     /// The objects of the loaded scenes.
     World& world() { return *world_; }
     /// The routines of every component (StartRoutine), advanced once a frame after Update.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/render/render_registry.h"
@@ -30,6 +31,8 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Play() {
+    // Headless, an effect nobody sees: no particles, and the system goes on resting.
+    if (const Engine* engine = Engine::Current(); engine && !engine->runsEffects()) return;
     // Visual randomness has its own generator so that effects never shift the game's draws.
     if (rng_ == 0) rng_ = static_cast<std::uint32_t>(id() * 2654435761u) | 1u;
     playing_ = emitting_ = true;

@@ -5,8 +5,9 @@
 // live in world space, fly out inside a cone around the object's up axis, fall with
 // gravityModifier × 9.81 units/s², shrink, change colour and fade over their life.
 // The pool holds maxParticles: when it is full, new particles are dropped (live ones are never
-// recycled early). Simulation runs in Update on scaled game time, headless included (where the
-// particles' flight is only worked out if something reads them).
+// recycled early). Simulation runs in Update on scaled game time; the particles' flight is only
+// worked out when something reads them. A headless engine that skips the picture's work
+// (Engine::runsEffects) emits nothing: Play does nothing there.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -39,7 +40,8 @@ class ParticleSystem : public Component {
         Color color;
     };
 
-    /// Starts a new cycle and emits its burst (also while a cycle is still running).
+    /// Starts a new cycle and emits its burst (also while a cycle is still running); nothing where
+    /// the engine skips effects.
     void Play();
     /// Stops emitting; particles already out live their life.
     void Stop();

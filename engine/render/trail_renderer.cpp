@@ -1,5 +1,6 @@
 #include "engine/render/trail_renderer.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/render/render_registry.h"
@@ -8,6 +9,9 @@ namespace engine {
 
 void TrailRenderer::OnEnable() {
     RenderRegistry::Get().trails.Add(this, slot_);
+    // Headless, a ribbon nobody sees would be laid and forgotten point by point, every frame.
+    const Engine* engine = Engine::Current();
+    PauseUpdates(engine && !engine->runsEffects());
 }
 
 void TrailRenderer::OnDisable() {

@@ -4,7 +4,8 @@
 // as a camera-facing strip that narrows from `width` at the object to `endWidth` and blends from
 // startColor to endColor. Where the path turns back on itself (a bounce, the top of a jump: more
 // than a right angle between two steps) the ribbon starts afresh at the turning point, so it never
-// lies folded over itself. Points are recorded in LateUpdate, so headless runs keep the same state.
+// lies folded over itself. Points are laid in LateUpdate; a headless engine that skips the
+// picture's work (Engine::runsEffects) lays none, and the trail's updates rest.
 #include <cstddef>
 #include <vector>
 
@@ -66,7 +67,7 @@ class TrailRenderer : public Component {
     /// Oldest first; the last is the object's latest position.
     const std::vector<Point>& points() const { return points_; }
 
-    /// Lists the trail for drawing.
+    /// Lists the trail for drawing (its updates rest where the engine skips effects).
     void OnEnable() override;
     /// Unlists the trail (its points are kept).
     void OnDisable() override;

@@ -23,6 +23,8 @@ void HeadlessTest::TearDown() {
 engine::EngineConfig HeadlessTest::MakeConfig() {
     engine::EngineConfig config;
     config.headless = true;
+    // The tests look at trails and particles as a window would draw them.
+    config.headlessEffects = true;
     config.seed = 12345;
     config.dataDir = dataDir_->path();
     if (const char* assets = std::getenv("RINGFALL_ASSETS")) config.assetsDir = assets;

@@ -224,6 +224,36 @@ TEST_F(RenderComponentsTest, CameraLooksAlongForwardWithRightOnTheRight) {
     EXPECT_EQ(engine::Camera::main(), &camera);
 }
 
+// A headless engine as the game runs it: nothing is drawn, and the picture's own work is skipped.
+class HeadlessEffectsOffTest : public RenderComponentsTest {
+  protected:
+    engine::EngineConfig MakeConfig() override {
+        engine::EngineConfig config = RenderComponentsTest::MakeConfig();
+        config.headlessEffects = false;
+        return config;
+    }
+};
+
+TEST_F(HeadlessEffectsOffTest, TrailsLayNothingAndParticleSystemsEmitNothing) {
+    GameObject& go = GameObject::Create("Ball");
+    auto& trail = go.AddComponent<engine::TrailRenderer>();
+    auto& ps = go.AddComponent<engine::ParticleSystem>();
+    engine::ParticleSettings s;
+    s.burstCount = 10;
+    s.emissionRate = 50.f;
+    ps.SetSettings(s);
+    for (int i = 0; i < 5; ++i) {
+        go.transform().Translate({0.f, -0.5f, 0.f});
+        ps.Play();
+        RunFrames(1);
+    }
+    EXPECT_EQ(trail.pointCount(), 0u);
+    EXPECT_TRUE(trail.updatesPaused()) << "a trail costs a headless frame nothing";
+    EXPECT_EQ(ps.particleCount(), 0u);
+    EXPECT_FALSE(ps.isPlaying());
+    EXPECT_TRUE(ps.updatesPaused());
+}
+
 TEST_F(RenderComponentsTest, TrailKeepsOnePointPerMinDistanceAndForgetsOldOnes) {
     GameObject& go = GameObject::Create("Ball");
     auto& trail = go.AddComponent<engine::TrailRenderer>();
