@@ -1,10 +1,9 @@
 #include "engine/core/object_pool.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -30,27 +29,15 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
-// Held for a few instructions, and almost only by the main thread: a spin costs less than a
-// mutex's call and bookkeeping, which showed in building a level.
-class SpinLock {
-  public:
-    void lock() noexcept {
-        while (flag_.exchange(true, std::memory_order_acquire)) {
-            while (flag_.load(std::memory_order_relaxed)) {
-            }
-        }
-    }
-    void unlock() noexcept { flag_.store(false, std::memory_order_release); }
-
-  private:
-    std::atomic<bool> flag_{false};
-};
-
+// Each thread has pools of its own, so no block handed out or back waits for a lock (the engine's
+// objects are made and destroyed on the main thread; a lock there was an atomic exchange for every
+// block). A block may go back on another thread than the one it came from: it then serves that
+// thread. Nothing in a thread's pools needs destroying (the chunks are never given back, whatever
+// lives in them), so they are read straight from thread storage.
 class Pools {
   public:
     void* Allocate(std::size_t size) {
         const std::size_t index = (size + kStep - 1) / kStep - 1;
-        std::lock_guard guard(lock_);
         FreeBlock*& head = free_[index];
         if (!head) return Carve((index + 1) * kStep);
         FreeBlock* block = head;
@@ -60,7 +47,6 @@ class Pools {
 
     void Free(void* block, std::size_t size) noexcept {
         const std::size_t index = (size + kStep - 1) / kStep - 1;
-        std::lock_guard guard(lock_);
         auto* freed = static_cast<FreeBlock*>(block);
         freed->next = free_[index];
         free_[index] = freed;
@@ -71,10 +57,11 @@ class Pools {
     // the same chunk, and nothing is written ahead of the blocks handed out: the pages of a chunk
     // are first touched by the objects that live there, and a size class that is used a few times
     // costs a few blocks, not a chunk of its own (a first touch of a page costs microseconds).
+    // Chunks live as long as the process: objects that outlive static destruction (kept services,
+    // the last world) and threads that end leave their blocks where they are.
     void* Carve(std::size_t blockBytes) {
         if (static_cast<std::size_t>(end_ - next_) < blockBytes) {
-            chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[kChunkBytes]));  // not zeroed
-            next_ = chunks_.back().get();
+            next_ = new std::byte[kChunkBytes];  // not zeroed
             end_ = next_ + kChunkBytes;
         }
         std::byte* block = next_;
@@ -82,33 +69,20 @@ class Pools {
         return block;
     }
 
-    SpinLock lock_;
     std::array<FreeBlock*, kClasses> free_{};
-    std::vector<std::unique_ptr<std::byte[]>> chunks_;
     std::byte* next_ = nullptr;  // the unused rest of the last chunk: [next_, end_)
     std::byte* end_ = nullptr;
 };
 
-// Never destroyed: objects that outlive static destruction (kept services, the last world) still
-// hand their blocks back to it. Constant-initialised, so a call does not first ask whether it was
-// made yet (every object, component and handle of a level passes through here).
-union PoolsHolder {
-    constexpr PoolsHolder() : pools() {}
-    ~PoolsHolder() {}
-    Pools pools;
-};
-constinit PoolsHolder thePools;
-
-inline Pools& ThePools() {
-    return thePools.pools;
-}
+static_assert(std::is_trivially_destructible_v<Pools>);
+constinit thread_local Pools thePools;
 
 }  // namespace
 #endif
 
 void* ObjectPool::Allocate(std::size_t size) {
 #ifndef RINGFALL_POOL_BYPASS
-    if (size > 0 && size <= kLargestPooled) return ThePools().Allocate(size);
+    if (size > 0 && size <= kLargestPooled) return thePools.Allocate(size);
 #endif
     return ::operator new(size);
 }
@@ -117,7 +91,7 @@ void ObjectPool::Free(void* block, std::size_t size) noexcept {
     if (!block) return;
 #ifndef RINGFALL_POOL_BYPASS
     if (size > 0 && size <= kLargestPooled) {
-        ThePools().Free(block, size);
+        thePools.Free(block, size);
         return;
     }
 #endif

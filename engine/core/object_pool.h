@@ -4,8 +4,9 @@
 // steps of 16 bytes, up to kLargestPooled) on free lists and handed out again, so an object made
 // and destroyed every few frames (a "+N" tile, a thrown tile's records) costs no call into the
 // heap once the pool has warmed up. Memory handed back stays with the pool for later objects.
-// Thread-safe. Under AddressSanitizer every block comes from the heap, so use after free is still
-// caught.
+// Thread-safe without a lock: every thread draws from pools of its own, and a block handed back on
+// another thread serves that one. Under AddressSanitizer every block comes from the heap, so use
+// after free is still caught.
 #include <cstddef>
 #include <new>
 

@@ -2,6 +2,7 @@
 // thread; asking a component for a type gives what dynamic_cast gives, however many types ask.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -68,6 +69,37 @@ TEST(ObjectPoolTest, ThreadsTakingAndReturningAtOnceKeepTheirBlocksApart) {
     }
     for (std::thread& t : threads)
         t.join();
+}
+
+// Blocks taken on one thread and handed back on another serve the second one from then on, and
+// still never overlap what either thread holds.
+TEST(ObjectPoolTest, BlocksHandedBackOnAnotherThreadServeThatThread) {
+    constexpr std::size_t kSize = 40;
+    constexpr int kCount = 200;
+    std::vector<void*> taken;
+    std::thread producer([&] {
+        for (int i = 0; i < kCount; ++i)
+            taken.push_back(engine::ObjectPool::Allocate(kSize));
+    });
+    producer.join();
+    std::thread consumer([&] {
+        for (void* block : taken)
+            engine::ObjectPool::Free(block, kSize);
+        std::vector<void*> again;
+        for (int i = 0; i < kCount; ++i)
+            again.push_back(engine::ObjectPool::Allocate(kSize));
+        std::vector<void*> sorted = again;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<void*> before = taken;
+        std::sort(before.begin(), before.end());
+#if !defined(__SANITIZE_ADDRESS__)  // there every block comes from the heap
+        EXPECT_EQ(sorted, before) << "the blocks handed back are the ones handed out again";
+#endif
+        TakeFillCheckReturn({kSize}, 50, 3);  // fresh ones alongside them stay apart
+        for (void* block : again)
+            engine::ObjectPool::Free(block, kSize);
+    });
+    consumer.join();
 }
 
 struct Base : engine::Component {};
