@@ -225,6 +225,8 @@ void Animator::Advance(float seconds) {
 }
 
 void Animator::SetHolding(bool holding) {
+    // holding_ and the paused updates always change together: nothing to tell the world otherwise.
+    if (holding == holding_) return;
     holding_ = holding;
     // Held, Update has nothing to do until the state or the time changes again.
     PauseUpdates(holding);
