@@ -148,9 +148,12 @@ void Animator::GroupTracks(PreparedState& stored) {
             const AnimationTrack& track = tracks[j];
             if (track.property != first.property || track.target != first.target) continue;
             if (track.start < tracks[group.earliest].start) group.earliest = j;
-            stored.members.push_back({j, ValueAt(track, Evaluate(track.ease, 1.f)), track.start});
+            stored.members.push_back({j, ValueAt(track, Evaluate(track.ease, 1.f)), track.start,
+                                      track.duration, track.ease, track.from, track.to - track.from});
         }
         group.end = stored.members.size();
+        group.property = first.property;
+        group.rest = tracks[group.earliest].from;
         stored.groups.push_back(group);
     }
 }
@@ -346,32 +349,29 @@ void Animator::Apply() {
     const std::size_t groupCount = s.groups.size();
     for (std::size_t k = 0; k < groupCount; ++k) {
         const TrackGroup& pair = groups[k];
-        const AnimationTrack& first = tracks[pair.first];
-        const AnimationTrack* active = nullptr;
-        const Member* activeMember = nullptr;
-        for (std::size_t m = pair.begin; m < pair.end; ++m) {
-            const float start = members[m].start;
-            if (start <= t && (!activeMember || start >= activeMember->start)) activeMember = &members[m];
+        const Member* active = nullptr;
+        for (const Member* m = members + pair.begin; m != members + pair.end; ++m) {
+            if (m->start <= t && (!active || m->start >= active->start)) active = m;
         }
-        if (activeMember) active = &tracks[activeMember->track];
         // What TargetFor would answer: the first entry with this path, once there is one.
         Target* target = nullptr;
         GameObject* object = nullptr;
         if (const std::size_t known = groupTargets_[k]; known != kUnknown) {
             target = &targets_[known];
             object = target->object.get();
-        } else if ((target = TargetFor(first.target)) != nullptr) {
+        } else if ((target = TargetFor(tracks[pair.first].target)) != nullptr) {
             groupTargets_[k] = static_cast<std::size_t>(target - targets_.data());
             object = target->object.get();
         }
         if (!object) continue;
-        Vec2 value = tracks[pair.earliest].from;
+        Vec2 value = pair.rest;
         if (active) {
             const float f = active->duration > 0.f ? (t - active->start) / active->duration : 1.f;
             // Past its window a track eases at 1 (Evaluate clamps): its value is the stored end.
-            value = f >= 1.f ? activeMember->end : ValueAt(*active, EaseAt(active->ease, f));
+            // Otherwise ValueAt's sum, with the change kept.
+            value = f >= 1.f ? active->end : active->from + active->change * EaseAt(active->ease, f);
         }
-        switch (first.property) {
+        switch (pair.property) {
             case TrackProperty::Scale: {
                 // A track past its end sets the same scale frame after frame: the transform (and
                 // all that follows its changes) hears only of a different one, to the bit.

@@ -99,13 +99,19 @@ class Animator final : public Component {
         std::size_t earliest = 0;
         std::size_t begin = 0;
         std::size_t end = 0;
+        TrackProperty property = TrackProperty::Scale;  ///< The tracks'.
+        Vec2 rest{};  ///< The earliest track's start value, which holds before any has started.
     };
-    /// One track of a group, with the value it holds once its window is over (worked out once:
-    /// most frames of a state, most of its tracks have ended).
+    /// One track of a group as Apply reads it each frame, with the value it holds once its window
+    /// is over (worked out once: most frames of a state, most of its tracks have ended).
     struct Member {
         std::size_t track = 0;
         Vec2 end{};
-        float start = 0.f;  ///< The track's, kept here for the search for the one that holds.
+        float start = 0.f;     ///< The track's.
+        float duration = 0.f;  ///< The track's.
+        Ease ease = Ease::Linear;
+        Vec2 from{};
+        Vec2 change{};  ///< to - from.
     };
     /// Fills `stored.groups` and `stored.members` from its tracks (they do not change afterwards,
     /// so Apply does not pair tracks up every frame).
