@@ -5,7 +5,8 @@
 // application for the window's reason (engine/core/application_pause.h: time scale 0, and sound
 // follows) until focus or the window comes back, and a minimised window is not drawn at all; F11
 // toggles desktop fullscreen; F12 writes a screenshot into the data folder.
-// Headless engines have no RenderSystem: render components still run, nothing is drawn.
+// Headless engines have no RenderSystem: nothing is drawn, and the components that only feed the
+// picture (trails, particles) rest unless EngineConfig::headlessEffects asks for them.
 #include <filesystem>
 #include <memory>
 #include <vector>
