@@ -45,10 +45,19 @@ double Percentile(std::vector<T> values, double p) {
     return static_cast<double>(values[index]);
 }
 
+/// Forgets the thread count the last window put into the environment for the software GL driver
+/// (engine/render/software_rasterizer.h), so that each window gets what the game would choose for
+/// its size in a process of its own; a count given to the benchmark stays.
+void ForgetOwnDriverSettings() {
+    static const bool threadsGiven = std::getenv("LP_NUM_THREADS") != nullptr;
+    if (!threadsGiven) unsetenv("LP_NUM_THREADS");
+}
+
 /// The game in a window of `width` × `height`, the autopilot playing level 3 past its menu;
 /// nullptr (and the benchmark skipped) when no window can be opened.
 std::unique_ptr<BenchGame> OpenGame(benchmark::State& state, int width, int height, bool virtualClock) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ForgetOwnDriverSettings();
     bench_support::GameOptions options = bench_support::GameOptions::Windowed();
     options.autoplay = true;
     options.virtualClock = virtualClock;
@@ -116,6 +125,7 @@ BENCHMARK(BM_WindowFrame)
     ->ArgNames({"width", "height"})
     ->Args({540, 960})
     ->Args({1280, 720})
+    ->Args({1920, 1080})
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
 

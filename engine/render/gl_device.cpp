@@ -126,8 +126,7 @@ GlDevice::GlDevice(int msaaSamples) {
     unlit_.program = Link(src::kUnlitVert, src::kUnlitFrag);
     ui_.program = Link(src::kUiVert, src::kUiFrag);
     copy_.program = Link(src::kPresentVert, src::kPresentFrag);
-    upscale_.program = Link(src::kPresentVert, src::kUpscaleFrag);
-    upscale_.window = glGetUniformLocation(upscale_.program, "uWindow");
+    upscale_.program = Link(src::kUpscaleVert, src::kUpscaleFrag);
     smooth_.program = Link(src::kPresentVert, src::kSmoothFrag);
     smooth_.texel = glGetUniformLocation(smooth_.program, "uTexel");
     if (!es) resolve_.program = Link(src::kPresentVert, src::kResolveFrag);
@@ -439,6 +438,7 @@ void GlDevice::Submit(const RenderFrame& frame, PassClock* clock) {
             DrawResolved(sceneWidth_, sceneHeight_);
         }
         if (smoothed()) DrawSmoothed();
+        mark(RenderPass::Smooth);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         DrawUpscaled();
         mark(RenderPass::Resolve);
@@ -581,7 +581,6 @@ void GlDevice::DrawUpscaled() {
     glDepthMask(GL_TRUE);
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(upscale_.program);
-    glUniform2f(upscale_.window, static_cast<float>(width_), static_cast<float>(height_));
     glBindTexture(GL_TEXTURE_2D, smoothed() ? smoothColor_ : resolveColor_);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);

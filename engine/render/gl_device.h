@@ -136,11 +136,7 @@ class GlDevice {
     LitProgram lit_;
     UnlitProgram unlit_;
     UiProgram ui_;
-    FullScreenProgram copy_, resolve_;
-    struct UpscaleProgram {
-        unsigned program = 0;
-        int window = -1;  ///< Location of uWindow.
-    } upscale_;
+    FullScreenProgram copy_, resolve_, upscale_;
     struct SmoothProgram {
         unsigned program = 0;
         int texel = -1;  ///< Location of uTexel.

@@ -15,8 +15,8 @@ double Milliseconds(clockid_t clock) {
 }  // namespace
 
 const char* RenderPassName(RenderPass pass) {
-    static constexpr const char* kNames[kRenderPassCount] = {"build",     "clear",   "meshes", "world",
-                                                             "interface", "resolve", "present"};
+    static constexpr const char* kNames[kRenderPassCount] = {"build",     "clear",  "meshes",  "world",
+                                                             "interface", "smooth", "resolve", "present"};
     return kNames[static_cast<std::size_t>(pass)];
 }
 

@@ -16,10 +16,11 @@ enum class RenderPass : int {
     Meshes,     ///< The lit, instanced meshes.
     World,      ///< Sprites, trails and particles.
     Interface,  ///< The interface quads and texts.
-    Resolve,    ///< The finished frame onto the window (resolve, edge smoothing, copy).
+    Smooth,     ///< The edges of a scene drawn without multisampling smoothed, at its own size.
+    Resolve,    ///< The finished scene onto the window (resolve, copy or stretch).
     Present,    ///< The window's buffers swapped.
 };
-inline constexpr std::size_t kRenderPassCount = 7;
+inline constexpr std::size_t kRenderPassCount = 8;
 
 /// The name of a pass, lower case ("build", "meshes", ...).
 const char* RenderPassName(RenderPass pass);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/render/software_rasterizer.h"
 
 namespace engine {
 
@@ -13,6 +14,11 @@ Window::Window(const WindowSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
     }
+    const int width = settings.width > 0 ? settings.width : 540;
+    const int height = settings.height > 0 ? settings.height : 960;
+    // The GL driver loads with the window, below: a software one is told what suits the frames
+    // it will draw at the size the window opens at (it reads its settings once).
+    PrepareSoftwareRasterizer(width, height);
 #ifdef __EMSCRIPTEN__
     // WebGL 2: an OpenGL ES 3.0 context on the page's canvas.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -31,9 +37,8 @@ Window::Window(const WindowSettings& settings) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               settings.width > 0 ? settings.width : 540,
-                               settings.height > 0 ? settings.height : 960, flags);
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
     if (!window_) {
         const std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

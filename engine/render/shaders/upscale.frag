@@ -1,7 +1,7 @@
 // The scene, drawn smaller than the window, stretched over it with bilinear filtering.
+in vec2 vUv;
 uniform sampler2D uFrame;
-uniform vec2 uWindow;  // the window's pixels
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(texture(uFrame, gl_FragCoord.xy / uWindow).rgb, 1.0);
+    fragColor = vec4(texture(uFrame, vUv).rgb, 1.0);
 }
