@@ -128,7 +128,6 @@ GlDevice::GlDevice(int msaaSamples) {
     copy_.program = Link(src::kPresentVert, src::kPresentFrag);
     upscale_.program = Link(src::kUpscaleVert, src::kUpscaleFrag);
     smooth_.program = Link(src::kPresentVert, src::kSmoothFrag);
-    smooth_.texel = glGetUniformLocation(smooth_.program, "uTexel");
     if (!es) resolve_.program = Link(src::kPresentVert, src::kResolveFrag);
     for (GLuint p : {lit_.program, unlit_.program, ui_.program}) {
         glUseProgram(p);
@@ -566,7 +565,6 @@ void GlDevice::DrawSmoothed() {
     glDepthMask(GL_TRUE);
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(smooth_.program);
-    glUniform2f(smooth_.texel, 1.f / static_cast<float>(sceneWidth_), 1.f / static_cast<float>(sceneHeight_));
     glBindTexture(GL_TEXTURE_2D, resolveColor_);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -136,11 +136,7 @@ class GlDevice {
     LitProgram lit_;
     UnlitProgram unlit_;
     UiProgram ui_;
-    FullScreenProgram copy_, resolve_, upscale_;
-    struct SmoothProgram {
-        unsigned program = 0;
-        int texel = -1;  ///< Location of uTexel.
-    } smooth_;
+    FullScreenProgram copy_, resolve_, upscale_, smooth_;
     unsigned emptyVao_ = 0;  ///< Bound for the full-screen draws, which read no attributes.
     unsigned instanceVbo_ = 0;
     unsigned worldVao_ = 0, worldVbo_ = 0;
