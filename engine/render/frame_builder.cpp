@@ -35,14 +35,14 @@ std::size_t SlotHash(const Mesh* mesh, const Sprite* texture, bool transparent) 
 
 /// Appends `n` vertices drawn with `texture`, joining the previous range when it has the same one.
 void AddRange(std::vector<DrawRange>& ranges, const std::shared_ptr<Sprite>& texture, std::size_t first,
-              std::size_t n) {
+              std::size_t n, bool filled = false) {
     if (n == 0) return;
-    if (!ranges.empty() && ranges.back().texture == texture &&
+    if (!ranges.empty() && ranges.back().texture == texture && ranges.back().filled == filled &&
         ranges.back().first + ranges.back().count == first) {
         ranges.back().count += static_cast<std::uint32_t>(n);
         return;
     }
-    ranges.push_back({texture, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(n)});
+    ranges.push_back({texture, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(n), filled});
 }
 
 void AddQuad(std::vector<WorldVertex>& v, const Vec3 corners[4], const Vec2 uvs[4], const Vec4& color) {
@@ -346,7 +346,7 @@ void FrameBuilder::BuildUi(const OverlayDrawer* overlay, TextCache* text, Render
         static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
         for (int k : kOrder)
             v.push_back(corners[k]);
-        AddRange(out.uiRanges, tex, first, 6);
+        AddRange(out.uiRanges, tex, first, 6, fill.x != static_cast<float>(UiFillMethod::None));
     };
 
     for (std::size_t i : uiOrder_) {

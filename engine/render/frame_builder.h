@@ -81,6 +81,8 @@ struct DrawRange {
     std::uint32_t first = 0;
     /// Number of vertices (a multiple of 3).
     std::uint32_t count = 0;
+    /// Whether any of its interface vertices is filled (UiVertex::fill's method other than none).
+    bool filled = false;
 };
 
 /// Everything the GL device needs to draw one frame; rebuilt every frame, storage reused.

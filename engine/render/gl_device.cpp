@@ -125,11 +125,12 @@ GlDevice::GlDevice(int msaaSamples) {
     lit_.program = Link(src::kLitVert, src::kLitFrag);
     unlit_.program = Link(src::kUnlitVert, src::kUnlitFrag);
     ui_.program = Link(src::kUiVert, src::kUiFrag);
+    uiPlain_.program = Link(src::kUiVert, src::kUnfilledFrag);
     copy_.program = Link(src::kPresentVert, src::kPresentFrag);
     upscale_.program = Link(src::kUpscaleVert, src::kUpscaleFrag);
     smooth_.program = Link(src::kPresentVert, src::kSmoothFrag);
     if (!es) resolve_.program = Link(src::kPresentVert, src::kResolveFrag);
-    for (GLuint p : {lit_.program, unlit_.program, ui_.program}) {
+    for (GLuint p : {lit_.program, unlit_.program, ui_.program, uiPlain_.program}) {
         glUseProgram(p);
         glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
     }
@@ -149,6 +150,7 @@ GlDevice::GlDevice(int msaaSamples) {
     lit_.rimColor = glGetUniformLocation(lit_.program, "uRimColor");
     unlit_.viewProjection = glGetUniformLocation(unlit_.program, "uViewProjection");
     ui_.screen = glGetUniformLocation(ui_.program, "uScreen");
+    uiPlain_.screen = glGetUniformLocation(uiPlain_.program, "uScreen");
 
     glGenBuffers(1, &instanceVbo_);
 
@@ -197,6 +199,7 @@ GlDevice::~GlDevice() {
     glDeleteProgram(lit_.program);
     glDeleteProgram(unlit_.program);
     glDeleteProgram(ui_.program);
+    glDeleteProgram(uiPlain_.program);
     glDeleteProgram(copy_.program);
     glDeleteProgram(upscale_.program);
     glDeleteProgram(smooth_.program);
@@ -547,10 +550,18 @@ void GlDevice::DrawInterface() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glUseProgram(ui_.program);
-    glUniform2f(ui_.screen, static_cast<float>(uiWidth_), static_cast<float>(uiHeight_));
+    for (const UiProgram* p : {&ui_, &uiPlain_}) {
+        glUseProgram(p->program);
+        glUniform2f(p->screen, static_cast<float>(uiWidth_), static_cast<float>(uiHeight_));
+    }
     glBindVertexArray(uiVao_);
+    const UiProgram* current = &uiPlain_;
     for (const DrawRange& r : uiRanges_) {
+        const UiProgram* wanted = r.filled ? &ui_ : &uiPlain_;
+        if (wanted != current) {
+            glUseProgram(wanted->program);
+            current = wanted;
+        }
         glBindTexture(GL_TEXTURE_2D, TextureFor(r.texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
     }

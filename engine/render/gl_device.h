@@ -135,7 +135,7 @@ class GlDevice {
         false;  ///< Whether the screenshot's source (resolveColor_, frameColor_) holds the latest frame.
     LitProgram lit_;
     UnlitProgram unlit_;
-    UiProgram ui_;
+    UiProgram ui_, uiPlain_;  ///< Items with a fill and without.
     FullScreenProgram copy_, resolve_, upscale_, smooth_;
     unsigned emptyVao_ = 0;  ///< Bound for the full-screen draws, which read no attributes.
     unsigned instanceVbo_ = 0;
