@@ -262,8 +262,21 @@ void FrameBuilder::BuildWorldQuads(RenderFrame& out) {
                            right = camRight * (d * halfHeightPerUnit * aspect);
                 const Vec3 corners[4] = {centre - right + up, centre + right + up, centre + right - up,
                                          centre - right - up};
-                AddQuad(v, corners, uvs, ToVec4(s->color()));
-                AddRange(out.worldRanges, s->sprite(), first, v.size() - first);
+                const Sprite::Gradient* gradient = s->sprite() ? s->sprite()->gradient() : nullptr;
+                if (!gradient) {
+                    AddQuad(v, corners, uvs, ToVec4(s->color()));
+                    AddRange(out.worldRanges, s->sprite(), first, v.size() - first);
+                    continue;
+                }
+                // A gradient over the whole view (the usual background) is the same with its two
+                // colours at the corners, and no texture to sample in every pixel of the view.
+                const Vec4 tint = ToVec4(s->color());
+                const Vec4 top = tint * ToVec4(gradient->top), bottom = tint * ToVec4(gradient->bottom);
+                const Vec4 colors[4] = {top, top, bottom, bottom};
+                static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
+                for (int k : kOrder)
+                    v.push_back({corners[k], uvs[k], colors[k]});
+                AddRange(out.worldRanges, kWhite, first, v.size() - first);
                 continue;
             }
             const Mat4& m = s->transform().localToWorldMatrix();

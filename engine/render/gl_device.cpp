@@ -124,6 +124,7 @@ GlDevice::GlDevice(int msaaSamples) {
     namespace src = shader_sources;
     lit_.program = Link(src::kLitVert, src::kLitFrag);
     unlit_.program = Link(src::kUnlitVert, src::kUnlitFrag);
+    untextured_.program = Link(src::kUnlitVert, src::kUntexturedFrag);
     ui_.program = Link(src::kUiVert, src::kUiFrag);
     uiPlain_.program = Link(src::kUiVert, src::kUnfilledFrag);
     copy_.program = Link(src::kPresentVert, src::kPresentFrag);
@@ -149,6 +150,7 @@ GlDevice::GlDevice(int msaaSamples) {
     lit_.groundColor = glGetUniformLocation(lit_.program, "uGroundColor");
     lit_.rimColor = glGetUniformLocation(lit_.program, "uRimColor");
     unlit_.viewProjection = glGetUniformLocation(unlit_.program, "uViewProjection");
+    untextured_.viewProjection = glGetUniformLocation(untextured_.program, "uViewProjection");
     ui_.screen = glGetUniformLocation(ui_.program, "uScreen");
     uiPlain_.screen = glGetUniformLocation(uiPlain_.program, "uScreen");
 
@@ -198,6 +200,7 @@ GlDevice::~GlDevice() {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteProgram(lit_.program);
     glDeleteProgram(unlit_.program);
+    glDeleteProgram(untextured_.program);
     glDeleteProgram(ui_.program);
     glDeleteProgram(uiPlain_.program);
     glDeleteProgram(copy_.program);
@@ -524,13 +527,21 @@ void GlDevice::DrawWorldVertices(const RenderFrame& frame, const Mat4& viewProje
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     if (frame.worldVertices.empty()) return;
-    glUseProgram(unlit_.program);
-    glUniformMatrix4fv(unlit_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    for (const UnlitProgram* p : {&untextured_, &unlit_}) {
+        glUseProgram(p->program);
+        glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    }
     glBindVertexArray(worldVao_);
     Stream(worldVbo_, worldBytes_, frame.worldVertices.data(),
            frame.worldVertices.size() * sizeof(WorldVertex));
+    const UnlitProgram* current = &unlit_;
     for (const DrawRange& r : frame.worldRanges) {
-        glBindTexture(GL_TEXTURE_2D, TextureFor(r.texture));
+        const UnlitProgram* wanted = r.texture ? &unlit_ : &untextured_;
+        if (wanted != current) {
+            glUseProgram(wanted->program);
+            current = wanted;
+        }
+        if (r.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(r.texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
     }
 }

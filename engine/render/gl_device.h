@@ -134,8 +134,8 @@ class GlDevice {
     bool resolved_ =
         false;  ///< Whether the screenshot's source (resolveColor_, frameColor_) holds the latest frame.
     LitProgram lit_;
-    UnlitProgram unlit_;
-    UiProgram ui_, uiPlain_;  ///< Items with a fill and without.
+    UnlitProgram unlit_, untextured_;  ///< World items with a texture and without.
+    UiProgram ui_, uiPlain_;           ///< Items with a fill and without.
     FullScreenProgram copy_, resolve_, upscale_, smooth_;
     unsigned emptyVao_ = 0;  ///< Bound for the full-screen draws, which read no attributes.
     unsigned instanceVbo_ = 0;

@@ -20,6 +20,12 @@ std::uint8_t ToByte(float channel) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.f, 1.f) * 255.f));
 }
 
+/// `c` as its pixel holds it.
+Color AsStored(const Color& c) {
+    auto channel = [](float v) { return static_cast<float>(ToByte(v)) / 255.f; };
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
 void CheckSize(int w, int h, std::size_t bytes) {
     if (w <= 0 || h <= 0 || bytes != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u) {
         throw std::invalid_argument("Sprite pixels must hold width x height x 4 bytes (" + std::to_string(w) +
@@ -65,6 +71,7 @@ void Sprite::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
     width_ = width;
     height_ = height;
     pixels_ = std::move(rgba);
+    hasGradient_ = false;
     ++version_;
 }
 
@@ -106,9 +113,12 @@ std::shared_ptr<Sprite> Sprite::VerticalGradient(std::string name, Color top, Co
     w = std::max(w, 1);
     h = std::max(h, 2);
     const float lastRow = static_cast<float>(h - 1);
-    return Shaded(std::move(name), w, h, [top, bottom, lastRow](float, float y) {
+    auto sprite = Shaded(std::move(name), w, h, [top, bottom, lastRow](float, float y) {
         return Color::Lerp(top, bottom, (y - 0.5f) / lastRow);
     });
+    sprite->gradient_ = {AsStored(top), AsStored(bottom)};
+    sprite->hasGradient_ = true;
+    return sprite;
 }
 
 std::shared_ptr<Sprite> Sprite::Solid(std::string name, Color color, int w, int h) {

@@ -37,6 +37,13 @@ class Sprite : public Object {
     std::uint64_t version() const { return version_; }
     /// The pixel at (x, y), top-left origin, as a colour.
     Color GetPixel(int x, int y) const;
+    /// The colours at the top and bottom rows of a picture that is a top-to-bottom gradient between
+    /// them (VerticalGradient, Solid) until its pixels are replaced; else none.
+    struct Gradient {
+        Color top, bottom;
+    };
+    /// See Gradient: a renderer may draw such a picture with vertex colours instead of sampling it.
+    const Gradient* gradient() const { return hasGradient_ ? &gradient_ : nullptr; }
 
     /// A sprite over `rgba`; throws std::invalid_argument when the size does not match w × h × 4.
     static std::shared_ptr<Sprite> FromPixels(std::string name, int w, int h, std::vector<std::uint8_t> rgba);
@@ -85,6 +92,8 @@ class Sprite : public Object {
     mutable Painter paint_;  ///< Until the pixels are first read.
     mutable std::once_flag painted_;
     std::uint64_t version_ = 1;
+    Gradient gradient_;
+    bool hasGradient_ = false;
 };
 
 }  // namespace engine

@@ -556,6 +556,41 @@ TEST_F(RenderComponentsTest, ABackgroundFillsEveryWindowShapeAndTheCameraKeepsIt
     }
 }
 
+TEST_F(RenderComponentsTest, AGradientBackgroundIsDrawnWithItsColoursAtTheCornersUntilItsPixelsChange) {
+    engine::Camera& camera = MakeCamera({0.f, 0.f, 0.f});
+    GameObject& bg = GameObject::Create("Background", &camera.transform());
+    bg.transform().SetLocalPosition({0.f, 0.f, 80.f});
+    auto& background = bg.AddComponent<engine::SpriteRenderer>();
+    background.SetFillsView(true);
+    // Channels a byte holds exactly, so the corners match the picture's rows.
+    const Color top(1.f, 0.2f, 0.f), bottom(0.f, 0.4f, 1.f);
+    background.SetSprite(engine::Sprite::VerticalGradient("Sky", top, bottom));
+    background.SetColor({0.5f, 1.f, 1.f, 1.f});
+
+    auto frame = Build();
+    ASSERT_EQ(frame.worldVertices.size(), 6u);
+    ASSERT_EQ(frame.worldRanges.size(), 1u);
+    EXPECT_EQ(frame.worldRanges[0].texture, nullptr) << "no picture to sample";
+    const engine::Mat4 viewProjection = frame.projection * frame.view;
+    for (const auto& vertex : frame.worldVertices) {
+        const engine::Vec4 clip = viewProjection * engine::Vec4(vertex.position, 1.f);
+        const Color& end = clip.y > 0.f ? top : bottom;
+        EXPECT_NEAR(vertex.color.r, 0.5f * end.r, 1e-6f);
+        EXPECT_NEAR(vertex.color.g, end.g, 1e-6f);
+        EXPECT_NEAR(vertex.color.b, end.b, 1e-6f);
+        EXPECT_EQ(vertex.color.a, 1.f);
+    }
+
+    // New pixels are a picture like any other: sampled, the tint alone at the corners.
+    background.sprite()->SetPixels(1, 1, {0, 0, 0, 255});
+    frame = Build();
+    ASSERT_EQ(frame.worldRanges.size(), 1u);
+    EXPECT_EQ(frame.worldRanges[0].texture, background.sprite());
+    for (const auto& vertex : frame.worldVertices)
+        EXPECT_EQ(vertex.color, engine::Vec4(0.5f, 1.f, 1.f, 1.f));
+    EXPECT_EQ(engine::Sprite::Solid("Flat", Color::White())->gradient()->bottom, Color::White());
+}
+
 TEST_F(RenderComponentsTest, AViewOffsetMovesOnlyTheDrawing) {
     engine::Camera& camera = MakeCamera({0.f, 0.f, -10.f});
     const Vec3 before = camera.WorldToScreenPoint({0.f, 0.f, 0.f}, 540.f, 960.f);
