@@ -1,7 +1,9 @@
 // Costs of the game in a window (Xvfb or SDL's offscreen driver; skipped when no window can be
 // opened), with the autopilot playing level 3 and the HUD up:
-//   BM_WindowFrame/width/height: CPU time of the whole process per frame (a software GL driver
-//     rasterises on threads of its own: their time is in it), as medians and 90th percentiles of
+//   BM_WindowFrame/width/height (540x960, 1280x720, 1920x1080): CPU time of the whole process per
+//     frame (a software GL driver may rasterise on threads of its own: their time is in it; each
+//     window gets the driver settings the game would give it in a process of its own, see
+//     engine/render/software_rasterizer.h), as medians and 90th percentiles of
 //     single frames on the virtual clock; heap allocations per frame, the game's and the engine's
 //     (allocs_*) apart from the GL driver's own (driver_allocs_median, see
 //     bench/allocation_counter.h); then the cost of each pass
@@ -9,7 +11,8 @@
 //     the mean over 60 frames, cpu_<pass> and wall_<pass> in milliseconds.
 //   BM_FramePacing: frames on the wall clock as the game runs them (vsync where the display gives
 //     it), for RINGFALL_PACING_SECONDS seconds (default 60): frames per second over the whole run,
-//     the longest frame and the frames over 20 ms.
+//     the longest frame and the frames over 20 ms, and the process's CPU time per frame
+//     (cpu_ms_per_frame: what waiting for the display or the next deadline leaves of a frame).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -136,9 +139,10 @@ void BM_FramePacing(benchmark::State& state) {
     if (!game) return;
     using Clock = std::chrono::steady_clock;
     std::vector<double> frames;
-    double fps = 0.0;
+    double fps = 0.0, cpu = 0.0;
     for (auto _ : state) {
         frames.clear();
+        const double cpuBefore = ProcessCpuMs();
         const Clock::time_point start = Clock::now();
         Clock::time_point last = start;
         while (std::chrono::duration<double>(last - start).count() < duration) {
@@ -148,7 +152,9 @@ void BM_FramePacing(benchmark::State& state) {
             last = now;
         }
         fps = static_cast<double>(frames.size()) / std::chrono::duration<double>(last - start).count();
+        cpu = (ProcessCpuMs() - cpuBefore) / static_cast<double>(std::max<std::size_t>(frames.size(), 1));
     }
+    state.counters["cpu_ms_per_frame"] = cpu;
     state.counters["fps"] = fps;
     state.counters["frame_ms_max"] = Percentile(frames, 1.0);
     state.counters["frame_ms_p99"] = Percentile(frames, 0.99);
