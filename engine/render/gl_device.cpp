@@ -21,10 +21,11 @@ namespace {
 /// A software renderer's scene, drawn at this share of the window's width and height.
 constexpr float kSoftwareSceneScale = 0.5f;
 
-unsigned Compile(GLenum type, const char* source) {
+/// Compiles `source` after the context's prologue and `defines` (#define lines choosing a variant).
+unsigned Compile(GLenum type, const char* source, const char* defines = "") {
     const GLuint shader = glCreateShader(type);
-    const char* parts[] = {ShaderPrologue(), source};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[] = {ShaderPrologue(), defines, source};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -37,8 +38,9 @@ unsigned Compile(GLenum type, const char* source) {
     return shader;
 }
 
-unsigned Link(const char* vertex, const char* fragment) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex), fs = Compile(GL_FRAGMENT_SHADER, fragment);
+unsigned Link(const char* vertex, const char* fragment, const char* fragmentDefines = "") {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex),
+                 fs = Compile(GL_FRAGMENT_SHADER, fragment, fragmentDefines);
     const GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
@@ -123,6 +125,7 @@ GlDevice::GlDevice(int msaaSamples) {
 
     namespace src = shader_sources;
     lit_.program = Link(src::kLitVert, src::kLitFrag);
+    untexturedLit_.program = Link(src::kLitVert, src::kLitFrag, "#define UNTEXTURED\n");
     unlit_.program = Link(src::kUnlitVert, src::kUnlitFrag);
     untextured_.program = Link(src::kUnlitVert, src::kUntexturedFrag);
     ui_.program = Link(src::kUiVert, src::kUiFrag);
@@ -142,13 +145,15 @@ GlDevice::GlDevice(int msaaSamples) {
     }
     if (resolve_.program) resolve_.samples = glGetUniformLocation(resolve_.program, "uSamples");
     glGenVertexArrays(1, &emptyVao_);
-    lit_.viewProjection = glGetUniformLocation(lit_.program, "uViewProjection");
-    lit_.eye = glGetUniformLocation(lit_.program, "uEye");
-    lit_.toLight = glGetUniformLocation(lit_.program, "uToLight");
-    lit_.lightColor = glGetUniformLocation(lit_.program, "uLightColor");
-    lit_.skyColor = glGetUniformLocation(lit_.program, "uSkyColor");
-    lit_.groundColor = glGetUniformLocation(lit_.program, "uGroundColor");
-    lit_.rimColor = glGetUniformLocation(lit_.program, "uRimColor");
+    for (LitProgram* p : {&lit_, &untexturedLit_}) {
+        p->viewProjection = glGetUniformLocation(p->program, "uViewProjection");
+        p->eye = glGetUniformLocation(p->program, "uEye");
+        p->toLight = glGetUniformLocation(p->program, "uToLight");
+        p->lightColor = glGetUniformLocation(p->program, "uLightColor");
+        p->skyColor = glGetUniformLocation(p->program, "uSkyColor");
+        p->groundColor = glGetUniformLocation(p->program, "uGroundColor");
+        p->rimColor = glGetUniformLocation(p->program, "uRimColor");
+    }
     unlit_.viewProjection = glGetUniformLocation(unlit_.program, "uViewProjection");
     untextured_.viewProjection = glGetUniformLocation(untextured_.program, "uViewProjection");
     ui_.screen = glGetUniformLocation(ui_.program, "uScreen");
@@ -199,6 +204,7 @@ GlDevice::~GlDevice() {
     glDeleteBuffers(1, &uiVbo_);
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteProgram(lit_.program);
+    glDeleteProgram(untexturedLit_.program);
     glDeleteProgram(unlit_.program);
     glDeleteProgram(untextured_.program);
     glDeleteProgram(ui_.program);
@@ -476,14 +482,17 @@ void GlDevice::DrawMeshes(const RenderFrame& frame, const Mat4& viewProjection) 
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
 
-    glUseProgram(lit_.program);
-    glUniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    SetVec3(lit_.eye, frame.cameraPosition);
-    SetVec3(lit_.toLight, -glm::normalize(lighting.lightDirection));
-    SetColor(lit_.lightColor, lighting.lightColor);
-    SetColor(lit_.skyColor, lighting.skyColor);
-    SetColor(lit_.groundColor, lighting.groundColor);
-    SetColor(lit_.rimColor, lighting.rimColor);
+    for (const LitProgram* p : {&untexturedLit_, &lit_}) {
+        glUseProgram(p->program);
+        glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        SetVec3(p->eye, frame.cameraPosition);
+        SetVec3(p->toLight, -glm::normalize(lighting.lightDirection));
+        SetColor(p->lightColor, lighting.lightColor);
+        SetColor(p->skyColor, lighting.skyColor);
+        SetColor(p->groundColor, lighting.groundColor);
+        SetColor(p->rimColor, lighting.rimColor);
+    }
+    const LitProgram* current = &lit_;
 
     // Every batch's instances go up in one buffer; each draw points the instance attributes at
     // its own run.
@@ -503,6 +512,11 @@ void GlDevice::DrawMeshes(const RenderFrame& frame, const Mat4& viewProjection) 
             glDepthMask(GL_FALSE);
             blending = true;
         }
+        const LitProgram* wanted = b.texture ? &lit_ : &untexturedLit_;
+        if (wanted != current) {
+            glUseProgram(wanted->program);
+            current = wanted;
+        }
         GpuMesh& g = MeshFor(b.mesh);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -514,7 +528,7 @@ void GlDevice::DrawMeshes(const RenderFrame& frame, const Mat4& viewProjection) 
         }
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                               reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
-        glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+        if (b.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.instances.size()));
         offset += b.instances.size();

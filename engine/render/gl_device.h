@@ -133,7 +133,7 @@ class GlDevice {
     unsigned smoothFbo_ = 0, smoothColor_ = 0;
     bool resolved_ =
         false;  ///< Whether the screenshot's source (resolveColor_, frameColor_) holds the latest frame.
-    LitProgram lit_;
+    LitProgram lit_, untexturedLit_;   ///< Meshes with a texture and without (lit.frag, UNTEXTURED).
     UnlitProgram unlit_, untextured_;  ///< World items with a texture and without.
     UiProgram ui_, uiPlain_;           ///< Items with a fill and without.
     FullScreenProgram copy_, resolve_, upscale_, smooth_;

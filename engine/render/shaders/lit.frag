@@ -16,7 +16,12 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uEye - vWorld);
+#ifdef UNTEXTURED
+    // Built with UNTEXTURED for meshes without a picture: no sampling in every pixel.
+    vec4 base = vColor;
+#else
     vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));  // mesh v runs up the image
+#endif
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     float diffuse = max((dot(n, uToLight) + 0.35) / 1.35, 0.0);
     vec3 h = normalize(uToLight + v);
