@@ -267,14 +267,19 @@ void PhysicsWorld::Impl::Register(Collider& c) {
     for (const ColliderPart& part : parts) {
         btTransform offset;
         btCollisionShape* shape = shapes.Acquire(part, scale, offset);
-        if (shape) rec.shapes.push_back(PlacedShape{shape, offset});
+        if (shape)
+            rec.shapes.push_back(
+                PlacedShape{shape, offset, part.kind == ColliderPart::Kind::Hull || IsExactIdentity(offset)});
     }
 
     if (body && !rec.trigger) {
         const bool wasEmpty = body->compound->getNumChildShapes() == 0;
+        // The frame times an identity offset (every hull piece's) is the frame itself when plain.
+        const bool framePlain = IsPlain(rec.frame);
         for (std::size_t i = 0; i < rec.shapes.size(); ++i) {
-            rec.children.push_back(
-                body->compound->AddChild(rec.frame * rec.shapes[i].offset, rec.shapes[i].shape));
+            const PlacedShape& s = rec.shapes[i];
+            rec.children.push_back(body->compound->AddChild(
+                framePlain && s.identity ? rec.frame : rec.frame * s.offset, s.shape));
             body->children.push_back(ChildOwner{handle, &c, static_cast<int>(i)});
         }
         rec.listIndex = body->solids.size();
@@ -287,7 +292,7 @@ void PhysicsWorld::Impl::Register(Collider& c) {
     }
 
     // Own object: a static collider, or a trigger placed relative to its body.
-    rec.identityOffset = rec.shapes.size() == 1 && IsExactIdentity(rec.shapes.front().offset);
+    rec.identityOffset = rec.shapes.size() == 1 && rec.shapes.front().identity;
     rec.object = std::make_unique<btCollisionObject>();
     rec.object->setUserPointer(&rec);
     rec.object->setUserIndex(kColliderObject);

@@ -3,6 +3,9 @@
 // record_pool.h). A Bullet object's user pointer points at its record (records never move) and
 // its user index says which kind of record that is.
 #include <btBulletDynamicsCommon.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -53,11 +56,40 @@ inline bool IsExactIdentity(const btTransform& t) {
     return true;
 }
 
+/// Whether a product with an exact identity (on either side) gives `t` back bit for bit: every
+/// entry finite and none a negative zero (the product's sums add zeros, which turn -0 into +0; 0 * inf is
+/// NaN).
+inline bool IsPlain(const btTransform& t) {
+    // The basis rows and the origin, four floats each with the fourth unused.
+    static_assert(sizeof(btTransform) == 16 * sizeof(std::uint32_t));
+    std::uint32_t w[16];
+    // NOLINTNEXTLINE(bugprone-undefined-memory-manipulation): 16 floats, whose copy is member-wise
+    std::memcpy(w, &t, sizeof w);
+#if defined(__SSE2__)
+    const __m128i negativeZero = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    __m128i bad = _mm_setzero_si128();
+    for (int row = 0; row < 4; ++row) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 4 * row));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(v, negativeZero));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent));
+    }
+    return (_mm_movemask_ps(_mm_castsi128_ps(bad)) & 7) == 0;
+#else
+    for (int i = 0; i < 16; ++i) {
+        if ((i & 3) != 3 && (w[i] == 0x80000000u || (w[i] & 0x7f800000u) == 0x7f800000u)) return false;
+    }
+    return true;
+#endif
+}
+
 /// One Bullet shape of a collider, placed in the collider's frame.
 struct PlacedShape {
     btCollisionShape* shape = nullptr;  ///< Shared, from the shape library.
     /// Placement of the shape in the collider's frame (the part's centre).
     btTransform offset = btTransform::getIdentity();
+    /// `offset` is exactly the identity (a hull's always is).
+    bool identity = true;
 };
 
 /// The physics world's record of one registered collider.

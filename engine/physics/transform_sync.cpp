@@ -4,10 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -177,50 +173,20 @@ void PhysicsWorld::Impl::PlaceBody(BodyRecord& rec) {
         PlaceOwnObject(LiveCollider(trigger), t);
 }
 
-namespace {
-
-/// Whether a product with an exact identity gives `t` back bit for bit: every entry finite and
-/// none a negative zero (the product's sums add zeros, which turn -0 into +0; 0 * inf is NaN).
-bool Plain(const btTransform& t) {
-    // The basis rows and the origin, four floats each with the fourth unused.
-    static_assert(sizeof(btTransform) == 16 * sizeof(std::uint32_t));
-    std::uint32_t w[16];
-    // NOLINTNEXTLINE(bugprone-undefined-memory-manipulation): 16 floats, whose copy is member-wise
-    std::memcpy(w, &t, sizeof w);
-#if defined(__SSE2__)
-    const __m128i negativeZero = _mm_set1_epi32(static_cast<int>(0x80000000u));
-    const __m128i exponent = _mm_set1_epi32(0x7f800000);
-    __m128i bad = _mm_setzero_si128();
-    for (int row = 0; row < 4; ++row) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 4 * row));
-        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(v, negativeZero));
-        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent));
-    }
-    return (_mm_movemask_ps(_mm_castsi128_ps(bad)) & 7) == 0;
-#else
-    for (int i = 0; i < 16; ++i) {
-        if ((i & 3) != 3 && (w[i] == 0x80000000u || (w[i] & 0x7f800000u) == 0x7f800000u)) return false;
-    }
-    return true;
-#endif
-}
-
-}  // namespace
-
 void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec, const btTransform& base) {
     SetOwnPlacement(rec, base * rec.frame);
 }
 
 void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec) {
     // The world's identity times the frame, which is the frame itself when it is plain.
-    if (Plain(rec.frame))
+    if (IsPlain(rec.frame))
         SetOwnPlacement(rec, rec.frame, true);
     else
         SetOwnPlacement(rec, btTransform::getIdentity() * rec.frame);
 }
 
 void PhysicsWorld::Impl::SetOwnPlacement(ColliderRecord& rec, btTransform t, bool plain) {
-    if (rec.shapes.size() == 1 && !(rec.identityOffset && (plain || Plain(t))))
+    if (rec.shapes.size() == 1 && !(rec.identityOffset && (plain || IsPlain(t))))
         t = t * rec.shapes.front().offset;
     btCollisionObject& object = *rec.object;
     object.setWorldTransform(t);
