@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "engine/physics/compound_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/ring_segment_collider.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -199,6 +200,60 @@ TEST_F(BodySyncTest, MovedSpheresHaveTheBroadphaseBoundsBulletGivesThem) {
         }
         EXPECT_EQ(spheres, 2);
     }
+}
+
+TEST_F(BodySyncTest, PiecesArePlacedAsTheirFrameTimesTheirOffset) {
+    // Tiles turned every way, some mirrored, under a turned and moved root: each compound child is
+    // its frame times its piece's (identity) offset, which leaves no negative zero; a child left
+    // as its bare frame would keep one.
+    engine::GameObject& root = engine::GameObject::Create("Level");
+    root.AddComponent<engine::Rigidbody>().SetKinematic(true);
+    root.transform().SetPosition(Vec3(0.f, -3.f, 0.f));
+    root.transform().Rotate(Vec3(0, -90.f, 0));
+    const float angles[] = {0.f, -0.f, 90.f, -90.f, 180.f, -180.f, 270.f, -270.f, 45.f, -135.f};
+    int n = 0;
+    for (float angle : angles) {
+        for (float mirror : {1.f, -1.f}) {
+            engine::GameObject& tile =
+                engine::GameObject::Create("Tile" + std::to_string(n++), &root.transform());
+            tile.transform().SetLocalEulerAngles(Vec3(0, angle, 0));
+            tile.transform().SetLocalScale(Vec3(mirror, 1.f, 1.f));
+            engine::AddRingSegmentCollider(tile, engine::RingSegmentShape{1.f, 2.f, 0.3f, 40.f});
+        }
+    }
+    Physics::SyncTransforms();
+    btDiscreteDynamicsWorld& world = physics().bulletWorld();
+    ASSERT_EQ(world.getNumCollisionObjects(), 1);
+    const auto* compound =
+        static_cast<const btCompoundShape*>(world.getCollisionObjectArray()[0]->getCollisionShape());
+    ASSERT_GT(compound->getNumChildShapes(), 2 * n);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const btTransform& t = compound->getChildTransform(i);
+        const btTransform again = t * btTransform::getIdentity();
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(t.getBasis()[r][c]),
+                          std::bit_cast<std::uint32_t>(again.getBasis()[r][c]))
+                    << "child " << i << " basis " << r << "," << c;
+            }
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(t.getOrigin()[r]),
+                      std::bit_cast<std::uint32_t>(again.getOrigin()[r]))
+                << "child " << i << " origin " << r;
+        }
+    }
+}
+
+TEST_F(BodySyncTest, PiecesThatDifferOnlyInTheSignOfAZeroShareTheirShape) {
+    const engine::CompoundCollider::Pieces plus{
+        {Vec3(0.f, 0.f, 0.f), Vec3(1.f, 0.f, 0.f), Vec3(0.f, 1.f, 0.f), Vec3(0.f, 0.f, 1.f)}};
+    engine::CompoundCollider::Pieces minus = plus;
+    minus[0][0] = Vec3(-0.f, 0.f, -0.f);
+    engine::GameObject::Create("A").AddComponent<engine::CompoundCollider>().SetPieces(plus);
+    Physics::SyncTransforms();
+    engine::GameObject::Create("B").AddComponent<engine::CompoundCollider>().SetPieces(minus);
+    engine::GameObject::Create("C").AddComponent<engine::CompoundCollider>().SetPieces(plus);
+    Physics::SyncTransforms();
+    EXPECT_EQ(physics().sharedShapeCount(), 1u);
 }
 
 }  // namespace
