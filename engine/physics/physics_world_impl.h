@@ -175,6 +175,9 @@ struct PhysicsWorld::Impl {
     void SetOwnPlacement(ColliderRecord& rec, btTransform t, bool plain = false);
     /// Refreshes the object's broadphase bounds, when it is in the broadphase.
     void UpdateAabb(btCollisionObject& object);
+    /// Refreshes a body's broadphase bounds: those of a kinematic body turned about its vertical
+    /// axis only hold every turn of it, so that turning alone leaves the broadphase untouched.
+    void UpdateBodyAabb(BodyRecord& rec);
     /// Writes simulated bodies back to their transforms after a step.
     void WriteBack();
     /// One step of the free bodies, the way Bullet steps a body without contacts: gravity into

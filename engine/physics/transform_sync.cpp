@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/game_object.h"
@@ -116,7 +117,7 @@ void PhysicsWorld::Impl::SyncAll() {
         if (!body) continue;
         body->boundsDirty = false;
         body->compound->Refresh();
-        UpdateAabb(*body->body);
+        UpdateBodyAabb(*body);
         if (body->massDirty && !body->rb->isKinematic()) UpdateMass(*body);
     }
     dirtyBounds.clear();
@@ -159,6 +160,40 @@ void PhysicsWorld::Impl::UpdateAabb(btCollisionObject& object) {
     if (object.getBroadphaseHandle()) world.updateSingleAabb(&object);
 }
 
+void PhysicsWorld::Impl::UpdateBodyAabb(BodyRecord& rec) {
+    btRigidBody& body = *rec.body;
+    btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+    if (!proxy) return;
+    const BatchedCompound& compound = *rec.compound;
+    const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+    // Turned about y only: the middle row and column are those of the identity (either zero).
+    const bool upright = basis[1][0] == 0.f && basis[1][1] == 1.f && basis[1][2] == 0.f &&
+                         basis[0][1] == 0.f && basis[2][1] == 0.f;
+    if (!rec.rb->isKinematic() || !upright || compound.getNumChildShapes() == 0) {
+        world.updateSingleAabb(&body);
+        return;
+    }
+    // Bullet bounds the compound by its local box turned with the body, widened by the contact
+    // threshold. Turned about y, the box's centre stays within |c| of the axis in x and z and its
+    // half extent within |h|, so a box of |c| + |h| about the axis (and the same heights) holds
+    // it at every angle, with room for rounding. Its pairs are with triggers and dynamic bodies
+    // only, whose contacts are found from the shapes themselves; rays test its pieces.
+    const btVector3 lo = compound.LocalMin(), hi = compound.LocalMax();
+    const btScalar margin = compound.getMargin();
+    const btVector3 half = btScalar(0.5) * (hi - lo) + btVector3(margin, margin, margin);
+    const btVector3 centre = btScalar(0.5) * (hi + lo);
+    const btVector3& origin = body.getWorldTransform().getOrigin();
+    const btScalar reach = std::sqrt(centre.x() * centre.x() + centre.z() * centre.z()) +
+                           std::sqrt(half.x() * half.x() + half.z() * half.z());
+    const btScalar slack = gContactBreakingThreshold +
+                           btScalar(1e-4) * (reach + std::abs(centre.y()) + half.y() + origin.length() + 1);
+    const btVector3 extent(reach + slack, half.y() + slack, reach + slack);
+    const btVector3 middle(origin.x(), origin.y() + centre.y(), origin.z());
+    const btVector3 boundsLo = middle - extent, boundsHi = middle + extent;
+    if (boundsLo == proxy->m_aabbMin && boundsHi == proxy->m_aabbMax) return;
+    broadphase.btDbvtBroadphase::setAabb(proxy, boundsLo, boundsHi, &dispatcher);
+}
+
 void PhysicsWorld::Impl::PlaceBody(BodyRecord& rec) {
     const btTransform t = RigidOf(rec.rb->transform());
     rec.body->setWorldTransform(t);
@@ -167,7 +202,7 @@ void PhysicsWorld::Impl::PlaceBody(BodyRecord& rec) {
         rec.body->setInterpolationWorldTransform(t);
         rec.body->activate(true);
     }
-    UpdateAabb(*rec.body);
+    UpdateBodyAabb(rec);
     rec.placedStamp = rec.rb->transform().worldChangeStamp();
     for (ColliderHandle trigger : rec.triggers)
         PlaceOwnObject(LiveCollider(trigger), t);

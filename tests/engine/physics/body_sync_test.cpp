@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/physics/compound_collider.h"
@@ -254,6 +255,59 @@ TEST_F(BodySyncTest, PiecesThatDifferOnlyInTheSignOfAZeroShareTheirShape) {
     engine::GameObject::Create("C").AddComponent<engine::CompoundCollider>().SetPieces(plus);
     Physics::SyncTransforms();
     EXPECT_EQ(physics().sharedShapeCount(), 1u);
+}
+
+TEST_F(BodySyncTest, ATurningKinematicBodysBroadphaseBoundsHoldItAtEveryAngle) {
+    // Turned about y alone, the level root keeps one set of broadphase bounds that holds the bounds
+    // Bullet gives it at every angle; a tilt or a move bounds it afresh.
+    engine::GameObject& root = BuildLevel(6, 8);
+    root.transform().SetPosition(Vec3(0.4f, 1.f, -0.3f));
+    // Three tiles a ring left: a body off its axis.
+    for (int r = 0; r < 6; ++r) {
+        for (int t = 3; t < 8; ++t) {
+            const std::string name = "Tile" + std::to_string(r) + "_" + std::to_string(t);
+            root.world().Find(name)->GetComponent<engine::Collider>()->SetEnabled(false);
+        }
+    }
+    Physics::SyncTransforms();
+    btDiscreteDynamicsWorld& world = physics().bulletWorld();
+    ASSERT_EQ(world.getNumCollisionObjects(), 1);
+    btCollisionObject* body = world.getCollisionObjectArray()[0];
+    const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
+    const btVector3 firstLo = proxy->m_aabbMin, firstHi = proxy->m_aabbMax;
+    auto expectHeld = [&](const char* what) {
+        btVector3 lo, hi;
+        body->getCollisionShape()->getAabb(body->getWorldTransform(), lo, hi);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                                  gContactBreakingThreshold);
+        lo -= threshold;
+        hi += threshold;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_LE(proxy->m_aabbMin[k], lo[k]) << what << " axis " << k;
+            EXPECT_GE(proxy->m_aabbMax[k], hi[k]) << what << " axis " << k;
+        }
+    };
+    for (int step = 0; step < 60; ++step) {
+        root.transform().Rotate(Vec3(0, step % 2 ? -7.3f : 13.1f, 0));
+        Physics::SyncTransforms();
+        expectHeld("turned");
+        EXPECT_EQ(proxy->m_aabbMin, firstLo);
+        EXPECT_EQ(proxy->m_aabbMax, firstHi);
+    }
+    // The tiles are found where the turn put them.
+    for (int t = 0; t < 3; ++t) {
+        const std::string name = "Tile0_" + std::to_string(t);
+        const Vec3 at = root.world().Find(name)->transform().TransformPoint(Vec3(0, 0.5f, 1.5f));
+        EXPECT_EQ(HitName(at), name);
+    }
+    root.transform().Rotate(Vec3(20.f, 0, 0));
+    Physics::SyncTransforms();
+    expectHeld("tilted");
+    root.transform().SetEulerAngles(Vec3(0, 30.f, 0));
+    root.transform().SetPosition(Vec3(20.f, -2.f, 1.f));
+    Physics::SyncTransforms();
+    expectHeld("moved");
+    EXPECT_GT(proxy->m_aabbMin.x(), firstHi.x());
 }
 
 }  // namespace
