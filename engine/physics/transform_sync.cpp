@@ -160,16 +160,24 @@ void PhysicsWorld::Impl::UpdateAabb(btCollisionObject& object) {
     if (object.getBroadphaseHandle()) world.updateSingleAabb(&object);
 }
 
+namespace {
+
+/// Whether `basis` turns about y only: its middle row and column are the identity's (a zero of
+/// either sign).
+bool Upright(const btMatrix3x3& basis) {
+    return basis[1][0] == 0.f && basis[1][1] == 1.f && basis[1][2] == 0.f && basis[0][1] == 0.f &&
+           basis[2][1] == 0.f;
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::UpdateBodyAabb(BodyRecord& rec) {
     btRigidBody& body = *rec.body;
     btBroadphaseProxy* proxy = body.getBroadphaseHandle();
     if (!proxy) return;
     const BatchedCompound& compound = *rec.compound;
-    const btMatrix3x3& basis = body.getWorldTransform().getBasis();
-    // Turned about y only: the middle row and column are those of the identity (either zero).
-    const bool upright = basis[1][0] == 0.f && basis[1][1] == 1.f && basis[1][2] == 0.f &&
-                         basis[0][1] == 0.f && basis[2][1] == 0.f;
-    if (!rec.rb->isKinematic() || !upright || compound.getNumChildShapes() == 0) {
+    if (!rec.rb->isKinematic() || !Upright(body.getWorldTransform().getBasis()) ||
+        compound.getNumChildShapes() == 0) {
         world.updateSingleAabb(&body);
         return;
     }
@@ -241,6 +249,28 @@ void PhysicsWorld::Impl::SetOwnPlacement(ColliderRecord& rec, btTransform t, boo
                                   gContactBreakingThreshold);
         lo -= threshold;
         hi += threshold;
+        if (rec.body) {
+            const BodyRecord* body = Body(rec.body);
+            const btTransform& base = body->body->getWorldTransform();
+            if (body->rb->isKinematic() && Upright(base.getBasis())) {
+                // A sphere (a trigger) on a body turned about y only: bounds about the body's axis
+                // that hold it at every angle, as the body's own (see UpdateBodyAabb). Its pairs'
+                // contacts come from the spheres themselves.
+                btVector3 centre = rec.frame.getOrigin();
+                if (rec.shapes.size() == 1 && !rec.identityOffset)
+                    centre = rec.frame(rec.shapes.front().offset.getOrigin());
+                const btVector3& origin = base.getOrigin();
+                const btScalar reach = std::sqrt(centre.x() * centre.x() + centre.z() * centre.z()) + r;
+                const btScalar slack =
+                    gContactBreakingThreshold +
+                    btScalar(1e-4) * (reach + std::abs(centre.y()) + r + origin.length() + 1);
+                const btVector3 around(reach + slack, r + slack, reach + slack);
+                const btVector3 middle(origin.x(), origin.y() + centre.y(), origin.z());
+                lo = middle - around;
+                hi = middle + around;
+                if (lo == proxy->m_aabbMin && hi == proxy->m_aabbMax) return;
+            }
+        }
         broadphase.btDbvtBroadphase::setAabb(proxy, lo, hi, &dispatcher);
         return;
     }

@@ -167,7 +167,9 @@ TEST_F(BodySyncTest, LevelsOneAfterAnotherOfEveryLengthHoldAllTheirTiles) {
 
 TEST_F(BodySyncTest, MovedSpheresHaveTheBroadphaseBoundsBulletGivesThem) {
     // A static sphere (the ball) and a sphere trigger under a turning kinematic body (a boost):
-    // the sync bounds them itself, to the bit as Bullet's updateSingleAabb would.
+    // the sync bounds them itself, the ball to the bit as Bullet's updateSingleAabb would; the
+    // boost, turned with the body about y, with bounds about the body's axis that hold the ones
+    // Bullet gives it at every angle, and that turning leaves as they are.
     engine::GameObject& ball = engine::GameObject::Create("Ball");
     ball.AddComponent<engine::SphereCollider>().SetRadius(0.3f);
     engine::GameObject& root = BuildLevel(2, 6);
@@ -179,7 +181,8 @@ TEST_F(BodySyncTest, MovedSpheresHaveTheBroadphaseBoundsBulletGivesThem) {
     trigger.SetTrigger(true);
     btDiscreteDynamicsWorld& world = physics().bulletWorld();
     Physics::SyncTransforms();  // registered: Bullet's own first bounds
-    for (int step = 0; step < 4; ++step) {
+    btVector3 boostLo, boostHi;
+    for (int step = 0; step < 6; ++step) {
         ball.transform().SetPosition(Vec3(0.1f, -3.7f - 0.37f * static_cast<float>(step), -2.3f));
         root.transform().Rotate(Vec3(0, 13.f, 0));
         Physics::SyncTransforms();
@@ -188,15 +191,32 @@ TEST_F(BodySyncTest, MovedSpheresHaveTheBroadphaseBoundsBulletGivesThem) {
             btCollisionObject* object = world.getCollisionObjectArray()[i];
             if (object->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) continue;
             ++spheres;
-            const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            btBroadphaseProxy* proxy = object->getBroadphaseHandle();
             ASSERT_NE(proxy, nullptr);
             const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
-            world.updateSingleAabb(object);
+            const bool isBall = !(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            btVector3 bulletLo, bulletHi;
+            object->getCollisionShape()->getAabb(object->getWorldTransform(), bulletLo, bulletHi);
+            const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                                      gContactBreakingThreshold);
+            bulletLo -= threshold;
+            bulletHi += threshold;
             for (int k = 0; k < 3; ++k) {
-                EXPECT_EQ(std::bit_cast<std::uint32_t>(lo[k]),
-                          std::bit_cast<std::uint32_t>(proxy->m_aabbMin[k]));
-                EXPECT_EQ(std::bit_cast<std::uint32_t>(hi[k]),
-                          std::bit_cast<std::uint32_t>(proxy->m_aabbMax[k]));
+                if (isBall) {
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(lo[k]), std::bit_cast<std::uint32_t>(bulletLo[k]));
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(hi[k]), std::bit_cast<std::uint32_t>(bulletHi[k]));
+                } else {
+                    EXPECT_LE(lo[k], bulletLo[k]) << "step " << step;
+                    EXPECT_GE(hi[k], bulletHi[k]) << "step " << step;
+                }
+            }
+            if (!isBall) {
+                if (step > 0) {
+                    EXPECT_EQ(lo, boostLo);
+                    EXPECT_EQ(hi, boostHi);
+                }
+                boostLo = lo;
+                boostHi = hi;
             }
         }
         EXPECT_EQ(spheres, 2);
