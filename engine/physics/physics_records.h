@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -83,6 +84,53 @@ inline bool IsPlain(const btTransform& t) {
 #endif
 }
 
+/// Broadphase bounds about a vertical axis that hold a box turned to any angle about that axis,
+/// kept with what they were worked out from (see PhysicsWorld::Impl::UpdateBodyAabb): a turn
+/// alone changes none of it, and finds them ready.
+class AxisBounds {
+  public:
+    /// The bounds for a box of centre `centre` and half extent `half` (in the turning frame)
+    /// turning about the vertical axis through `origin`; worked out again only when one of them
+    /// differs in its bits from the last call's.
+    void Update(const btVector3& origin, const btVector3& centre, const btVector3& half) {
+        if (valid_ && Same(origin, origin_) && Same(centre, centre_) && Same(half, half_)) return;
+        origin_ = origin;
+        centre_ = centre;
+        half_ = half;
+        valid_ = true;
+        // Turned about y, the box's centre stays within |c| of the axis in x and z and its half
+        // extent within |h|: a box of |c| + |h| about the axis, at the box's own heights, holds
+        // it at every angle; widened by Bullet's contact threshold and room for rounding.
+        const btScalar reach = std::sqrt(centre.x() * centre.x() + centre.z() * centre.z()) +
+                               std::sqrt(half.x() * half.x() + half.z() * half.z());
+        const btScalar slack = gContactBreakingThreshold + btScalar(1e-4) * (reach + std::abs(centre.y()) +
+                                                                             half.y() + origin.length() + 1);
+        const btVector3 extent(reach + slack, half.y() + slack, reach + slack);
+        const btVector3 middle(origin.x(), origin.y() + centre.y(), origin.z());
+        lo_ = middle - extent;
+        hi_ = middle + extent;
+    }
+    /// Forgets the last bounds.
+    void Clear() { valid_ = false; }
+    /// Lower corner of the bounds, world units.
+    const btVector3& lo() const { return lo_; }
+    /// Upper corner of the bounds, world units.
+    const btVector3& hi() const { return hi_; }
+    /// Whether `proxy` holds these bounds already, to the bit.
+    bool HeldBy(const btBroadphaseProxy& proxy) const {
+        return Same(lo_, proxy.m_aabbMin) && Same(hi_, proxy.m_aabbMax);
+    }
+    /// x, y and z the same to the bit (the fourth float is no part of a vector).
+    static bool Same(const btVector3& a, const btVector3& b) {
+        return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+    }
+
+  private:
+    btVector3 origin_{0, 0, 0}, centre_{0, 0, 0}, half_{0, 0, 0};
+    btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};
+    bool valid_ = false;
+};
+
 /// One Bullet shape of a collider, placed in the collider's frame.
 struct PlacedShape {
     btCollisionShape* shape = nullptr;  ///< Shared, from the shape library.
@@ -113,6 +161,8 @@ struct ColliderRecord {
     Vec3 bakedScale{1.f};           ///< Scale the shapes were taken with.
     std::uint64_t placedStamp = 0;  ///< Transform stamp the Bullet placement was taken from.
     std::size_t listIndex = 0;      ///< Index in the statics, or in its body's solids or triggers.
+    /// Broadphase bounds of a sphere on a body turned about y only.
+    AxisBounds turnBounds;
 
     /// Buffers keep their capacity for the next collider in the slot, up to this many pieces: a
     /// rare collider of many pieces would otherwise leave a large buffer in every slot it ever
@@ -138,6 +188,7 @@ struct ColliderRecord {
         bakedScale = Vec3(1.f);
         placedStamp = 0;
         listIndex = 0;
+        turnBounds.Clear();
     }
 };
 
@@ -186,6 +237,8 @@ struct BodyRecord {
     bool boundsDirty = false;  ///< Listed in the world's dirty bounds.
     /// Index in the world's list of bodies.
     std::size_t listIndex = 0;
+    /// Broadphase bounds of a kinematic body turned about y only.
+    AxisBounds turnBounds;
 
     /// Back to the state of a fresh record (buffers keep their capacity).
     void Reset() {
@@ -206,6 +259,7 @@ struct BodyRecord {
         simulated = false;
         boundsDirty = false;
         listIndex = 0;
+        turnBounds.Clear();
     }
 };
 

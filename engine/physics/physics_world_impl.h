@@ -165,14 +165,17 @@ struct PhysicsWorld::Impl {
     void CheckAttached(BodyRecord& body);
     /// Puts the Bullet body at its transform's world placement (a teleport for dynamic bodies).
     void PlaceBody(BodyRecord& rec);
-    /// Puts a collider's own object at `base` times its frame (and its single shape's offset).
-    void PlaceOwnObject(ColliderRecord& rec, const btTransform& base);
+    /// Puts a collider's own object at `base` times its frame (and its single shape's offset);
+    /// `turningAbout`: the origin of a kinematic body turned about y only that `base` places.
+    void PlaceOwnObject(ColliderRecord& rec, const btTransform& base,
+                        const btVector3* turningAbout = nullptr);
     /// Puts a static collider's own object at its frame, a world placement (times its single
     /// shape's offset).
     void PlaceOwnObject(ColliderRecord& rec);
     /// Puts a collider's own object at `t` times its single shape's offset; `plain`: t is known
-    /// to be Plain.
-    void SetOwnPlacement(ColliderRecord& rec, btTransform t, bool plain = false);
+    /// to be plain (IsPlain); `turningAbout`: as for PlaceOwnObject.
+    void SetOwnPlacement(ColliderRecord& rec, btTransform t, bool plain = false,
+                         const btVector3* turningAbout = nullptr);
     /// Refreshes the object's broadphase bounds, when it is in the broadphase.
     void UpdateAabb(btCollisionObject& object);
     /// Refreshes a body's broadphase bounds: those of a kinematic body turned about its vertical

@@ -182,24 +182,17 @@ void PhysicsWorld::Impl::UpdateBodyAabb(BodyRecord& rec) {
         return;
     }
     // Bullet bounds the compound by its local box turned with the body, widened by the contact
-    // threshold. Turned about y, the box's centre stays within |c| of the axis in x and z and its
-    // half extent within |h|, so a box of |c| + |h| about the axis (and the same heights) holds
-    // it at every angle, with room for rounding. Its pairs are with triggers and dynamic bodies
-    // only, whose contacts are found from the shapes themselves; rays test its pieces.
-    const btVector3 lo = compound.LocalMin(), hi = compound.LocalMax();
+    // threshold; bounds about the body's axis hold that at every angle. The body's pairs are
+    // with triggers and dynamic bodies only, whose contacts are found from the shapes themselves,
+    // and rays test its pieces: broader bounds change neither.
+    const btVector3& lo = compound.LocalMin();
+    const btVector3& hi = compound.LocalMax();
     const btScalar margin = compound.getMargin();
-    const btVector3 half = btScalar(0.5) * (hi - lo) + btVector3(margin, margin, margin);
-    const btVector3 centre = btScalar(0.5) * (hi + lo);
-    const btVector3& origin = body.getWorldTransform().getOrigin();
-    const btScalar reach = std::sqrt(centre.x() * centre.x() + centre.z() * centre.z()) +
-                           std::sqrt(half.x() * half.x() + half.z() * half.z());
-    const btScalar slack = gContactBreakingThreshold +
-                           btScalar(1e-4) * (reach + std::abs(centre.y()) + half.y() + origin.length() + 1);
-    const btVector3 extent(reach + slack, half.y() + slack, reach + slack);
-    const btVector3 middle(origin.x(), origin.y() + centre.y(), origin.z());
-    const btVector3 boundsLo = middle - extent, boundsHi = middle + extent;
-    if (boundsLo == proxy->m_aabbMin && boundsHi == proxy->m_aabbMax) return;
-    broadphase.btDbvtBroadphase::setAabb(proxy, boundsLo, boundsHi, &dispatcher);
+    AxisBounds& bounds = rec.turnBounds;
+    bounds.Update(body.getWorldTransform().getOrigin(), btScalar(0.5) * (hi + lo),
+                  btScalar(0.5) * (hi - lo) + btVector3(margin, margin, margin));
+    if (!bounds.HeldBy(*proxy))
+        broadphase.btDbvtBroadphase::setAabb(proxy, bounds.lo(), bounds.hi(), &dispatcher);
 }
 
 void PhysicsWorld::Impl::PlaceBody(BodyRecord& rec) {
@@ -212,12 +205,14 @@ void PhysicsWorld::Impl::PlaceBody(BodyRecord& rec) {
     }
     UpdateBodyAabb(rec);
     rec.placedStamp = rec.rb->transform().worldChangeStamp();
+    const btVector3* turningAbout = rec.rb->isKinematic() && Upright(t.getBasis()) ? &t.getOrigin() : nullptr;
     for (ColliderHandle trigger : rec.triggers)
-        PlaceOwnObject(LiveCollider(trigger), t);
+        PlaceOwnObject(LiveCollider(trigger), t, turningAbout);
 }
 
-void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec, const btTransform& base) {
-    SetOwnPlacement(rec, base * rec.frame);
+void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec, const btTransform& base,
+                                        const btVector3* turningAbout) {
+    SetOwnPlacement(rec, base * rec.frame, false, turningAbout);
 }
 
 void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec) {
@@ -228,7 +223,8 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec) {
         SetOwnPlacement(rec, btTransform::getIdentity() * rec.frame);
 }
 
-void PhysicsWorld::Impl::SetOwnPlacement(ColliderRecord& rec, btTransform t, bool plain) {
+void PhysicsWorld::Impl::SetOwnPlacement(ColliderRecord& rec, btTransform t, bool plain,
+                                         const btVector3* turningAbout) {
     if (rec.shapes.size() == 1 && !(rec.identityOffset && (plain || IsPlain(t))))
         t = t * rec.shapes.front().offset;
     btCollisionObject& object = *rec.object;
@@ -249,27 +245,18 @@ void PhysicsWorld::Impl::SetOwnPlacement(ColliderRecord& rec, btTransform t, boo
                                   gContactBreakingThreshold);
         lo -= threshold;
         hi += threshold;
-        if (rec.body) {
-            const BodyRecord* body = Body(rec.body);
-            const btTransform& base = body->body->getWorldTransform();
-            if (body->rb->isKinematic() && Upright(base.getBasis())) {
-                // A sphere (a trigger) on a body turned about y only: bounds about the body's axis
-                // that hold it at every angle, as the body's own (see UpdateBodyAabb). Its pairs'
-                // contacts come from the spheres themselves.
-                btVector3 centre = rec.frame.getOrigin();
-                if (rec.shapes.size() == 1 && !rec.identityOffset)
-                    centre = rec.frame(rec.shapes.front().offset.getOrigin());
-                const btVector3& origin = base.getOrigin();
-                const btScalar reach = std::sqrt(centre.x() * centre.x() + centre.z() * centre.z()) + r;
-                const btScalar slack =
-                    gContactBreakingThreshold +
-                    btScalar(1e-4) * (reach + std::abs(centre.y()) + r + origin.length() + 1);
-                const btVector3 around(reach + slack, r + slack, reach + slack);
-                const btVector3 middle(origin.x(), origin.y() + centre.y(), origin.z());
-                lo = middle - around;
-                hi = middle + around;
-                if (lo == proxy->m_aabbMin && hi == proxy->m_aabbMax) return;
-            }
+        if (turningAbout) {
+            // A sphere (a trigger) on a kinematic body turned about y only: bounds about the
+            // body's axis that hold it at every angle, as the body's own (see UpdateBodyAabb).
+            // Its pairs' contacts come from the spheres themselves.
+            btVector3 centre = rec.frame.getOrigin();
+            if (rec.shapes.size() == 1 && !rec.identityOffset)
+                centre = rec.frame(rec.shapes.front().offset.getOrigin());
+            AxisBounds& bounds = rec.turnBounds;
+            bounds.Update(*turningAbout, centre, extent);
+            if (!bounds.HeldBy(*proxy))
+                broadphase.btDbvtBroadphase::setAabb(proxy, bounds.lo(), bounds.hi(), &dispatcher);
+            return;
         }
         broadphase.btDbvtBroadphase::setAabb(proxy, lo, hi, &dispatcher);
         return;

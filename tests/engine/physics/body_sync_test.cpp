@@ -320,6 +320,16 @@ TEST_F(BodySyncTest, ATurningKinematicBodysBroadphaseBoundsHoldItAtEveryAngle) {
         const Vec3 at = root.world().Find(name)->transform().TransformPoint(Vec3(0, 0.5f, 1.5f));
         EXPECT_EQ(HitName(at), name);
     }
+    // Fewer tiles, turned on: bounds for what is left.
+    for (int r = 0; r < 6; ++r)
+        root.world()
+            .Find("Tile" + std::to_string(r) + "_2")
+            ->GetComponent<engine::Collider>()
+            ->SetEnabled(false);
+    root.transform().Rotate(Vec3(0, 11.f, 0));
+    Physics::SyncTransforms();
+    expectHeld("fewer");
+    EXPECT_LT(proxy->m_aabbMax.x() - proxy->m_aabbMin.x(), firstHi.x() - firstLo.x());
     root.transform().Rotate(Vec3(20.f, 0, 0));
     Physics::SyncTransforms();
     expectHeld("tilted");
