@@ -229,6 +229,44 @@ void PhysicsWorld::Impl::RemoveFromList(std::vector<ColliderHandle>& list, std::
     list.pop_back();
 }
 
+void PhysicsWorld::Impl::JoinGroup(BodyRecord& body, ColliderRecord& rec, ColliderHandle handle) {
+    const Transform* stop = &body.rb->transform();
+    if (rec.transform == stop) return;
+    const Transform* parent = rec.transform->parent();
+    const auto [at, added] = body.groupOf.try_emplace(parent, body.groups.size());
+    if (added) {
+        ColliderGroup& group = body.groups.emplace_back();
+        group.key = parent;
+        group.parent = Ref<Transform>(const_cast<Transform*>(parent));
+        bool reached = false;
+        group.chainStamp = ChainStamp(*parent, stop, reached);
+    }
+    ColliderGroup& group = body.groups[at->second];
+    rec.groupParent = parent;
+    rec.groupSlot = group.members.size();
+    group.members.push_back(handle);
+}
+
+void PhysicsWorld::Impl::LeaveGroup(BodyRecord& body, ColliderRecord& rec) {
+    if (!rec.groupParent) return;
+    const auto at = body.groupOf.find(rec.groupParent);
+    const std::size_t index = at->second;
+    std::vector<ColliderHandle>& members = body.groups[index].members;
+    if (rec.groupSlot + 1 < members.size()) {
+        members[rec.groupSlot] = members.back();
+        ColliderOf(members[rec.groupSlot])->groupSlot = rec.groupSlot;
+    }
+    members.pop_back();
+    rec.groupParent = nullptr;
+    if (!members.empty()) return;
+    body.groupOf.erase(at);
+    if (index + 1 < body.groups.size()) {
+        body.groups[index] = std::move(body.groups.back());
+        body.groupOf[body.groups[index].key] = index;
+    }
+    body.groups.pop_back();
+}
+
 void PhysicsWorld::Impl::Register(Collider& c) {
     rayBatch.Forget();
     const ColliderHandle handle = colliderPool.Create();
@@ -285,6 +323,7 @@ void PhysicsWorld::Impl::Register(Collider& c) {
         rec.listIndex = body->solids.size();
         body->solids.push_back(handle);
         rec.placedStamp = ChainStampOf(rec);
+        JoinGroup(*body, rec, handle);
         body->massDirty = true;
         MarkBoundsDirty(*body);
         if (wasEmpty && !rec.shapes.empty()) RefreshBodyFilter(*body);
@@ -319,6 +358,7 @@ void PhysicsWorld::Impl::Register(Collider& c) {
         rec.listIndex = body->triggers.size();
         body->triggers.push_back(handle);
         rec.placedStamp = ChainStampOf(rec);
+        JoinGroup(*body, rec, handle);
     } else {
         PlaceOwnObject(rec);
         rec.listIndex = statics.size();
@@ -349,12 +389,14 @@ void PhysicsWorld::Impl::Unregister(ColliderRecord& rec) {
         // A few colliders taken off a body: the pieces gathered around the last rays stay, less
         // theirs.
         rayBatch.Forget(*rec.collider, *body->body, revision, body->compound->getUpdateRevision());
+        LeaveGroup(*body, rec);
         RemoveFromList(body->solids, rec.listIndex);
         body->massDirty = true;
         MarkBoundsDirty(*body);
         if (body->compound->getNumChildShapes() == 0) RefreshBodyFilter(*body);
     } else {
         world.removeCollisionObject(rec.object.get());
+        if (body) LeaveGroup(*body, rec);
         RemoveFromList(body ? body->triggers : statics, rec.listIndex);
     }
     for (const PlacedShape& s : rec.shapes)

@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "engine/physics/batched_compound.h"
 #include "engine/physics/record_handle.h"
 
@@ -161,6 +163,10 @@ struct ColliderRecord {
     Vec3 bakedScale{1.f};           ///< Scale the shapes were taken with.
     std::uint64_t placedStamp = 0;  ///< Transform stamp the Bullet placement was taken from.
     std::size_t listIndex = 0;      ///< Index in the statics, or in its body's solids or triggers.
+    /// Attached: the parent of its transform when registered, naming its group (none when the
+    /// transform is the body's own).
+    const Transform* groupParent = nullptr;
+    std::size_t groupSlot = 0;  ///< Index in its group's members.
     /// Broadphase bounds of a sphere on a body turned about y only.
     AxisBounds turnBounds;
 
@@ -188,6 +194,8 @@ struct ColliderRecord {
         bakedScale = Vec3(1.f);
         placedStamp = 0;
         listIndex = 0;
+        groupParent = nullptr;
+        groupSlot = 0;
         turnBounds.Clear();
     }
 };
@@ -199,6 +207,18 @@ struct ChildOwner {
     Collider* collider = nullptr;  ///< The record's collider, for the queries.
     /// Which of the record's shapes.
     int shape = 0;
+};
+
+/// The colliders attached to a body whose transforms share one parent (a stage's tiles), as the
+/// attached-collider check looks at them: while nothing below the parent changed and the chain
+/// above it is as it was, none of them moved, and they are passed over together.
+struct ColliderGroup {
+    const Transform* key = nullptr;  ///< The shared parent as the group is found by.
+    Ref<Transform> parent;           ///< The shared parent; empty once it is destroyed.
+    /// ChainStamp from the parent up to the body when the members' placements were last known to
+    /// agree with it.
+    std::uint64_t chainStamp = 0;
+    std::vector<ColliderHandle> members;  ///< Records of the colliders, in no particular order.
 };
 
 /// The physics world's record of one enabled Rigidbody: its compound and Bullet body.
@@ -215,6 +235,11 @@ struct BodyRecord {
     std::vector<ColliderHandle> solids;
     /// Attached trigger colliders (separate Bullet objects placed with the body).
     std::vector<ColliderHandle> triggers;
+    /// The attached colliders (solids and triggers) by their transforms' parent; those on the
+    /// body's own transform are in none.
+    std::vector<ColliderGroup> groups;
+    /// Index in `groups` by parent.
+    std::unordered_map<const Transform*, std::size_t> groupOf;
     /// Transform stamp the Bullet placement was taken from.
     std::uint64_t placedStamp = 0;
     /// Descendant stamp of the body's transform when its colliders were last looked at.
@@ -249,6 +274,8 @@ struct BodyRecord {
         children.clear();
         solids.clear();
         triggers.clear();
+        groups.clear();
+        groupOf.clear();
         placedStamp = descendantSeen = 0;
         inversePlacement = Mat4(1.f);
         inverseStamp = 0;

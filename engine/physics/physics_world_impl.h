@@ -155,14 +155,19 @@ struct PhysicsWorld::Impl {
     static std::uint64_t ChainStamp(const Transform& from, const Transform* stop, bool& reached);
     /// Takes a record out of the list it is in (statics, or its body's solids or triggers).
     void RemoveFromList(std::vector<ColliderHandle>& list, std::size_t index);
+    /// Puts an attached collider's record in its body's group of its transform's parent.
+    void JoinGroup(BodyRecord& body, ColliderRecord& rec, ColliderHandle handle);
+    /// Takes an attached collider's record out of its group (a group left empty goes).
+    void LeaveGroup(BodyRecord& body, ColliderRecord& rec);
 
     // --- sync (transform_sync.cpp) ---
     /// Pushes pending additions and moved transforms to Bullet, when anything changed.
     void Sync();
     /// Sync without the early-out: additions, bodies, statics, bounds.
     void SyncAll();
-    /// Re-registers the attached colliders whose placement under the body changed or that left it.
-    void CheckAttached(BodyRecord& body);
+    /// Re-registers the attached colliders whose placement under the body changed or that left it;
+    /// `before` is the body's descendant stamp when they were last looked at.
+    void CheckAttached(BodyRecord& body, std::uint64_t before);
     /// Puts the Bullet body at its transform's world placement (a teleport for dynamic bodies).
     void PlaceBody(BodyRecord& rec);
     /// Puts a collider's own object at `base` times its frame (and its single shape's offset);

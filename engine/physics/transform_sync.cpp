@@ -78,8 +78,9 @@ void PhysicsWorld::Impl::SyncAll() {
         const Transform& t = body.rb->transform();
         if (t.worldChangeStamp() != body.placedStamp) PlaceBody(body);
         if (t.descendantChangeStamp() != body.descendantSeen) {
+            const std::uint64_t before = body.descendantSeen;
             body.descendantSeen = t.descendantChangeStamp();
-            CheckAttached(body);
+            CheckAttached(body, before);
         }
     }
     for (std::size_t i = 0; i < statics.size();) {
@@ -123,34 +124,45 @@ void PhysicsWorld::Impl::SyncAll() {
     dirtyBounds.clear();
 }
 
-void PhysicsWorld::Impl::CheckAttached(BodyRecord& body) {
+void PhysicsWorld::Impl::CheckAttached(BodyRecord& body, std::uint64_t before) {
     const Transform* stop = &body.rb->transform();
     changed.clear();
-    // Colliders listed one after another mostly share their parent (made together), so
-    // the chain above the parent is walked once for all of them.
-    const Transform* lastParent = nullptr;
-    std::uint64_t parentStamp = 0;
-    bool parentReached = false;
-    for (auto* list : {&body.solids, &body.triggers}) {
-        for (ColliderHandle handle : *list) {
+    // A collider on the body's own transform never moves under it; the others are looked at by
+    // their parent. A parent with nothing changed below it since `before` (a child moved, came or
+    // left would have marked it) and the chain above it as it was holds colliders that did not
+    // move; a stage taken leaves the others' groups quiet.
+    for (ColliderGroup& group : body.groups) {
+        const Transform* parent = group.parent.get();
+        bool reached = false;
+        const std::uint64_t chain = parent ? ChainStamp(*parent, stop, reached) : 0;
+        if (parent && reached && chain == group.chainStamp && parent->descendantChangeStamp() <= before)
+            continue;
+        bool moved = false;
+        for (ColliderHandle handle : group.members) {
             const ColliderRecord& rec = LiveCollider(handle);
             const Transform& t = *rec.transform;
-            bool reached = true;
-            std::uint64_t stamp = 0;
-            if (&t != stop) {
-                const Transform* parent = t.parent();
-                if (parent != lastParent || !lastParent) {
-                    lastParent = parent;
-                    parentStamp = 0;
-                    parentReached = false;
-                    if (parent) parentStamp = ChainStamp(*parent, stop, parentReached);
-                }
-                stamp = std::max(t.localChangeStamp(), parentStamp);
-                reached = parentReached;
+            const Transform* now = t.parent();
+            bool nowReached = reached;
+            std::uint64_t stamp = chain;
+            if (now != parent || !parent) {
+                nowReached = false;
+                stamp = now ? ChainStamp(*now, stop, nowReached) : 0;
             }
-            if (!reached || stamp != rec.placedStamp) changed.push_back(rec.collider);
+            stamp = std::max(t.localChangeStamp(), stamp);
+            if (!nowReached || stamp != rec.placedStamp) {
+                changed.push_back(rec.collider);
+                moved = true;
+            }
         }
+        if (!moved && parent && reached) group.chainStamp = chain;
     }
+    if (changed.empty()) return;
+    // Re-registered in the order of the body's lists, solids first, as their pieces were added.
+    std::sort(changed.begin(), changed.end(), [this](Collider* a, Collider* b) {
+        const ColliderRecord& ra = *RecordOf(*a);
+        const ColliderRecord& rb = *RecordOf(*b);
+        return ra.trigger != rb.trigger ? !ra.trigger : ra.listIndex < rb.listIndex;
+    });
     for (Collider* c : changed) {
         if (ColliderRecord* rec = RecordOf(*c)) Reregister(*rec);
     }

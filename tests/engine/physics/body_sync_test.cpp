@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include "engine/physics/compound_collider.h"
 #include "engine/physics/physics.h"
@@ -338,6 +339,68 @@ TEST_F(BodySyncTest, ATurningKinematicBodysBroadphaseBoundsHoldItAtEveryAngle) {
     Physics::SyncTransforms();
     expectHeld("moved");
     EXPECT_GT(proxy->m_aabbMin.x(), firstHi.x());
+}
+
+TEST_F(BodySyncTest, CollidersAreFollowedWhateverMovesAboveThemUnderTheBody) {
+    // A level of stages; between two syncs one thing changes somewhere under the body, and the
+    // ray finds tile 0 of ring 1 where it went (the other rings' tiles stay where they were).
+    struct Case {
+        const char* what;
+        std::function<void(engine::GameObject& root)> change;
+        Vec3 probe;  ///< Where tile Tile1_0 is to be found afterwards.
+    };
+    const Case cases[] = {
+        {"a tile moved within its stage",
+         [](engine::GameObject& root) {
+             root.world().Find("Tile1_0")->transform().SetLocalPosition(Vec3(0, 4.f, 0));
+         },
+         Vec3(0, 2.5f, 1.5f)},
+        {"its stage moved",
+         [](engine::GameObject& root) {
+             root.world().Find("Stage1")->transform().SetLocalPosition(Vec3(0, 3.f, 0));
+         },
+         Vec3(0, 3.5f, 1.5f)},
+        {"a tile moved to another stage",
+         [](engine::GameObject& root) {
+             engine::Transform& tile = root.world().Find("Tile1_0")->transform();
+             tile.SetParent(&root.world().Find("Stage2")->transform(), false);
+         },
+         Vec3(0, -3.5f, 1.5f)},
+        {"a tile moved to another stage, and its old stage destroyed",
+         [](engine::GameObject& root) {
+             engine::Transform& tile = root.world().Find("Tile1_0")->transform();
+             tile.SetParent(&root.world().Find("Stage2")->transform(), false);
+             root.world().DestroyImmediate(root.world().Find("Stage1"));
+         },
+         Vec3(0, -3.5f, 1.5f)},
+        {"a stage put under another one",
+         [](engine::GameObject& root) {
+             root.world().Find("Stage1")->transform().SetParent(&root.world().Find("Stage0")->transform(),
+                                                                false);
+         },
+         Vec3(0, -1.5f, 1.5f)},
+        {"a tile put straight under the body",
+         [](engine::GameObject& root) {
+             engine::Transform& tile = root.world().Find("Tile1_0")->transform();
+             tile.SetParent(&root.transform(), false);
+             tile.SetLocalPosition(Vec3(0, 6.f, 0));
+         },
+         Vec3(0, 6.5f, 1.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RestartEngine();
+        engine::GameObject& root = BuildLevel(4, 12);
+        EXPECT_EQ(HitName(Vec3(0, -1.5f, 1.5f)), "Tile1_0");
+        root.transform().Rotate(Vec3(0, 360.f, 0));  // a turn and a sync with nothing else changed
+        EXPECT_EQ(HitName(Vec3(0, -3.5f, 1.5f)), "Tile2_0");
+        c.change(root);
+        EXPECT_EQ(HitName(c.probe), "Tile1_0");
+        EXPECT_EQ(HitName(Vec3(0, -5.5f, 1.5f)), "Tile3_0");
+        // Turned half round, the tile is on the other side.
+        root.transform().Rotate(Vec3(0, 180.f, 0));
+        EXPECT_EQ(HitName(Vec3(c.probe.x, c.probe.y, -c.probe.z)), "Tile1_0");
+    }
 }
 
 }  // namespace
