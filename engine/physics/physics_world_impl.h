@@ -186,6 +186,8 @@ struct PhysicsWorld::Impl {
     /// Refreshes a body's broadphase bounds: those of a kinematic body turned about its vertical
     /// axis only hold every turn of it, so that turning alone leaves the broadphase untouched.
     void UpdateBodyAabb(BodyRecord& rec);
+    /// Gives a proxy bounds that hold a turning object (see UpdateBodyAabb), pairs and all.
+    void SetTurningBounds(btBroadphaseProxy& proxy, const btVector3& lo, const btVector3& hi);
     /// Writes simulated bodies back to their transforms after a step.
     void WriteBack();
     /// One step of the free bodies, the way Bullet steps a body without contacts: gravity into

@@ -1,10 +1,12 @@
 // The sync with transforms: what was added or moved since the last sync goes to Bullet before a
 // step or a query; simulated bodies are written back to their transforms after a step.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -181,7 +183,40 @@ bool Upright(const btMatrix3x3& basis) {
            basis[2][1] == 0.f;
 }
 
+/// Adds the pairs of a proxy whose bounds changed, as the broadphase's own setAabb does.
+struct PairFinder final : btDbvt::ICollide {
+    btDbvtBroadphase* broadphase = nullptr;
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+        if (a == b) return;
+        broadphase->m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(a->data),
+                                                    static_cast<btDbvtProxy*>(b->data));
+        ++broadphase->m_newpairs;
+    }
+};
+
 }  // namespace
+
+void PhysicsWorld::Impl::SetTurningBounds(btBroadphaseProxy& handle, const btVector3& lo,
+                                          const btVector3& hi) {
+    auto& proxy = static_cast<btDbvtProxy&>(handle);
+    if (proxy.stage != btDbvtBroadphase::STAGECOUNT) {
+        broadphase.btDbvtBroadphase::setAabb(&proxy, lo, hi, &dispatcher);
+        return;
+    }
+    // Bounds that hold every turn change seldom, so the broadphase has moved the proxy to its
+    // tree of objects at rest; setAabb would move it back (and two steps later away again), each
+    // time with tree nodes from the heap. It is re-bounded in that tree instead, which reuses the
+    // node it frees, and its new pairs are looked for as setAabb looks for them.
+    btDbvtVolume volume = btDbvtVolume::FromMM(lo, hi);
+    broadphase.m_sets[1].update(proxy.leaf, volume);
+    proxy.m_aabbMin = lo;
+    proxy.m_aabbMax = hi;
+    broadphase.m_needcleanup = true;
+    PairFinder finder;
+    finder.broadphase = &broadphase;
+    for (btDbvt& set : {std::ref(broadphase.m_sets[1]), std::ref(broadphase.m_sets[0])})
+        set.collideTTpersistentStack(set.m_root, proxy.leaf, finder);
+}
 
 void PhysicsWorld::Impl::UpdateBodyAabb(BodyRecord& rec) {
     btRigidBody& body = *rec.body;
@@ -203,8 +238,7 @@ void PhysicsWorld::Impl::UpdateBodyAabb(BodyRecord& rec) {
     AxisBounds& bounds = rec.turnBounds;
     bounds.Update(body.getWorldTransform().getOrigin(), btScalar(0.5) * (hi + lo),
                   btScalar(0.5) * (hi - lo) + btVector3(margin, margin, margin));
-    if (!bounds.HeldBy(*proxy))
-        broadphase.btDbvtBroadphase::setAabb(proxy, bounds.lo(), bounds.hi(), &dispatcher);
+    if (!bounds.HeldBy(*proxy)) SetTurningBounds(*proxy, bounds.lo(), bounds.hi());
 }
 
 void PhysicsWorld::Impl::PlaceBody(BodyRecord& rec) {
@@ -266,8 +300,7 @@ void PhysicsWorld::Impl::SetOwnPlacement(ColliderRecord& rec, btTransform t, boo
                 centre = rec.frame(rec.shapes.front().offset.getOrigin());
             AxisBounds& bounds = rec.turnBounds;
             bounds.Update(*turningAbout, centre, extent);
-            if (!bounds.HeldBy(*proxy))
-                broadphase.btDbvtBroadphase::setAabb(proxy, bounds.lo(), bounds.hi(), &dispatcher);
+            if (!bounds.HeldBy(*proxy)) SetTurningBounds(*proxy, bounds.lo(), bounds.hi());
             return;
         }
         broadphase.btDbvtBroadphase::setAabb(proxy, lo, hi, &dispatcher);
