@@ -233,38 +233,50 @@ void PhysicsWorld::Impl::JoinGroup(BodyRecord& body, ColliderRecord& rec, Collid
     const Transform* stop = &body.rb->transform();
     if (rec.transform == stop) return;
     const Transform* parent = rec.transform->parent();
-    const auto [at, added] = body.groupOf.try_emplace(parent, body.groups.size());
-    if (added) {
-        ColliderGroup& group = body.groups.emplace_back();
-        group.key = parent;
-        group.parent = Ref<Transform>(const_cast<Transform*>(parent));
-        bool reached = false;
-        group.chainStamp = ChainStamp(*parent, stop, reached);
+    std::size_t index = body.lastGroup;
+    if (index >= body.groupCount || body.groups[index].key != parent) {
+        // A new stage's first collider: the groups are looked through (a level has dozens).
+        index = 0;
+        while (index < body.groupCount && body.groups[index].key != parent)
+            ++index;
+        if (index == body.groupCount) {
+            if (body.groupCount == body.groups.size()) body.groups.emplace_back();
+            ColliderGroup& group = body.groups[body.groupCount++];
+            group.key = parent;
+            group.parent = Ref<Transform>(const_cast<Transform*>(parent));
+            bool reached = false;
+            group.chainStamp = ChainStamp(*parent, stop, reached);
+        }
+        body.lastGroup = index;
     }
-    ColliderGroup& group = body.groups[at->second];
-    rec.groupParent = parent;
+    ColliderGroup& group = body.groups[index];
+    rec.group = index;
     rec.groupSlot = group.members.size();
     group.members.push_back(handle);
 }
 
 void PhysicsWorld::Impl::LeaveGroup(BodyRecord& body, ColliderRecord& rec) {
-    if (!rec.groupParent) return;
-    const auto at = body.groupOf.find(rec.groupParent);
-    const std::size_t index = at->second;
+    if (rec.group == ColliderRecord::kNoGroup) return;
+    const std::size_t index = rec.group;
     std::vector<ColliderHandle>& members = body.groups[index].members;
     if (rec.groupSlot + 1 < members.size()) {
         members[rec.groupSlot] = members.back();
         ColliderOf(members[rec.groupSlot])->groupSlot = rec.groupSlot;
     }
     members.pop_back();
-    rec.groupParent = nullptr;
+    rec.group = ColliderRecord::kNoGroup;
     if (!members.empty()) return;
-    body.groupOf.erase(at);
-    if (index + 1 < body.groups.size()) {
-        body.groups[index] = std::move(body.groups.back());
-        body.groupOf[body.groups[index].key] = index;
+    // The last group in use takes the empty one's place (the empty one, its buffer kept, goes
+    // past the end); its members learn where it went.
+    const std::size_t last = --body.groupCount;
+    ColliderGroup& gone = body.groups[index];
+    gone.parent = {};
+    gone.key = nullptr;
+    if (index != last) {
+        std::swap(gone, body.groups[last]);
+        for (ColliderHandle h : gone.members)
+            ColliderOf(h)->group = index;
     }
-    body.groups.pop_back();
 }
 
 void PhysicsWorld::Impl::Register(Collider& c) {

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -163,10 +162,11 @@ struct ColliderRecord {
     Vec3 bakedScale{1.f};           ///< Scale the shapes were taken with.
     std::uint64_t placedStamp = 0;  ///< Transform stamp the Bullet placement was taken from.
     std::size_t listIndex = 0;      ///< Index in the statics, or in its body's solids or triggers.
-    /// Attached: the parent of its transform when registered, naming its group (none when the
-    /// transform is the body's own).
-    const Transform* groupParent = nullptr;
-    std::size_t groupSlot = 0;  ///< Index in its group's members.
+    /// Attached: index of its group in its body's groups, kNoGroup when its transform is the
+    /// body's own.
+    std::size_t group = kNoGroup;
+    std::size_t groupSlot = 0;                                             ///< Index in its group's members.
+    static constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);  ///< In no group.
     /// Broadphase bounds of a sphere on a body turned about y only.
     AxisBounds turnBounds;
 
@@ -194,7 +194,7 @@ struct ColliderRecord {
         bakedScale = Vec3(1.f);
         placedStamp = 0;
         listIndex = 0;
-        groupParent = nullptr;
+        group = kNoGroup;
         groupSlot = 0;
         turnBounds.Clear();
     }
@@ -235,11 +235,12 @@ struct BodyRecord {
     std::vector<ColliderHandle> solids;
     /// Attached trigger colliders (separate Bullet objects placed with the body).
     std::vector<ColliderHandle> triggers;
-    /// The attached colliders (solids and triggers) by their transforms' parent; those on the
-    /// body's own transform are in none.
+    /// The attached colliders (solids and triggers) by their transforms' parent, the first
+    /// `groupCount` of them in use (the others keep their buffers for the next ones); those on
+    /// the body's own transform are in none.
     std::vector<ColliderGroup> groups;
-    /// Index in `groups` by parent.
-    std::unordered_map<const Transform*, std::size_t> groupOf;
+    std::size_t groupCount = 0;  ///< Groups in use.
+    std::size_t lastGroup = 0;   ///< The group last joined, looked at first (a stage's come together).
     /// Transform stamp the Bullet placement was taken from.
     std::uint64_t placedStamp = 0;
     /// Descendant stamp of the body's transform when its colliders were last looked at.
@@ -274,8 +275,13 @@ struct BodyRecord {
         children.clear();
         solids.clear();
         triggers.clear();
-        groups.clear();
-        groupOf.clear();
+        for (std::size_t i = 0; i < groupCount; ++i) {
+            groups[i].members.clear();
+            groups[i].parent = {};
+            groups[i].key = nullptr;
+        }
+        groupCount = 0;
+        lastGroup = 0;
         placedStamp = descendantSeen = 0;
         inversePlacement = Mat4(1.f);
         inverseStamp = 0;

@@ -133,7 +133,8 @@ void PhysicsWorld::Impl::CheckAttached(BodyRecord& body, std::uint64_t before) {
     // their parent. A parent with nothing changed below it since `before` (a child moved, came or
     // left would have marked it) and the chain above it as it was holds colliders that did not
     // move; a stage taken leaves the others' groups quiet.
-    for (ColliderGroup& group : body.groups) {
+    for (std::size_t g = 0; g < body.groupCount; ++g) {
+        ColliderGroup& group = body.groups[g];
         const Transform* parent = group.parent.get();
         bool reached = false;
         const std::uint64_t chain = parent ? ChainStamp(*parent, stop, reached) : 0;
