@@ -63,6 +63,10 @@ class BatchedCompound final : public btCompoundShape {
     void recalculateLocalAabb() override { boundsStale_ = true; }
     /// Brings the tree and the bounds up to date; true when anything changed.
     bool Refresh();
+    /// The bounds of the children in the compound's frame, as getAabb reads them.
+    const btVector3& LocalMin() const { return m_localAabbMin; }
+    /// See LocalMin.
+    const btVector3& LocalMax() const { return m_localAabbMax; }
 
   private:
     /// A child as the rebuild sorts it: the centre of its bounds (kept in volumes_) and its index.

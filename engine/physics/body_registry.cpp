@@ -229,6 +229,56 @@ void PhysicsWorld::Impl::RemoveFromList(std::vector<ColliderHandle>& list, std::
     list.pop_back();
 }
 
+void PhysicsWorld::Impl::JoinGroup(BodyRecord& body, ColliderRecord& rec, ColliderHandle handle) {
+    const Transform* stop = &body.rb->transform();
+    if (rec.transform == stop) return;
+    const Transform* parent = rec.transform->parent();
+    std::size_t index = body.lastGroup;
+    if (index >= body.groupCount || body.groups[index].key != parent) {
+        // A new stage's first collider: the groups are looked through (a level has dozens).
+        index = 0;
+        while (index < body.groupCount && body.groups[index].key != parent)
+            ++index;
+        if (index == body.groupCount) {
+            if (body.groupCount == body.groups.size()) body.groups.emplace_back();
+            ColliderGroup& group = body.groups[body.groupCount++];
+            group.key = parent;
+            group.parent = Ref<Transform>(const_cast<Transform*>(parent));
+            bool reached = false;
+            group.chainStamp = ChainStamp(*parent, stop, reached);
+        }
+        body.lastGroup = index;
+    }
+    ColliderGroup& group = body.groups[index];
+    rec.group = index;
+    rec.groupSlot = group.members.size();
+    group.members.push_back(handle);
+}
+
+void PhysicsWorld::Impl::LeaveGroup(BodyRecord& body, ColliderRecord& rec) {
+    if (rec.group == ColliderRecord::kNoGroup) return;
+    const std::size_t index = rec.group;
+    std::vector<ColliderHandle>& members = body.groups[index].members;
+    if (rec.groupSlot + 1 < members.size()) {
+        members[rec.groupSlot] = members.back();
+        ColliderOf(members[rec.groupSlot])->groupSlot = rec.groupSlot;
+    }
+    members.pop_back();
+    rec.group = ColliderRecord::kNoGroup;
+    if (!members.empty()) return;
+    // The last group in use takes the empty one's place (the empty one, its buffer kept, goes
+    // past the end); its members learn where it went.
+    const std::size_t last = --body.groupCount;
+    ColliderGroup& gone = body.groups[index];
+    gone.parent = {};
+    gone.key = nullptr;
+    if (index != last) {
+        std::swap(gone, body.groups[last]);
+        for (ColliderHandle h : gone.members)
+            ColliderOf(h)->group = index;
+    }
+}
+
 void PhysicsWorld::Impl::Register(Collider& c) {
     rayBatch.Forget();
     const ColliderHandle handle = colliderPool.Create();
@@ -267,19 +317,25 @@ void PhysicsWorld::Impl::Register(Collider& c) {
     for (const ColliderPart& part : parts) {
         btTransform offset;
         btCollisionShape* shape = shapes.Acquire(part, scale, offset);
-        if (shape) rec.shapes.push_back(PlacedShape{shape, offset});
+        if (shape)
+            rec.shapes.push_back(
+                PlacedShape{shape, offset, part.kind == ColliderPart::Kind::Hull || IsExactIdentity(offset)});
     }
 
     if (body && !rec.trigger) {
         const bool wasEmpty = body->compound->getNumChildShapes() == 0;
+        // The frame times an identity offset (every hull piece's) is the frame itself when plain.
+        const bool framePlain = IsPlain(rec.frame);
         for (std::size_t i = 0; i < rec.shapes.size(); ++i) {
-            rec.children.push_back(
-                body->compound->AddChild(rec.frame * rec.shapes[i].offset, rec.shapes[i].shape));
+            const PlacedShape& s = rec.shapes[i];
+            rec.children.push_back(body->compound->AddChild(
+                framePlain && s.identity ? rec.frame : rec.frame * s.offset, s.shape));
             body->children.push_back(ChildOwner{handle, &c, static_cast<int>(i)});
         }
         rec.listIndex = body->solids.size();
         body->solids.push_back(handle);
         rec.placedStamp = ChainStampOf(rec);
+        JoinGroup(*body, rec, handle);
         body->massDirty = true;
         MarkBoundsDirty(*body);
         if (wasEmpty && !rec.shapes.empty()) RefreshBodyFilter(*body);
@@ -287,7 +343,7 @@ void PhysicsWorld::Impl::Register(Collider& c) {
     }
 
     // Own object: a static collider, or a trigger placed relative to its body.
-    rec.identityOffset = rec.shapes.size() == 1 && IsExactIdentity(rec.shapes.front().offset);
+    rec.identityOffset = rec.shapes.size() == 1 && rec.shapes.front().identity;
     rec.object = std::make_unique<btCollisionObject>();
     rec.object->setUserPointer(&rec);
     rec.object->setUserIndex(kColliderObject);
@@ -314,6 +370,7 @@ void PhysicsWorld::Impl::Register(Collider& c) {
         rec.listIndex = body->triggers.size();
         body->triggers.push_back(handle);
         rec.placedStamp = ChainStampOf(rec);
+        JoinGroup(*body, rec, handle);
     } else {
         PlaceOwnObject(rec);
         rec.listIndex = statics.size();
@@ -344,12 +401,14 @@ void PhysicsWorld::Impl::Unregister(ColliderRecord& rec) {
         // A few colliders taken off a body: the pieces gathered around the last rays stay, less
         // theirs.
         rayBatch.Forget(*rec.collider, *body->body, revision, body->compound->getUpdateRevision());
+        LeaveGroup(*body, rec);
         RemoveFromList(body->solids, rec.listIndex);
         body->massDirty = true;
         MarkBoundsDirty(*body);
         if (body->compound->getNumChildShapes() == 0) RefreshBodyFilter(*body);
     } else {
         world.removeCollisionObject(rec.object.get());
+        if (body) LeaveGroup(*body, rec);
         RemoveFromList(body ? body->triggers : statics, rec.listIndex);
     }
     for (const PlacedShape& s : rec.shapes)

@@ -155,26 +155,39 @@ struct PhysicsWorld::Impl {
     static std::uint64_t ChainStamp(const Transform& from, const Transform* stop, bool& reached);
     /// Takes a record out of the list it is in (statics, or its body's solids or triggers).
     void RemoveFromList(std::vector<ColliderHandle>& list, std::size_t index);
+    /// Puts an attached collider's record in its body's group of its transform's parent.
+    void JoinGroup(BodyRecord& body, ColliderRecord& rec, ColliderHandle handle);
+    /// Takes an attached collider's record out of its group (a group left empty goes).
+    void LeaveGroup(BodyRecord& body, ColliderRecord& rec);
 
     // --- sync (transform_sync.cpp) ---
     /// Pushes pending additions and moved transforms to Bullet, when anything changed.
     void Sync();
     /// Sync without the early-out: additions, bodies, statics, bounds.
     void SyncAll();
-    /// Re-registers the attached colliders whose placement under the body changed or that left it.
-    void CheckAttached(BodyRecord& body);
+    /// Re-registers the attached colliders whose placement under the body changed or that left it;
+    /// `before` is the body's descendant stamp when they were last looked at.
+    void CheckAttached(BodyRecord& body, std::uint64_t before);
     /// Puts the Bullet body at its transform's world placement (a teleport for dynamic bodies).
     void PlaceBody(BodyRecord& rec);
-    /// Puts a collider's own object at `base` times its frame (and its single shape's offset).
-    void PlaceOwnObject(ColliderRecord& rec, const btTransform& base);
+    /// Puts a collider's own object at `base` times its frame (and its single shape's offset);
+    /// `turningAbout`: the origin of a kinematic body turned about y only that `base` places.
+    void PlaceOwnObject(ColliderRecord& rec, const btTransform& base,
+                        const btVector3* turningAbout = nullptr);
     /// Puts a static collider's own object at its frame, a world placement (times its single
     /// shape's offset).
     void PlaceOwnObject(ColliderRecord& rec);
     /// Puts a collider's own object at `t` times its single shape's offset; `plain`: t is known
-    /// to be Plain.
-    void SetOwnPlacement(ColliderRecord& rec, btTransform t, bool plain = false);
+    /// to be plain (IsPlain); `turningAbout`: as for PlaceOwnObject.
+    void SetOwnPlacement(ColliderRecord& rec, btTransform t, bool plain = false,
+                         const btVector3* turningAbout = nullptr);
     /// Refreshes the object's broadphase bounds, when it is in the broadphase.
     void UpdateAabb(btCollisionObject& object);
+    /// Refreshes a body's broadphase bounds: those of a kinematic body turned about its vertical
+    /// axis only hold every turn of it, so that turning alone leaves the broadphase untouched.
+    void UpdateBodyAabb(BodyRecord& rec);
+    /// Gives a proxy bounds that hold a turning object (see UpdateBodyAabb), pairs and all.
+    void SetTurningBounds(btBroadphaseProxy& proxy, const btVector3& lo, const btVector3& hi);
     /// Writes simulated bodies back to their transforms after a step.
     void WriteBack();
     /// One step of the free bodies, the way Bullet steps a body without contacts: gravity into

@@ -54,8 +54,10 @@ btCollisionShape* ShapeLibrary::Acquire(const ColliderPart& part, const Vec3& sc
         for (std::size_t n = 1; n <= kRecent; ++n) {
             const std::size_t at = (lastFound_ + n) % kRecent;
             Entry* e = recent_[at];
-            if (e && e->scale == scale &&
-                std::equal(e->points.begin(), e->points.end(), part.points.begin(), part.points.end())) {
+            // Bit for bit: the points are finite (colliders refuse others), so bits that differ only
+            // in a zero's sign are left to the key below, which finds the same entry.
+            if (e && e->points.size() == part.points.size() && e->scale == scale &&
+                std::memcmp(e->points.data(), part.points.data(), part.points.size_bytes()) == 0) {
                 if (e->users++ == 0) --unused_;
                 lastFound_ = at;
                 return e->shape.get();

@@ -1,13 +1,12 @@
 // The sync with transforms: what was added or moved since the last sync goes to Bullet before a
 // step or a query; simulated bodies are written back to their transforms after a step.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <functional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -81,8 +80,9 @@ void PhysicsWorld::Impl::SyncAll() {
         const Transform& t = body.rb->transform();
         if (t.worldChangeStamp() != body.placedStamp) PlaceBody(body);
         if (t.descendantChangeStamp() != body.descendantSeen) {
+            const std::uint64_t before = body.descendantSeen;
             body.descendantSeen = t.descendantChangeStamp();
-            CheckAttached(body);
+            CheckAttached(body, before);
         }
     }
     for (std::size_t i = 0; i < statics.size();) {
@@ -120,40 +120,52 @@ void PhysicsWorld::Impl::SyncAll() {
         if (!body) continue;
         body->boundsDirty = false;
         body->compound->Refresh();
-        UpdateAabb(*body->body);
+        UpdateBodyAabb(*body);
         if (body->massDirty && !body->rb->isKinematic()) UpdateMass(*body);
     }
     dirtyBounds.clear();
 }
 
-void PhysicsWorld::Impl::CheckAttached(BodyRecord& body) {
+void PhysicsWorld::Impl::CheckAttached(BodyRecord& body, std::uint64_t before) {
     const Transform* stop = &body.rb->transform();
     changed.clear();
-    // Colliders listed one after another mostly share their parent (made together), so
-    // the chain above the parent is walked once for all of them.
-    const Transform* lastParent = nullptr;
-    std::uint64_t parentStamp = 0;
-    bool parentReached = false;
-    for (auto* list : {&body.solids, &body.triggers}) {
-        for (ColliderHandle handle : *list) {
+    // A collider on the body's own transform never moves under it; the others are looked at by
+    // their parent. A parent with nothing changed below it since `before` (a child moved, came or
+    // left would have marked it) and the chain above it as it was holds colliders that did not
+    // move; a stage taken leaves the others' groups quiet.
+    for (std::size_t g = 0; g < body.groupCount; ++g) {
+        ColliderGroup& group = body.groups[g];
+        const Transform* parent = group.parent.get();
+        bool reached = false;
+        const std::uint64_t chain = parent ? ChainStamp(*parent, stop, reached) : 0;
+        if (parent && reached && chain == group.chainStamp && parent->descendantChangeStamp() <= before)
+            continue;
+        bool moved = false;
+        for (ColliderHandle handle : group.members) {
             const ColliderRecord& rec = LiveCollider(handle);
             const Transform& t = *rec.transform;
-            bool reached = true;
-            std::uint64_t stamp = 0;
-            if (&t != stop) {
-                const Transform* parent = t.parent();
-                if (parent != lastParent || !lastParent) {
-                    lastParent = parent;
-                    parentStamp = 0;
-                    parentReached = false;
-                    if (parent) parentStamp = ChainStamp(*parent, stop, parentReached);
-                }
-                stamp = std::max(t.localChangeStamp(), parentStamp);
-                reached = parentReached;
+            const Transform* now = t.parent();
+            bool nowReached = reached;
+            std::uint64_t stamp = chain;
+            if (now != parent || !parent) {
+                nowReached = false;
+                stamp = now ? ChainStamp(*now, stop, nowReached) : 0;
             }
-            if (!reached || stamp != rec.placedStamp) changed.push_back(rec.collider);
+            stamp = std::max(t.localChangeStamp(), stamp);
+            if (!nowReached || stamp != rec.placedStamp) {
+                changed.push_back(rec.collider);
+                moved = true;
+            }
         }
+        if (!moved && parent && reached) group.chainStamp = chain;
     }
+    if (changed.empty()) return;
+    // Re-registered in the order of the body's lists, solids first, as their pieces were added.
+    std::sort(changed.begin(), changed.end(), [this](Collider* a, Collider* b) {
+        const ColliderRecord& ra = *RecordOf(*a);
+        const ColliderRecord& rb = *RecordOf(*b);
+        return ra.trigger != rb.trigger ? !ra.trigger : ra.listIndex < rb.listIndex;
+    });
     for (Collider* c : changed) {
         if (ColliderRecord* rec = RecordOf(*c)) Reregister(*rec);
     }
@@ -161,6 +173,73 @@ void PhysicsWorld::Impl::CheckAttached(BodyRecord& body) {
 
 void PhysicsWorld::Impl::UpdateAabb(btCollisionObject& object) {
     if (object.getBroadphaseHandle()) world.updateSingleAabb(&object);
+}
+
+namespace {
+
+/// Whether `basis` turns about y only: its middle row and column are the identity's (a zero of
+/// either sign).
+bool Upright(const btMatrix3x3& basis) {
+    return basis[1][0] == 0.f && basis[1][1] == 1.f && basis[1][2] == 0.f && basis[0][1] == 0.f &&
+           basis[2][1] == 0.f;
+}
+
+/// Adds the pairs of a proxy whose bounds changed, as the broadphase's own setAabb does.
+struct PairFinder final : btDbvt::ICollide {
+    btDbvtBroadphase* broadphase = nullptr;
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+        if (a == b) return;
+        broadphase->m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(a->data),
+                                                    static_cast<btDbvtProxy*>(b->data));
+        ++broadphase->m_newpairs;
+    }
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::SetTurningBounds(btBroadphaseProxy& handle, const btVector3& lo,
+                                          const btVector3& hi) {
+    auto& proxy = static_cast<btDbvtProxy&>(handle);
+    if (proxy.stage != btDbvtBroadphase::STAGECOUNT) {
+        broadphase.btDbvtBroadphase::setAabb(&proxy, lo, hi, &dispatcher);
+        return;
+    }
+    // Bounds that hold every turn change seldom, so the broadphase has moved the proxy to its
+    // tree of objects at rest; setAabb would move it back (and two steps later away again), each
+    // time with tree nodes from the heap. It is re-bounded in that tree instead, which reuses the
+    // node it frees, and its new pairs are looked for as setAabb looks for them.
+    btDbvtVolume volume = btDbvtVolume::FromMM(lo, hi);
+    broadphase.m_sets[1].update(proxy.leaf, volume);
+    proxy.m_aabbMin = lo;
+    proxy.m_aabbMax = hi;
+    broadphase.m_needcleanup = true;
+    PairFinder finder;
+    finder.broadphase = &broadphase;
+    for (btDbvt& set : {std::ref(broadphase.m_sets[1]), std::ref(broadphase.m_sets[0])})
+        set.collideTTpersistentStack(set.m_root, proxy.leaf, finder);
+}
+
+void PhysicsWorld::Impl::UpdateBodyAabb(BodyRecord& rec) {
+    btRigidBody& body = *rec.body;
+    btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+    if (!proxy) return;
+    const BatchedCompound& compound = *rec.compound;
+    if (!rec.rb->isKinematic() || !Upright(body.getWorldTransform().getBasis()) ||
+        compound.getNumChildShapes() == 0) {
+        world.updateSingleAabb(&body);
+        return;
+    }
+    // Bullet bounds the compound by its local box turned with the body, widened by the contact
+    // threshold; bounds about the body's axis hold that at every angle. The body's pairs are
+    // with triggers and dynamic bodies only, whose contacts are found from the shapes themselves,
+    // and rays test its pieces: broader bounds change neither.
+    const btVector3& lo = compound.LocalMin();
+    const btVector3& hi = compound.LocalMax();
+    const btScalar margin = compound.getMargin();
+    AxisBounds& bounds = rec.turnBounds;
+    bounds.Update(body.getWorldTransform().getOrigin(), btScalar(0.5) * (hi + lo),
+                  btScalar(0.5) * (hi - lo) + btVector3(margin, margin, margin));
+    if (!bounds.HeldBy(*proxy)) SetTurningBounds(*proxy, bounds.lo(), bounds.hi());
 }
 
 void PhysicsWorld::Impl::PlaceBody(BodyRecord& rec) {
@@ -171,56 +250,29 @@ void PhysicsWorld::Impl::PlaceBody(BodyRecord& rec) {
         rec.body->setInterpolationWorldTransform(t);
         rec.body->activate(true);
     }
-    UpdateAabb(*rec.body);
+    UpdateBodyAabb(rec);
     rec.placedStamp = rec.rb->transform().worldChangeStamp();
+    const btVector3* turningAbout = rec.rb->isKinematic() && Upright(t.getBasis()) ? &t.getOrigin() : nullptr;
     for (ColliderHandle trigger : rec.triggers)
-        PlaceOwnObject(LiveCollider(trigger), t);
+        PlaceOwnObject(LiveCollider(trigger), t, turningAbout);
 }
 
-namespace {
-
-/// Whether a product with an exact identity gives `t` back bit for bit: every entry finite and
-/// none a negative zero (the product's sums add zeros, which turn -0 into +0; 0 * inf is NaN).
-bool Plain(const btTransform& t) {
-    // The basis rows and the origin, four floats each with the fourth unused.
-    static_assert(sizeof(btTransform) == 16 * sizeof(std::uint32_t));
-    std::uint32_t w[16];
-    // NOLINTNEXTLINE(bugprone-undefined-memory-manipulation): 16 floats, whose copy is member-wise
-    std::memcpy(w, &t, sizeof w);
-#if defined(__SSE2__)
-    const __m128i negativeZero = _mm_set1_epi32(static_cast<int>(0x80000000u));
-    const __m128i exponent = _mm_set1_epi32(0x7f800000);
-    __m128i bad = _mm_setzero_si128();
-    for (int row = 0; row < 4; ++row) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 4 * row));
-        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(v, negativeZero));
-        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent));
-    }
-    return (_mm_movemask_ps(_mm_castsi128_ps(bad)) & 7) == 0;
-#else
-    for (int i = 0; i < 16; ++i) {
-        if ((i & 3) != 3 && (w[i] == 0x80000000u || (w[i] & 0x7f800000u) == 0x7f800000u)) return false;
-    }
-    return true;
-#endif
-}
-
-}  // namespace
-
-void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec, const btTransform& base) {
-    SetOwnPlacement(rec, base * rec.frame);
+void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec, const btTransform& base,
+                                        const btVector3* turningAbout) {
+    SetOwnPlacement(rec, base * rec.frame, false, turningAbout);
 }
 
 void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& rec) {
     // The world's identity times the frame, which is the frame itself when it is plain.
-    if (Plain(rec.frame))
+    if (IsPlain(rec.frame))
         SetOwnPlacement(rec, rec.frame, true);
     else
         SetOwnPlacement(rec, btTransform::getIdentity() * rec.frame);
 }
 
-void PhysicsWorld::Impl::SetOwnPlacement(ColliderRecord& rec, btTransform t, bool plain) {
-    if (rec.shapes.size() == 1 && !(rec.identityOffset && (plain || Plain(t))))
+void PhysicsWorld::Impl::SetOwnPlacement(ColliderRecord& rec, btTransform t, bool plain,
+                                         const btVector3* turningAbout) {
+    if (rec.shapes.size() == 1 && !(rec.identityOffset && (plain || IsPlain(t))))
         t = t * rec.shapes.front().offset;
     btCollisionObject& object = *rec.object;
     object.setWorldTransform(t);
@@ -240,6 +292,18 @@ void PhysicsWorld::Impl::SetOwnPlacement(ColliderRecord& rec, btTransform t, boo
                                   gContactBreakingThreshold);
         lo -= threshold;
         hi += threshold;
+        if (turningAbout) {
+            // A sphere (a trigger) on a kinematic body turned about y only: bounds about the
+            // body's axis that hold it at every angle, as the body's own (see UpdateBodyAabb).
+            // Its pairs' contacts come from the spheres themselves.
+            btVector3 centre = rec.frame.getOrigin();
+            if (rec.shapes.size() == 1 && !rec.identityOffset)
+                centre = rec.frame(rec.shapes.front().offset.getOrigin());
+            AxisBounds& bounds = rec.turnBounds;
+            bounds.Update(*turningAbout, centre, extent);
+            if (!bounds.HeldBy(*proxy)) SetTurningBounds(*proxy, bounds.lo(), bounds.hi());
+            return;
+        }
         broadphase.btDbvtBroadphase::setAabb(proxy, lo, hi, &dispatcher);
         return;
     }

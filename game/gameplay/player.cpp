@@ -135,7 +135,7 @@ void Player::Update() {
     // turn itself is per frame, not per second.
     const float t = std::clamp(engine::Time::deltaTime() * 50.f, 0.f, 1.f);
     _currentSweep = _currentSweep + (_targetSweep - _currentSweep) * t;
-    if (engine::Transform* rod = rod_.get())
+    if (engine::Transform* rod = rod_.get(); rod && _currentSweep != 0.f)
         rod->Rotate(engine::kUp, -(settings_.smoothingFactor * _currentSweep), engine::Space::Self);
 
     const engine::PointerState& pointer = engine::Input::pointer();

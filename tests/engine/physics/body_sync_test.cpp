@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 
+#include "engine/physics/compound_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/ring_segment_collider.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -165,7 +168,9 @@ TEST_F(BodySyncTest, LevelsOneAfterAnotherOfEveryLengthHoldAllTheirTiles) {
 
 TEST_F(BodySyncTest, MovedSpheresHaveTheBroadphaseBoundsBulletGivesThem) {
     // A static sphere (the ball) and a sphere trigger under a turning kinematic body (a boost):
-    // the sync bounds them itself, to the bit as Bullet's updateSingleAabb would.
+    // the sync bounds them itself, the ball to the bit as Bullet's updateSingleAabb would; the
+    // boost, turned with the body about y, with bounds about the body's axis that hold the ones
+    // Bullet gives it at every angle, and that turning leaves as they are.
     engine::GameObject& ball = engine::GameObject::Create("Ball");
     ball.AddComponent<engine::SphereCollider>().SetRadius(0.3f);
     engine::GameObject& root = BuildLevel(2, 6);
@@ -177,7 +182,8 @@ TEST_F(BodySyncTest, MovedSpheresHaveTheBroadphaseBoundsBulletGivesThem) {
     trigger.SetTrigger(true);
     btDiscreteDynamicsWorld& world = physics().bulletWorld();
     Physics::SyncTransforms();  // registered: Bullet's own first bounds
-    for (int step = 0; step < 4; ++step) {
+    btVector3 boostLo, boostHi;
+    for (int step = 0; step < 6; ++step) {
         ball.transform().SetPosition(Vec3(0.1f, -3.7f - 0.37f * static_cast<float>(step), -2.3f));
         root.transform().Rotate(Vec3(0, 13.f, 0));
         Physics::SyncTransforms();
@@ -186,18 +192,214 @@ TEST_F(BodySyncTest, MovedSpheresHaveTheBroadphaseBoundsBulletGivesThem) {
             btCollisionObject* object = world.getCollisionObjectArray()[i];
             if (object->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) continue;
             ++spheres;
-            const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            btBroadphaseProxy* proxy = object->getBroadphaseHandle();
             ASSERT_NE(proxy, nullptr);
             const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
-            world.updateSingleAabb(object);
+            const bool isBall = !(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            btVector3 bulletLo, bulletHi;
+            object->getCollisionShape()->getAabb(object->getWorldTransform(), bulletLo, bulletHi);
+            const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                                      gContactBreakingThreshold);
+            bulletLo -= threshold;
+            bulletHi += threshold;
             for (int k = 0; k < 3; ++k) {
-                EXPECT_EQ(std::bit_cast<std::uint32_t>(lo[k]),
-                          std::bit_cast<std::uint32_t>(proxy->m_aabbMin[k]));
-                EXPECT_EQ(std::bit_cast<std::uint32_t>(hi[k]),
-                          std::bit_cast<std::uint32_t>(proxy->m_aabbMax[k]));
+                if (isBall) {
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(lo[k]), std::bit_cast<std::uint32_t>(bulletLo[k]));
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(hi[k]), std::bit_cast<std::uint32_t>(bulletHi[k]));
+                } else {
+                    EXPECT_LE(lo[k], bulletLo[k]) << "step " << step;
+                    EXPECT_GE(hi[k], bulletHi[k]) << "step " << step;
+                }
+            }
+            if (!isBall) {
+                if (step > 0) {
+                    EXPECT_EQ(lo, boostLo);
+                    EXPECT_EQ(hi, boostHi);
+                }
+                boostLo = lo;
+                boostHi = hi;
             }
         }
         EXPECT_EQ(spheres, 2);
+    }
+}
+
+TEST_F(BodySyncTest, PiecesArePlacedAsTheirFrameTimesTheirOffset) {
+    // Tiles turned every way, some mirrored, under a turned and moved root: each compound child is
+    // its frame times its piece's (identity) offset, which leaves no negative zero; a child left
+    // as its bare frame would keep one.
+    engine::GameObject& root = engine::GameObject::Create("Level");
+    root.AddComponent<engine::Rigidbody>().SetKinematic(true);
+    root.transform().SetPosition(Vec3(0.f, -3.f, 0.f));
+    root.transform().Rotate(Vec3(0, -90.f, 0));
+    const float angles[] = {0.f, -0.f, 90.f, -90.f, 180.f, -180.f, 270.f, -270.f, 45.f, -135.f};
+    int n = 0;
+    for (float angle : angles) {
+        for (float mirror : {1.f, -1.f}) {
+            engine::GameObject& tile =
+                engine::GameObject::Create("Tile" + std::to_string(n++), &root.transform());
+            tile.transform().SetLocalEulerAngles(Vec3(0, angle, 0));
+            tile.transform().SetLocalScale(Vec3(mirror, 1.f, 1.f));
+            engine::AddRingSegmentCollider(tile, engine::RingSegmentShape{1.f, 2.f, 0.3f, 40.f});
+        }
+    }
+    Physics::SyncTransforms();
+    btDiscreteDynamicsWorld& world = physics().bulletWorld();
+    ASSERT_EQ(world.getNumCollisionObjects(), 1);
+    const auto* compound =
+        static_cast<const btCompoundShape*>(world.getCollisionObjectArray()[0]->getCollisionShape());
+    ASSERT_GT(compound->getNumChildShapes(), 2 * n);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const btTransform& t = compound->getChildTransform(i);
+        const btTransform again = t * btTransform::getIdentity();
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(t.getBasis()[r][c]),
+                          std::bit_cast<std::uint32_t>(again.getBasis()[r][c]))
+                    << "child " << i << " basis " << r << "," << c;
+            }
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(t.getOrigin()[r]),
+                      std::bit_cast<std::uint32_t>(again.getOrigin()[r]))
+                << "child " << i << " origin " << r;
+        }
+    }
+}
+
+TEST_F(BodySyncTest, PiecesThatDifferOnlyInTheSignOfAZeroShareTheirShape) {
+    const engine::CompoundCollider::Pieces plus{
+        {Vec3(0.f, 0.f, 0.f), Vec3(1.f, 0.f, 0.f), Vec3(0.f, 1.f, 0.f), Vec3(0.f, 0.f, 1.f)}};
+    engine::CompoundCollider::Pieces minus = plus;
+    minus[0][0] = Vec3(-0.f, 0.f, -0.f);
+    engine::GameObject::Create("A").AddComponent<engine::CompoundCollider>().SetPieces(plus);
+    Physics::SyncTransforms();
+    engine::GameObject::Create("B").AddComponent<engine::CompoundCollider>().SetPieces(minus);
+    engine::GameObject::Create("C").AddComponent<engine::CompoundCollider>().SetPieces(plus);
+    Physics::SyncTransforms();
+    EXPECT_EQ(physics().sharedShapeCount(), 1u);
+}
+
+TEST_F(BodySyncTest, ATurningKinematicBodysBroadphaseBoundsHoldItAtEveryAngle) {
+    // Turned about y alone, the level root keeps one set of broadphase bounds that holds the bounds
+    // Bullet gives it at every angle; a tilt or a move bounds it afresh.
+    engine::GameObject& root = BuildLevel(6, 8);
+    root.transform().SetPosition(Vec3(0.4f, 1.f, -0.3f));
+    // Three tiles a ring left: a body off its axis.
+    for (int r = 0; r < 6; ++r) {
+        for (int t = 3; t < 8; ++t) {
+            const std::string name = "Tile" + std::to_string(r) + "_" + std::to_string(t);
+            root.world().Find(name)->GetComponent<engine::Collider>()->SetEnabled(false);
+        }
+    }
+    Physics::SyncTransforms();
+    btDiscreteDynamicsWorld& world = physics().bulletWorld();
+    ASSERT_EQ(world.getNumCollisionObjects(), 1);
+    btCollisionObject* body = world.getCollisionObjectArray()[0];
+    const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
+    const btVector3 firstLo = proxy->m_aabbMin, firstHi = proxy->m_aabbMax;
+    auto expectHeld = [&](const char* what) {
+        btVector3 lo, hi;
+        body->getCollisionShape()->getAabb(body->getWorldTransform(), lo, hi);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                                  gContactBreakingThreshold);
+        lo -= threshold;
+        hi += threshold;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_LE(proxy->m_aabbMin[k], lo[k]) << what << " axis " << k;
+            EXPECT_GE(proxy->m_aabbMax[k], hi[k]) << what << " axis " << k;
+        }
+    };
+    for (int step = 0; step < 60; ++step) {
+        root.transform().Rotate(Vec3(0, step % 2 ? -7.3f : 13.1f, 0));
+        Physics::SyncTransforms();
+        expectHeld("turned");
+        EXPECT_EQ(proxy->m_aabbMin, firstLo);
+        EXPECT_EQ(proxy->m_aabbMax, firstHi);
+    }
+    // The tiles are found where the turn put them.
+    for (int t = 0; t < 3; ++t) {
+        const std::string name = "Tile0_" + std::to_string(t);
+        const Vec3 at = root.world().Find(name)->transform().TransformPoint(Vec3(0, 0.5f, 1.5f));
+        EXPECT_EQ(HitName(at), name);
+    }
+    // Fewer tiles, turned on: bounds for what is left.
+    for (int r = 0; r < 6; ++r)
+        root.world()
+            .Find("Tile" + std::to_string(r) + "_2")
+            ->GetComponent<engine::Collider>()
+            ->SetEnabled(false);
+    root.transform().Rotate(Vec3(0, 11.f, 0));
+    Physics::SyncTransforms();
+    expectHeld("fewer");
+    EXPECT_LT(proxy->m_aabbMax.x() - proxy->m_aabbMin.x(), firstHi.x() - firstLo.x());
+    root.transform().Rotate(Vec3(20.f, 0, 0));
+    Physics::SyncTransforms();
+    expectHeld("tilted");
+    root.transform().SetEulerAngles(Vec3(0, 30.f, 0));
+    root.transform().SetPosition(Vec3(20.f, -2.f, 1.f));
+    Physics::SyncTransforms();
+    expectHeld("moved");
+    EXPECT_GT(proxy->m_aabbMin.x(), firstHi.x());
+}
+
+TEST_F(BodySyncTest, CollidersAreFollowedWhateverMovesAboveThemUnderTheBody) {
+    // A level of stages; between two syncs one thing changes somewhere under the body, and the
+    // ray finds tile 0 of ring 1 where it went (the other rings' tiles stay where they were).
+    struct Case {
+        const char* what;
+        std::function<void(engine::GameObject& root)> change;
+        Vec3 probe;  ///< Where tile Tile1_0 is to be found afterwards.
+    };
+    const Case cases[] = {
+        {"a tile moved within its stage",
+         [](engine::GameObject& root) {
+             root.world().Find("Tile1_0")->transform().SetLocalPosition(Vec3(0, 4.f, 0));
+         },
+         Vec3(0, 2.5f, 1.5f)},
+        {"its stage moved",
+         [](engine::GameObject& root) {
+             root.world().Find("Stage1")->transform().SetLocalPosition(Vec3(0, 3.f, 0));
+         },
+         Vec3(0, 3.5f, 1.5f)},
+        {"a tile moved to another stage",
+         [](engine::GameObject& root) {
+             engine::Transform& tile = root.world().Find("Tile1_0")->transform();
+             tile.SetParent(&root.world().Find("Stage2")->transform(), false);
+         },
+         Vec3(0, -3.5f, 1.5f)},
+        {"a tile moved to another stage, and its old stage destroyed",
+         [](engine::GameObject& root) {
+             engine::Transform& tile = root.world().Find("Tile1_0")->transform();
+             tile.SetParent(&root.world().Find("Stage2")->transform(), false);
+             root.world().DestroyImmediate(root.world().Find("Stage1"));
+         },
+         Vec3(0, -3.5f, 1.5f)},
+        {"a stage put under another one",
+         [](engine::GameObject& root) {
+             root.world().Find("Stage1")->transform().SetParent(&root.world().Find("Stage0")->transform(),
+                                                                false);
+         },
+         Vec3(0, -1.5f, 1.5f)},
+        {"a tile put straight under the body",
+         [](engine::GameObject& root) {
+             engine::Transform& tile = root.world().Find("Tile1_0")->transform();
+             tile.SetParent(&root.transform(), false);
+             tile.SetLocalPosition(Vec3(0, 6.f, 0));
+         },
+         Vec3(0, 6.5f, 1.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RestartEngine();
+        engine::GameObject& root = BuildLevel(4, 12);
+        EXPECT_EQ(HitName(Vec3(0, -1.5f, 1.5f)), "Tile1_0");
+        root.transform().Rotate(Vec3(0, 360.f, 0));  // a turn and a sync with nothing else changed
+        EXPECT_EQ(HitName(Vec3(0, -3.5f, 1.5f)), "Tile2_0");
+        c.change(root);
+        EXPECT_EQ(HitName(c.probe), "Tile1_0");
+        EXPECT_EQ(HitName(Vec3(0, -5.5f, 1.5f)), "Tile3_0");
+        // Turned half round, the tile is on the other side.
+        root.transform().Rotate(Vec3(0, 180.f, 0));
+        EXPECT_EQ(HitName(Vec3(c.probe.x, c.probe.y, -c.probe.z)), "Tile1_0");
     }
 }
 

@@ -134,4 +134,34 @@ TEST_F(TriggerTest, TriggersRunInsideTheFrameLoop) {
     EXPECT_EQ(volume.GetComponent<TriggerProbe>()->entered, std::vector<std::string>{"Ball"});
 }
 
+TEST_F(TriggerTest, ASphereBoostOnTheTurningLevelIsEnteredWhenTheSpheresFirstMeet) {
+    // The level turns a sphere boost past the resting ball a few degrees a step, as the player
+    // turns the tower: the enter comes at the first step at which the spheres overlap, whatever
+    // bounds the broadphase holds for them.
+    engine::GameObject& root = engine::GameObject::Create("Level");
+    root.AddComponent<engine::Rigidbody>().SetKinematic(true);
+    Box("Tile", Vec3(0, -1, 0), 8, &root.transform(), Vec3(4, 0.3f, 4));
+    engine::GameObject& boost = engine::GameObject::Create("Boost", &root.transform());
+    boost.transform().SetLocalPosition(Vec3(0.f, 0.2f, 2.f));
+    boost.transform().SetLocalScale(Vec3(0.55f));
+    auto& sphere = boost.AddComponent<engine::SphereCollider>();
+    sphere.SetRadius(0.6f);
+    sphere.SetTrigger(true);
+    auto& probe = boost.AddComponent<TriggerProbe>();
+    engine::GameObject& ball = Ball(Vec3(2.f, 0.f, 0.f));
+    Step(2);
+    ASSERT_TRUE(probe.entered.empty());
+    int expectedStep = -1, enteredStep = -1;
+    for (int step = 0; step < 40 && enteredStep < 0; ++step) {
+        root.transform().Rotate(Vec3(0, 3.f, 0));
+        const float gap = glm::length(boost.transform().position() - ball.transform().position());
+        if (expectedStep < 0 && gap < 0.25f + 0.6f * 0.55f) expectedStep = step;
+        Step();
+        if (!probe.entered.empty()) enteredStep = step;
+    }
+    ASSERT_GE(expectedStep, 1);
+    EXPECT_EQ(enteredStep, expectedStep);
+    EXPECT_EQ(probe.entered, std::vector<std::string>{"Ball"});
+}
+
 }  // namespace
