@@ -247,7 +247,14 @@ void Animator::Update() {
     }
     const float dt =
         updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-    Advance(dt * speed);
+    // What Advance(dt * speed) does from here, where the state is known to be playing and not yet
+    // at its end: every frame of every moving widget comes this way.
+    time_ += std::max(Sanitize(dt * speed), 0.f);
+    if (!s.state.loop) {
+        time_ = std::min(time_, s.length);
+        if (time_ >= s.length) SetHolding(true);
+    }
+    Apply();
 }
 
 void Animator::OnEnable() {

@@ -1,6 +1,9 @@
 #pragma once
 // Fades and locks a whole panel: its alpha multiplies into every widget below it, and it can
 // stop the panel's buttons from taking the pointer.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/component.h"
 
 namespace engine::ui {
@@ -19,7 +22,7 @@ class CanvasGroup final : public Component {
     /// Alpha multiplied into every widget below, 0..1.
     float alpha() const { return alpha_; }
     /// Sets the alpha, clamped to 0..1 (a NaN counts as 0).
-    void SetAlpha(float alpha);
+    void SetAlpha(float alpha) { alpha_ = std::isnan(alpha) ? 0.f : std::clamp(alpha, 0.f, 1.f); }
 
   private:
     float alpha_ = 1.f;
