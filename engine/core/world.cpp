@@ -100,10 +100,34 @@ void World::Awaken(Component& c) {
     if (c.enabled_ && c.gameObject().activeInHierarchy() && !c.callbacksEnabled_) Enable(c);
 }
 
+[[gnu::always_inline]] inline bool World::Runnable(const Component* c) {
+    return c && c->started_ && c->callbacksEnabled_ && !c->updatesPaused_;
+}
+
 void World::MarkDispatchChanged(const Component& c) {
-    for (std::size_t i = 0; i < c.dispatchSlots_.size(); ++i) {
-        if (c.dispatchSlots_[i] >= 0) ++dispatch_[i].changes;
+    // Most components that come and go (a level's tiles, renderers) are in no list at all.
+    static_assert(kFrameCallbackCount == 3);
+    const auto& slots = c.dispatchSlots_;
+    if ((slots[0] & slots[1] & slots[2]) < 0) return;
+    // Every caller has just changed what Runnable says of `c`, and of nothing else.
+    const bool runnable = Runnable(&c);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i] >= 0) NoteSlotChanged(dispatch_[i], static_cast<std::size_t>(slots[i]), runnable);
     }
+}
+
+void World::NoteSlotChanged(DispatchList& dispatch, std::size_t slot, bool runnable) {
+    const bool upToDate = dispatch.gathered == dispatch.changes;
+    ++dispatch.changes;
+    if (!upToDate) return;
+    std::vector<std::uint32_t>& list = dispatch.runnable;
+    const auto at = std::lower_bound(list.begin(), list.end(), static_cast<std::uint32_t>(slot));
+    const bool listed = at != list.end() && *at == slot;
+    if (runnable && !listed)
+        list.insert(at, static_cast<std::uint32_t>(slot));
+    else if (!runnable && listed)
+        list.erase(at);
+    dispatch.gathered = dispatch.changes;
 }
 
 void World::Enable(Component& c) {
@@ -263,10 +287,6 @@ void World::RunPendingStarts() {
 }
 
 // Whether a slot of a per-frame list is called in a pass.
-[[gnu::always_inline]] inline bool World::Runnable(const Component* c) {
-    return c && c->started_ && c->callbacksEnabled_ && !c->updatesPaused_;
-}
-
 void World::GatherRunnable(DispatchList& dispatch) {
     dispatch.runnable.clear();
     const std::vector<Component*>& list = dispatch.components;
@@ -400,7 +420,7 @@ void World::ForgetBehaviour(Component& c) {
         if (slot < 0) continue;
         dispatch_[i].components[static_cast<std::size_t>(slot)] = nullptr;
         ++dispatch_[i].holes;
-        ++dispatch_[i].changes;
+        NoteSlotChanged(dispatch_[i], static_cast<std::size_t>(slot), false);
         slot = -1;
     }
 }

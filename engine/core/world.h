@@ -141,6 +141,9 @@ class World {
     struct DispatchList;
     static bool Runnable(const Component* c);
     static void GatherRunnable(DispatchList& dispatch);
+    /// Notes a change to `slot` of `dispatch`: a list gathered up to it keeps `runnable` as a
+    /// gathering would leave it (the slot in or out by `runnable`), without gathering again.
+    static void NoteSlotChanged(DispatchList& dispatch, std::size_t slot, bool runnable);
     template <FrameCallback F>
     void RunDispatchList();
     template <FrameCallback F>
@@ -158,7 +161,10 @@ class World {
     /// components are nulled and squeezed out after the deferred destroys. Most of them sit in
     /// hidden panels or wait for their start, so a pass walks `runnable` instead: the slots that
     /// were started and enabled when it was gathered, gathered again only after `changes` moved
-    /// on (any start, enable, disable or removal of a listed component, and the squeeze).
+    /// on (any start, enable, disable or removal of a listed component, and the squeeze) past
+    /// `gathered`. A list up to date when one component changes is mended in place instead (the
+    /// slot put in or taken out of `runnable`, both stamps moved on): a pass running it still sees
+    /// `changes` move.
     struct DispatchList {
         std::vector<Component*> components;
         std::size_t holes = 0;

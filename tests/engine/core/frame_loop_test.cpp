@@ -3,10 +3,13 @@
 
 #include <functional>
 #include <list>
+#include <random>
 #include <ranges>
 #include <string>
+#include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/lifetime.h"
 #include "engine/core/random.h"
 #include "engine/core/random_element.h"
 #include "engine/core/world.h"
@@ -173,6 +176,65 @@ TEST_F(FrameLoopTest, APausedComponentGetsNoPerFrameCallsUntilResumedInItsTurn) 
     log.clear();
     RunFrames(1);
     EXPECT_EQ(log, "A B Al Bl ");
+}
+
+// The lists a pass walks are mended in place as components pause, resume, go off, come back and
+// go away between frames: after any such run of changes a frame calls exactly the components
+// that are enabled, started and not paused, in the order they were made.
+TEST_F(FrameLoopTest, AfterAnyRunOfPausesEnablesAndDestroysAFrameCallsExactlyTheRunnableInOrder) {
+    std::string log;
+    std::vector<Pausable*> all;
+    std::vector<bool> alive;
+    for (int i = 0; i < 24; ++i) {
+        auto& p = engine::GameObject::Create("P" + std::to_string(i)).AddComponent<Pausable>();
+        p.log = &log;
+        all.push_back(&p);
+        alive.push_back(true);
+    }
+    RunFrames(1);
+    std::mt19937 draws(7);
+    for (int frame = 0; frame < 60; ++frame) {
+        const int changes = static_cast<int>(draws() % 5);
+        for (int k = 0; k < changes; ++k) {
+            const std::size_t i = draws() % all.size();
+            if (!alive[i]) continue;
+            switch (draws() % 7) {
+                case 0:
+                case 1:
+                    all[i]->Pause(true);
+                    break;
+                case 2:
+                case 3:
+                    all[i]->Pause(false);
+                    break;
+                case 4:
+                    all[i]->SetEnabled(false);
+                    break;
+                case 5:
+                    all[i]->SetEnabled(true);
+                    break;
+                case 6:
+                    if (frame % 3 == 0) {
+                        engine::DestroyImmediate(&all[i]->gameObject());
+                        alive[i] = false;
+                    }
+                    break;
+            }
+        }
+        std::string expected;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (alive[i] && all[i]->enabled() && !all[i]->updatesPaused())
+                expected += all[i]->gameObject().name() + " ";
+        }
+        std::string late;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (alive[i] && all[i]->enabled() && !all[i]->updatesPaused())
+                late += all[i]->gameObject().name() + "l ";
+        }
+        log.clear();
+        RunFrames(1);
+        ASSERT_EQ(log, expected + late) << "frame " << frame;
+    }
 }
 
 TEST(RandomTest, SameSeedSameDrawsAndRangesHold) {
