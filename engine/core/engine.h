@@ -153,7 +153,7 @@ std::size_t NextServiceSlot();
 
 /// The slot of service type T: the same number for every engine, given on first use.
 template <class T>
-std::size_t ServiceSlot() {
+[[gnu::always_inline]] inline std::size_t ServiceSlot() {
     static const std::size_t slot = detail::NextServiceSlot();
     return slot;
 }
@@ -173,8 +173,10 @@ T& Engine::AddService(Args&&... args) {
     return ref;
 }
 
+// Inline wherever it is asked (input, time and the services are looked up many times a frame):
+// a look-up is the slot's guard, a bound check and a load.
 template <class T>
-T* Engine::TryService() const {
+[[gnu::always_inline]] inline T* Engine::TryService() const {
     const std::size_t slot = ServiceSlot<T>();
     return slot < serviceSlots_.size() ? static_cast<T*>(serviceSlots_[slot]) : nullptr;
 }
