@@ -1,5 +1,6 @@
 #include "engine/ui/button.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -57,6 +58,12 @@ bool Button::IsInteractable() const {
         if (group && group->enabled() && !group->interactable) return false;
     }
     return true;
+}
+
+bool Button::WantsUpdates() const {
+    // The tint is read by the drawing alone (hit-tests and clicks ask IsInteractable themselves).
+    const Engine* engine = Engine::Current();
+    return !engine || engine->runsEffects();
 }
 
 void Button::LateUpdate() {

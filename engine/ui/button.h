@@ -51,6 +51,9 @@ class Button final : public Component {
     /// Whether a pointer can click it now: interactable, enabled and in no non-interactable group.
     bool IsInteractable() const;
 
+    /// Headless, a tint nobody sees is not worked out every frame (unless the engine runs the
+    /// picture's work there too, see Engine::runsEffects): the button stays out of the lists.
+    bool WantsUpdates() const override;
     /// Tints the target graphic by the button's state.
     void LateUpdate() override;
     /// Forgets a press in progress (no click follows it).

@@ -354,4 +354,39 @@ TEST_F(WidgetTest, SlidersClampTheirValueAndDriveTheirFill) {
     EXPECT_TRUE(log().Contains(LogLevel::Warning, "NaN"));
 }
 
+// A headless engine as the game runs it (the picture's own work skipped): no button works out its
+// tint each frame, and pressing, clicking and the groups that lock a button are as ever.
+class HeadlessButtonTest : public WidgetTest {
+  protected:
+    engine::EngineConfig MakeConfig() override {
+        engine::EngineConfig config = WidgetTest::MakeConfig();
+        config.headlessEffects = false;
+        return config;
+    }
+};
+
+TEST_F(HeadlessButtonTest, ButtonsAreNotTintedEachFrameYetPressAndClickAsEver) {
+    Button& button = MakeButton("Play");
+    auto* image = button.GetComponent<Image>();
+    const Color untinted = image->tint();
+    int clicks = 0;
+    button.AddListener([&] { ++clicks; });
+    pointer().PointerDown(kCentre.x, kCentre.y);
+    RunFrames(1);
+    EXPECT_TRUE(button.pressed());
+    EXPECT_EQ(image->tint(), untinted) << "no LateUpdate tints it pressed";
+    pointer().PointerUp();
+    RunFrames(1);
+    EXPECT_EQ(clicks, 1);
+
+    auto& group = button.gameObject().AddComponent<CanvasGroup>();
+    group.interactable = false;
+    pointer().PointerDown(kCentre.x, kCentre.y);
+    RunFrames(1);
+    pointer().PointerUp();
+    RunFrames(1);
+    EXPECT_EQ(clicks, 1) << "a group that is not interactable still locks it";
+    EXPECT_FALSE(button.IsInteractable());
+}
+
 }  // namespace
