@@ -1,6 +1,7 @@
 // Bodies and colliders coming and going: records, Bullet objects, filters and mass.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -290,8 +291,6 @@ void PhysicsWorld::Impl::Register(Collider& c) {
     BodyRecord* body = ResolveBody(c);
     rec.body = body ? body->self : BodyHandle{};
 
-    parts.clear();
-    c.AppendParts(parts);
     const Transform& t = c.transform();
     Mat4 placement = t.localToWorldMatrix();
     if (body) {
@@ -314,13 +313,7 @@ void PhysicsWorld::Impl::Register(Collider& c) {
         if (std::abs(std::abs(scale[i]) - 1.f) < 1e-6f) scale[i] = std::copysign(1.f, scale[i]);
     }
     rec.bakedScale = glm::abs(scale);
-    for (const ColliderPart& part : parts) {
-        btTransform offset;
-        btCollisionShape* shape = shapes.Acquire(part, scale, offset);
-        if (shape)
-            rec.shapes.push_back(
-                PlacedShape{shape, offset, part.kind == ColliderPart::Kind::Hull || IsExactIdentity(offset)});
-    }
+    AcquireShapes(c, scale, rec.shapes);
 
     if (body && !rec.trigger) {
         const bool wasEmpty = body->compound->getNumChildShapes() == 0;
@@ -378,6 +371,38 @@ void PhysicsWorld::Impl::Register(Collider& c) {
         rec.placedStamp = t.worldChangeStamp();
     }
     world.addCollisionObject(rec.object.get(), group, mask);
+}
+
+void PhysicsWorld::Impl::AcquireShapes(const Collider& c, const Vec3& scale, std::vector<PlacedShape>& out) {
+    SharedShapes& memo = sharedShapes;
+    const void* key = c.SharedPartsAddress();
+    if (key && memo.valid && memo.parts.get() == key && memo.stamp == shapes.recentStamp() &&
+        std::memcmp(&memo.scale, &scale, sizeof scale) == 0) {
+        for (const PlacedShape& s : memo.shapes)
+            shapes.AddUse(s.shape);
+        out.insert(out.end(), memo.shapes.begin(), memo.shapes.end());
+        return;
+    }
+    parts.clear();
+    c.AppendParts(parts);
+    for (const ColliderPart& part : parts) {
+        btTransform offset;
+        btCollisionShape* shape = shapes.Acquire(part, scale, offset);
+        if (shape)
+            out.push_back(
+                PlacedShape{shape, offset, part.kind == ColliderPart::Kind::Hull || IsExactIdentity(offset)});
+    }
+    memo.valid = false;
+    if (!key || out.size() != parts.size()) return;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!shapes.FoundAgain(out[i].shape, parts[i], scale)) return;
+    }
+    memo.parts = c.SharedParts();
+    if (memo.parts.get() != key) return;
+    memo.scale = scale;
+    memo.stamp = shapes.recentStamp();
+    memo.shapes.assign(out.begin(), out.end());
+    memo.valid = true;
 }
 
 void PhysicsWorld::Impl::RemoveChild(BodyRecord& body, int index) {

@@ -3,6 +3,7 @@
 // it exists in the physics world; the object's layer (0-31) is what ray masks filter on. A collider
 // belongs to the nearest enabled Rigidbody on its object or above it (one compound body per rigid
 // body); without one it is a static collider, re-placed only when its transform moved.
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -29,6 +30,11 @@ class Collider : public Component {
 
     /// Appends this collider's convex pieces, in local space, to `out`.
     virtual void AppendParts(std::vector<ColliderPart>& out) const = 0;
+    /// What the parts are read from when it never changes and other colliders may share it (the
+    /// same address: the same parts, as long as someone holds it); empty otherwise.
+    virtual std::shared_ptr<const void> SharedParts() const { return {}; }
+    /// The address SharedParts would hold, without taking a hold on it (nullptr: none).
+    virtual const void* SharedPartsAddress() const { return nullptr; }
 
   protected:
     void OnEnable() override;

@@ -25,6 +25,10 @@ class CompoundCollider : public Collider {
 
     /// One hull part per piece.
     void AppendParts(std::vector<ColliderPart>& out) const override;
+    /// The pieces in use (set pieces are never changed, only replaced).
+    std::shared_ptr<const void> SharedParts() const override { return pieces_; }
+    /// See SharedParts.
+    const void* SharedPartsAddress() const override { return pieces_.get(); }
 
   private:
     std::shared_ptr<const Pieces> pieces_;

@@ -138,6 +138,9 @@ struct PhysicsWorld::Impl {
     BodyRecord* ResolveBody(Collider& c);
     /// Makes `c`'s record and shapes and attaches them to its body, or makes its own object.
     void Register(Collider& c);
+    /// Appends the shapes of `c`'s parts at `scale` to `out`, each acquired once more (see
+    /// sharedShapes).
+    void AcquireShapes(const Collider& c, const Vec3& scale, std::vector<physics_detail::PlacedShape>& out);
     /// Takes the collider out of Bullet and releases its record.
     void Unregister(ColliderRecord& rec);
     /// Unregister, then Register: the collider is rebuilt from its current state.
@@ -248,6 +251,16 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<Rigidbody>> pendingBodiesRunning;
     /// Parts of one collider, gathered for registration.
     std::vector<ColliderPart> parts;
+    /// The shapes the last collider of shared parts registered with (a level's tiles are copies of
+    /// one collider): the next one of the same parts and scale takes them while the shape library
+    /// vouches that its own search would give them again.
+    struct SharedShapes {
+        std::shared_ptr<const void> parts;  ///< Held, so that its address stays that of these parts.
+        Vec3 scale{1.f};
+        std::uint64_t stamp = 0;  ///< ShapeLibrary::recentStamp() when they were found.
+        std::vector<physics_detail::PlacedShape> shapes;
+        bool valid = false;
+    } sharedShapes;
     /// Colliders found moved under their body in one sync.
     std::vector<Collider*> changed;
     /// One search per ray of a query.

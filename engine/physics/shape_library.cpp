@@ -23,6 +23,14 @@ struct ShapeLibrary::Entry {
 
 namespace {
 
+// Bit for bit: the points are finite (colliders refuse others), so bits that differ only in a
+// zero's sign are left to the key, which finds the same entry.
+template <class Entry>
+bool SameHull(const Entry& e, const ColliderPart& part, const Vec3& scale) {
+    return e.points.size() == part.points.size() && e.scale == scale &&
+           std::memcmp(e.points.data(), part.points.data(), part.points.size_bytes()) == 0;
+}
+
 std::uint64_t HashOf(const std::vector<float>& key) {
     // The bits of each float mixed in turn (a multiply and a shift per word).
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
@@ -54,10 +62,7 @@ btCollisionShape* ShapeLibrary::Acquire(const ColliderPart& part, const Vec3& sc
         for (std::size_t n = 1; n <= kRecent; ++n) {
             const std::size_t at = (lastFound_ + n) % kRecent;
             Entry* e = recent_[at];
-            // Bit for bit: the points are finite (colliders refuse others), so bits that differ only
-            // in a zero's sign are left to the key below, which finds the same entry.
-            if (e && e->points.size() == part.points.size() && e->scale == scale &&
-                std::memcmp(e->points.data(), part.points.data(), part.points.size_bytes()) == 0) {
+            if (e && SameHull(*e, part, scale)) {
                 if (e->users++ == 0) --unused_;
                 lastFound_ = at;
                 return e->shape.get();
@@ -137,7 +142,22 @@ btCollisionShape* ShapeLibrary::Acquire(const ColliderPart& part, const Vec3& sc
     return entries_.back()->shape.get();
 }
 
+bool ShapeLibrary::FoundAgain(const btCollisionShape* shape, const ColliderPart& part,
+                              const Vec3& scale) const {
+    if (!shape || part.kind != ColliderPart::Kind::Hull || part.points.empty()) return false;
+    const auto* entry = static_cast<const Entry*>(shape->getUserPointer());
+    // Acquire's first search finds at most one entry, whichever recent slot it starts from.
+    return std::find(std::begin(recent_), std::end(recent_), entry) != std::end(recent_) &&
+           SameHull(*entry, part, scale);
+}
+
+void ShapeLibrary::AddUse(btCollisionShape* shape) {
+    auto* entry = static_cast<Entry*>(shape->getUserPointer());
+    if (entry->users++ == 0) --unused_;
+}
+
 void ShapeLibrary::Remember(Entry* entry) {
+    ++recentStamp_;
     recent_[nextRecent_] = entry;
     nextRecent_ = (nextRecent_ + 1) % kRecent;
 }
@@ -150,6 +170,7 @@ void ShapeLibrary::Release(btCollisionShape* shape) {
 }
 
 void ShapeLibrary::DropUnused() {
+    ++recentStamp_;
     for (Entry*& e : recent_)
         e = nullptr;
     for (auto& e : entries_) {

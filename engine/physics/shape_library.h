@@ -33,6 +33,14 @@ class ShapeLibrary {
     btCollisionShape* Acquire(const ColliderPart& part, const Vec3& scale, btTransform& offset);
     /// Ends one use of a shape from Acquire.
     void Release(btCollisionShape* shape);
+    /// Whether Acquire(part, scale) would now give `shape` by its points' bits alone (a hull part
+    /// whose points and scale are those `shape` was made for, and `shape` among the recent ones);
+    /// so it goes on doing while recentStamp() stays as it is.
+    bool FoundAgain(const btCollisionShape* shape, const ColliderPart& part, const Vec3& scale) const;
+    /// Changes whenever the recent shapes do (or shapes are dropped).
+    std::uint64_t recentStamp() const { return recentStamp_; }
+    /// One more use of `shape`, as Acquire gives when FoundAgain vouches for it.
+    void AddUse(btCollisionShape* shape);
     /// Shapes held, used or kept for reuse.
     std::size_t size() const { return entries_.size(); }
 
@@ -53,6 +61,7 @@ class ShapeLibrary {
     std::size_t nextRecent_ = 0;
     std::size_t lastFound_ = kRecent - 1;  ///< Where in recent_ the last part was found.
     std::size_t unused_ = 0;
+    std::uint64_t recentStamp_ = 0;
 };
 
 }  // namespace engine::physics_detail

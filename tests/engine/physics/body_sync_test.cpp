@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/physics/box_collider.h"
 #include "engine/physics/compound_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/ring_segment_collider.h"
@@ -69,6 +70,45 @@ TEST_F(BodySyncTest, TilesOfOneShapeShareOneSetOfBulletShapes) {
     EXPECT_EQ(physics().sharedShapeCount(), 6u) << "the tiles' three, and three for the scaled copy";
     EXPECT_EQ(HitName(Vec3(0, 0.5f, 1.5f)), "Tile0_0");
     EXPECT_EQ(HitName(Vec3(0, -1.5f, 1.5f)), "Tile1_0");
+}
+
+TEST_F(BodySyncTest, CopiesOfSharedPiecesFindTheirShapesAgainAfterUnusedShapesAreDropped) {
+    // Copies of one set of pieces take the shapes the copy before them found; once the shapes no
+    // collider uses have been dropped (more of them went than the library keeps), the next copy
+    // finds its shapes afresh instead of taking the dropped ones.
+    const auto pieces = engine::MakeRingSegmentPieces(engine::RingSegmentShape{1.f, 2.f, 0.3f, 24.f});
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        std::vector<engine::Ref<engine::GameObject>> boxes;
+        for (int i = 0; i < (round == 1 ? 600 : 0); ++i) {
+            engine::GameObject& box = engine::GameObject::Create("Box");
+            box.transform().SetPosition(Vec3(50, 0, 0));
+            box.AddComponent<engine::BoxCollider>().SetSize(Vec3(1.f + 0.01f * static_cast<float>(i)));
+            boxes.emplace_back(&box);
+        }
+        Physics::SyncTransforms();
+        engine::GameObject& root = engine::GameObject::Create("Level");
+        root.AddComponent<engine::Rigidbody>().SetKinematic(true);
+        for (int t = 0; t < 4; ++t) {
+            engine::GameObject& tile =
+                engine::GameObject::Create("Tile" + std::to_string(t), &root.transform());
+            tile.transform().SetLocalEulerAngles(Vec3(0, 90.f * static_cast<float>(t), 0));
+            engine::AddRingSegmentCollider(tile, pieces);
+        }
+        Physics::SyncTransforms();
+        EXPECT_EQ(HitName(Vec3(0, 0.5f, 1.5f)), "Tile0");
+        EXPECT_EQ(HitName(Vec3(1.5f, 0.5f, 0)), "Tile1");
+        EXPECT_EQ(HitName(Vec3(0, 0.5f, -1.5f)), "Tile2");
+        EXPECT_EQ(HitName(Vec3(-1.5f, 0.5f, 0)), "Tile3");
+        // The tiles go first, the boxes after them: the tiles' shapes are dropped with the boxes',
+        // and the next round's tiles come with no shape made in between.
+        engine().world().DestroyImmediate(&root);
+        Physics::SyncTransforms();
+        for (auto& box : boxes)
+            engine().world().DestroyImmediate(box.get());
+        Physics::SyncTransforms();
+    }
+    EXPECT_LE(physics().sharedShapeCount(), 512u + 3u);
 }
 
 TEST_F(BodySyncTest, SwitchingChildCollidersOffAndOnInsideTheCompound) {
