@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::physics_detail {
 
@@ -218,35 +223,64 @@ bool BatchedCompound::Refresh() {
     return true;
 }
 
+namespace {
+
+/// The bits of `f` as an unsigned number in the order of the floats (finite ones; both zeros
+/// the same).
+std::uint32_t OrderedBits(btScalar f) {
+    if (f == btScalar(0)) f = btScalar(0);
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+
+}  // namespace
+
 void BatchedCompound::RebuildTree() {
     // The old tree's nodes are kept for the new one rather than freed and allocated again.
     nodes_.KeepTree(m_dynamicAabbTree->m_root);
     m_dynamicAabbTree->m_root = nullptr;
     m_dynamicAabbTree->m_leaves = 0;
     const int n = m_children.size();
-    leaves_.clear();
-    leaves_.reserve(static_cast<std::size_t>(n));
-    volumes_.clear();
-    volumes_.reserve(static_cast<std::size_t>(n));
+    if (n == 0) return;
+    CompoundCache::RebuildScratch& s = nodes_.scratch();
+    s.leaves.resize(static_cast<std::size_t>(n));
+    s.volumes.resize(static_cast<std::size_t>(n));
+    s.runs.clear();
     for (int i = 0; i < n; ++i) {
         btCompoundShapeChild& child = m_children[i];
         btVector3 lo, hi;
         child.m_childShape->getAabb(child.m_transform, lo, hi);
-        volumes_.push_back(btDbvtVolume::FromMM(lo, hi));
+        s.volumes[static_cast<std::size_t>(i)] = btDbvtVolume::FromMM(lo, hi);
         const btVector3 centre = (lo + hi) * btScalar(0.5);
-        leaves_.push_back(Leaf{{centre.x(), centre.y(), centre.z()}, i});
+        s.leaves[static_cast<std::size_t>(i)] = Leaf{{centre.x(), centre.y(), centre.z()}, i};
+        const std::uint64_t key =
+            std::uint64_t{OrderedBits(centre.y())} << 32 | static_cast<std::uint32_t>(i);
+        if (!s.runs.empty() && s.runs.back().key >> 32 == key >> 32) {
+            ++s.runs.back().count;
+        } else {
+            s.runs.push_back(CompoundCache::Run{key, i, 1});
+        }
     }
-    if (n == 0) return;
-    m_dynamicAabbTree->m_root = Build(leaves_.data(), leaves_.data() + n, nullptr);
+    // A level's pieces come stage by stage, each stage at one height: sorting the stages by
+    // height (then by their first child) puts the pieces in the order of their heights, ties by
+    // index, which is what a split across the heights looks for.
+    std::sort(s.runs.begin(), s.runs.end(),
+              [](const CompoundCache::Run& a, const CompoundCache::Run& b) { return a.key < b.key; });
+    s.byHeight.resize(static_cast<std::size_t>(n));
+    Leaf* out = s.byHeight.data();
+    for (const CompoundCache::Run& run : s.runs)
+        out = std::copy_n(s.leaves.data() + run.first, run.count, out);
+    m_dynamicAabbTree->m_root = Build(s.byHeight.data(), s.byHeight.data() + n, nullptr, true);
     m_dynamicAabbTree->m_leaves = n;
     nodes_.Reserve(static_cast<std::size_t>(2 * n));
 }
 
-btDbvtNode* BatchedCompound::Build(Leaf* first, Leaf* last, btDbvtNode* parent) {
+btDbvtNode* BatchedCompound::Build(Leaf* first, Leaf* last, btDbvtNode* parent, bool byHeight) {
     btDbvtNode* node = nodes_.Take();
     node->parent = parent;
     if (last - first == 1) {
-        node->volume = volumes_[static_cast<std::size_t>(first->child)];
+        node->volume = nodes_.scratch().volumes[static_cast<std::size_t>(first->child)];
         node->childs[0] = nullptr;
         node->childs[1] = nullptr;
         node->dataAsInt = first->child;
@@ -257,6 +291,24 @@ btDbvtNode* BatchedCompound::Build(Leaf* first, Leaf* last, btDbvtNode* parent) 
     // (the child's index breaks ties, so the halves do not hang on the order of the leaves).
     btScalar x0 = first->centre[0], y0 = first->centre[1], z0 = first->centre[2];
     btScalar x1 = x0, y1 = y0, z1 = z0;
+#if defined(__SSE2__)
+    {
+        // The three centres of a leaf side by side (its fourth lane, the index, goes unread):
+        // _mm_min_ps(c, lo) is std::min(lo, c) and _mm_max_ps(c, hi) std::max(hi, c), zeros and all.
+        static_assert(sizeof(Leaf) == 4 * sizeof(float) && std::is_same_v<btScalar, float>);
+        __m128 lo = _mm_loadu_ps(first->centre), hi = lo;
+        for (const Leaf* l = first + 1; l != last; ++l) {
+            const __m128 c = _mm_loadu_ps(l->centre);
+            lo = _mm_min_ps(c, lo);
+            hi = _mm_max_ps(c, hi);
+        }
+        alignas(16) float a[4], b[4];
+        _mm_store_ps(a, lo);
+        _mm_store_ps(b, hi);
+        x0 = a[0], y0 = a[1], z0 = a[2];
+        x1 = b[0], y1 = b[1], z1 = b[2];
+    }
+#else
     for (const Leaf* l = first + 1; l != last; ++l) {
         x0 = std::min(x0, l->centre[0]);
         x1 = std::max(x1, l->centre[0]);
@@ -265,13 +317,25 @@ btDbvtNode* BatchedCompound::Build(Leaf* first, Leaf* last, btDbvtNode* parent) 
         z0 = std::min(z0, l->centre[2]);
         z1 = std::max(z1, l->centre[2]);
     }
+#endif
     const int axis = btVector3(x1 - x0, y1 - y0, z1 - z0).maxAxis();
     Leaf* middle = first + (last - first) / 2;
-    std::nth_element(first, middle, last, [axis](const Leaf& a, const Leaf& b) {
-        return a.centre[axis] < b.centre[axis] || (a.centre[axis] == b.centre[axis] && a.child < b.child);
-    });
-    node->childs[0] = Build(first, middle, node);
-    node->childs[1] = Build(middle, last, node);
+    // Leaves in the order of their heights are split across the heights as they stand, and both
+    // halves stay in that order.
+    const bool sorted = byHeight && axis == 1;
+    if (!sorted) {
+        const auto less = [axis](const Leaf& a, const Leaf& b) {
+            return a.centre[axis] < b.centre[axis] || (a.centre[axis] == b.centre[axis] && a.child < b.child);
+        };
+        if (last - first <= 3) {
+            // The lower half is the least leaf alone.
+            std::iter_swap(first, std::min_element(first, last, less));
+        } else {
+            std::nth_element(first, middle, last, less);
+        }
+    }
+    node->childs[0] = Build(first, middle, node, sorted);
+    node->childs[1] = Build(middle, last, node, sorted);
     Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
     return node;
 }

@@ -9,6 +9,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace engine::physics_detail {
@@ -37,8 +38,29 @@ class CompoundCache {
     /// compound held: the storage is made that large for the next one.
     void KeepChildren(void* storage, int wanted);
 
+    /// A child as a tree rebuild sorts it: the centre of its bounds and its index.
+    struct Leaf {
+        btScalar centre[3];
+        int child;
+    };
+    /// A stretch of children in a row whose centres are at one height (a level's stage).
+    struct Run {
+        std::uint64_t key;  ///< The height's bits in the order of heights, then the first child.
+        int first, count;
+    };
+    /// Scratch of a tree rebuild, kept from one compound to the next.
+    struct RebuildScratch {
+        std::vector<Leaf> leaves;
+        std::vector<Leaf> byHeight;  ///< The leaves in the order of their heights.
+        std::vector<Run> runs;
+        std::vector<btDbvtVolume> volumes;  ///< Bounds of child i.
+    };
+    /// See RebuildScratch.
+    RebuildScratch& scratch() { return scratch_; }
+
   private:
     std::vector<btDbvtNode*> nodes_;
+    RebuildScratch scratch_;
     void* children_ = nullptr;  ///< Storage of btCompoundShapeChild.
     int childCapacity_ = 0;
     bool childrenLent_ = false;
@@ -69,28 +91,24 @@ class BatchedCompound final : public btCompoundShape {
     const btVector3& LocalMax() const { return m_localAabbMax; }
 
   private:
-    /// A child as the rebuild sorts it: the centre of its bounds (kept in volumes_) and its index.
-    struct Leaf {
-        btScalar centre[3];
-        int child;
-    };
+    using Leaf = CompoundCache::Leaf;
     void RebuildTree();
     /// Takes the whole tree down: every child is untreed until the next Refresh.
     void DropTree();
     /// Takes a leaf out of the tree as btDbvt does (refitting the nodes above it), its nodes
     /// going to the cache instead of being freed.
     void RemoveLeaf(btDbvtNode* leaf);
-    btDbvtNode* Build(Leaf* first, Leaf* last, btDbvtNode* parent);
+    /// The subtree of the children in [first, last); `byHeight`: they are in the order of their
+    /// heights (ties: the lower index first).
+    btDbvtNode* Build(Leaf* first, Leaf* last, btDbvtNode* parent, bool byHeight);
     /// Inserts a leaf for child `child` as btDbvt::insert does, with nodes from the cache.
     btDbvtNode* InsertLeaf(const btDbvtVolume& volume, int child);
 
     CompoundCache& nodes_;
-    void* childStorage_ = nullptr;       ///< The cache's storage the children were put in, if any.
-    std::vector<Leaf> leaves_;           ///< Scratch of RebuildTree.
-    std::vector<btDbvtVolume> volumes_;  ///< Scratch of RebuildTree: bounds of child i.
-    int untreed_ = 0;                    ///< Children appended since the tree was last brought up to date.
-    int treedAtRefresh_ = 0;             ///< Children in the tree when it was last brought up to date.
-    int removedFromTree_ = 0;            ///< Of those, taken out since.
+    void* childStorage_ = nullptr;  ///< The cache's storage the children were put in, if any.
+    int untreed_ = 0;               ///< Children appended since the tree was last brought up to date.
+    int treedAtRefresh_ = 0;        ///< Children in the tree when it was last brought up to date.
+    int removedFromTree_ = 0;       ///< Of those, taken out since.
     bool boundsStale_ = false;
 };
 
