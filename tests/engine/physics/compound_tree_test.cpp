@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/physics/batched_compound.h"
+#include "engine/physics/hull_shape.h"
 
 namespace {
 
@@ -68,9 +69,11 @@ void ExpectSame(const btDbvtNode* node, const Reference::Node& want, btCompoundS
         const btCompoundShapeChild& child = compound.getChildList()[want.child];
         child.m_childShape->getAabb(child.m_transform, lo, hi);
         for (int a = 0; a < 3; ++a) {
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(node->volume.Mins()[a]), std::bit_cast<std::uint32_t>(lo[a]))
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(node->volume.Mins()[a]),
+                      std::bit_cast<std::uint32_t>(lo[a]))
                 << path;
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(node->volume.Maxs()[a]), std::bit_cast<std::uint32_t>(hi[a]))
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(node->volume.Maxs()[a]),
+                      std::bit_cast<std::uint32_t>(hi[a]))
                 << path;
         }
         return;
@@ -91,7 +94,10 @@ struct Layout {
 TEST(CompoundTreeTest, TheTreeIsTheMedianSplitTreeHoweverThePiecesArrive) {
     const Layout layouts[] = {
         // Stages top down, each at one height (a level), with the end point's stage second.
-        {"stages top down", [](int i, int) { return i < 12 ? -5.f : i < 24 ? -80.f : -8.f - 3.f * float((i - 24) / 12); }},
+        {"stages top down",
+         [](int i, int) { return i < 12   ? -5.f
+                                 : i < 24 ? -80.f
+                                          : -8.f - 3.f * float((i - 24) / 12); }},
         // Stages bottom up, and stages that come back to a height already used.
         {"stages bottom up", [](int i, int) { return 3.f * float(i / 12); }},
         {"heights used twice", [](int i, int) { return float((i / 6) % 5); }},
@@ -105,6 +111,13 @@ TEST(CompoundTreeTest, TheTreeIsTheMedianSplitTreeHoweverThePiecesArrive) {
             SCOPED_TRACE(testing::Message() << layout.name << ", " << n << " pieces");
             CompoundCache cache;
             btBoxShape box(btVector3(0.3f, 0.1f, 0.2f));
+            // Hulls as a level's pieces are, and boxes: both kinds of bounds.
+            engine::physics_detail::HullShape hull;
+            for (const btVector3& p : {btVector3(-0.3f, 0.f, 0.1f), btVector3(0.4f, 0.f, 0.2f),
+                                       btVector3(0.f, 0.3f, -0.2f), btVector3(0.1f, -0.1f, 0.35f)})
+                hull.addPoint(p, false);
+            hull.recalcLocalAabb();
+            hull.setMargin(0.f);
             BatchedCompound compound(cache);
             std::uniform_int_distribution<int> slot(0, 11);
             for (int i = 0; i < n; ++i) {
@@ -113,7 +126,7 @@ TEST(CompoundTreeTest, TheTreeIsTheMedianSplitTreeHoweverThePiecesArrive) {
                 btTransform t(btQuaternion(btVector3(0, 1, 0), angle),
                               btVector3(std::sin(angle) * 1.5f, layout.height(i, n), std::cos(angle) * 1.5f));
                 if (i % 7 == 3) t.setOrigin(btVector3(-0.f, t.getOrigin().y(), 0.f));
-                compound.AddChild(t, &box);
+                compound.AddChild(t, i % 3 == 1 ? static_cast<btCollisionShape*>(&box) : &hull);
             }
             compound.Refresh();
             std::vector<Reference::Leaf> leaves;
