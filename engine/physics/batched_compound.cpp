@@ -112,6 +112,35 @@ void BatchedCompound::RemoveChild(int index) {
     boundsStale_ = true;
 }
 
+namespace {
+
+/// Merge of the node's children into its bounds; false when they were the same before (by
+/// NotEqual: zeros of either sign alike).
+bool Refit(btDbvtNode& node) {
+#if defined(__SSE2__)
+    // Merge's x, y and z: the lesser of a's and b's lower corner unless b's is less (_mm_min_ps(a,
+    // b)), and so on; the unused fourth lane kept as Merge keeps it.
+    const btDbvtVolume& a = node.childs[0]->volume;
+    const btDbvtVolume& b = node.childs[1]->volume;
+    float* r0 = const_cast<float*>(node.volume.Mins().m_floats);
+    float* r1 = const_cast<float*>(node.volume.Maxs().m_floats);
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    const __m128 old0 = _mm_loadu_ps(r0), old1 = _mm_loadu_ps(r1);
+    const __m128 mi = _mm_min_ps(_mm_loadu_ps(a.Mins().m_floats), _mm_loadu_ps(b.Mins().m_floats));
+    const __m128 mx = _mm_max_ps(_mm_loadu_ps(a.Maxs().m_floats), _mm_loadu_ps(b.Maxs().m_floats));
+    const int same = _mm_movemask_ps(_mm_cmpeq_ps(mi, old0)) & _mm_movemask_ps(_mm_cmpeq_ps(mx, old1));
+    _mm_storeu_ps(r0, _mm_or_ps(_mm_and_ps(xyz, mi), _mm_andnot_ps(xyz, old0)));
+    _mm_storeu_ps(r1, _mm_or_ps(_mm_and_ps(xyz, mx), _mm_andnot_ps(xyz, old1)));
+    return (same & 7) != 7;
+#else
+    const btDbvtVolume before = node.volume;
+    Merge(node.childs[0]->volume, node.childs[1]->volume, node.volume);
+    return NotEqual(before, node.volume);
+#endif
+}
+
+}  // namespace
+
 void BatchedCompound::RemoveLeaf(btDbvtNode* leaf) {
     btDbvt& tree = *m_dynamicAabbTree;
     --tree.m_leaves;
@@ -130,9 +159,7 @@ void BatchedCompound::RemoveLeaf(btDbvtNode* leaf) {
         above->childs[above->childs[0] == parent ? 0 : 1] = sibling;
         sibling->parent = above;
         for (btDbvtNode* node = above; node; node = node->parent) {
-            const btDbvtVolume before = node->volume;
-            Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
-            if (!NotEqual(before, node->volume)) break;
+            if (!Refit(*node)) break;
         }
     }
     nodes_.Keep(parent);

@@ -85,6 +85,18 @@ void ExpectSame(const btDbvtNode* node, const Reference::Node& want, btCompoundS
     ExpectSame(node->childs[1], *want.upper, compound, path + "1");
 }
 
+void ExpectTight(const btDbvtNode* node) {
+    if (!node || node->isleaf()) return;
+    for (int a = 0; a < 3; ++a) {
+        const btScalar lo = std::min(node->childs[0]->volume.Mins()[a], node->childs[1]->volume.Mins()[a]);
+        const btScalar hi = std::max(node->childs[0]->volume.Maxs()[a], node->childs[1]->volume.Maxs()[a]);
+        EXPECT_EQ(node->volume.Mins()[a], lo);
+        EXPECT_EQ(node->volume.Maxs()[a], hi);
+    }
+    ExpectTight(node->childs[0]);
+    ExpectTight(node->childs[1]);
+}
+
 struct Layout {
     const char* name;
     // Height of piece i of n; pieces with the same height in a row form a stage.
@@ -140,6 +152,12 @@ TEST(CompoundTreeTest, TheTreeIsTheMedianSplitTreeHoweverThePiecesArrive) {
             const auto want = Reference::Build(leaves.data(), leaves.data() + n);
             ExpectSame(compound.getDynamicAabbTree()->m_root, *want, compound, "root ");
             EXPECT_EQ(compound.getDynamicAabbTree()->m_leaves, n);
+            // A few pieces taken out are refitted out of the tree: every split still bounds its
+            // two halves exactly.
+            for (int k = 0; k < n / 4; ++k)
+                compound.RemoveChild((k * 7) % compound.getNumChildShapes());
+            compound.Refresh();
+            ExpectTight(compound.getDynamicAabbTree()->m_root);
         }
     }
 }
