@@ -11,6 +11,7 @@
 
 void Debris::Throw(engine::GameObject& piece, const engine::Vec3& velocity,
                    const engine::Vec3& angularVelocity, float lifetime) {
+    Sweep();
     const engine::Transform& t = piece.transform();
     pieces_.push_back(Piece{engine::Ref<engine::GameObject>(&piece), t.position(), t.rotation(), velocity,
                             angularVelocity, engine::Time::time()});
@@ -47,11 +48,21 @@ Debris::Pose Debris::PoseAt(const Piece& piece, double time) {
     return pose;
 }
 
-void Debris::LateUpdate() {
-    if (pieces_.empty()) return;
+void Debris::Sweep() {
     // Pieces go mostly in the order they were thrown: the list is swept once its oldest one has
     // gone (one destroyed sooner waits for that sweep).
-    if (!pieces_.front().object) std::erase_if(pieces_, [](const Piece& p) { return !p.object; });
+    if (!pieces_.empty() && !pieces_.front().object)
+        std::erase_if(pieces_, [](const Piece& p) { return !p.object; });
+}
+
+bool Debris::WantsUpdates() const {
+    const engine::Engine* engine = engine::Engine::Current();
+    return !engine || engine->TryService<engine::RenderSystem>();
+}
+
+void Debris::LateUpdate() {
+    if (pieces_.empty()) return;
+    Sweep();
     // Nothing reads a thrown piece's placement but the renderer, so headless frames skip it.
     if (!engine::Engine::Get().TryService<engine::RenderSystem>()) return;
     const double now = engine::Time::time();

@@ -37,6 +37,9 @@ class Debris final : public engine::Component {
     /// Pieces still flying.
     std::size_t count() const { return pieces_.size(); }
 
+    /// Headless (no renderer) nothing reads a piece's placement: the component stays out of the
+    /// per-frame lists and destroyed pieces are forgotten at the next throw instead.
+    bool WantsUpdates() const override;
     /// Forgets destroyed pieces and, when frames are drawn, places the others.
     void LateUpdate() override;
 
@@ -51,6 +54,8 @@ class Debris final : public engine::Component {
     };
     const Piece* Find(const engine::GameObject& piece) const;
     static Pose PoseAt(const Piece& piece, double time);
+    /// Forgets the destroyed pieces once the oldest one has gone.
+    void Sweep();
 
     std::vector<Piece> pieces_;
 };
