@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
@@ -138,7 +139,10 @@ void Player::Update() {
     if (engine::Transform* rod = rod_.get(); rod && _currentSweep != 0.f)
         rod->Rotate(engine::kUp, -(settings_.smoothingFactor * _currentSweep), engine::Space::Self);
 
-    const engine::PointerState& pointer = engine::Input::pointer();
+    // The input service, looked up once for the pointer and the keys (none: everything idle).
+    const engine::InputSystem* input = engine::Input::system();
+    const engine::PointerState pointer = input ? input->pointer() : engine::PointerState{};
+    auto key = [input](engine::Key k) { return input && input->GetKey(k); };
     if (pointer.began) {
         _lastPosition = pointer.x;
         // A press that begins on a button or a panel belongs to the interface, not to the tower.
@@ -155,8 +159,8 @@ void Player::Update() {
     }
     // The keys turn the tower like a steady drag (right turns it as a drag to the right does).
     if (!dragging && !steeringBlocked_) {
-        const bool right = engine::Input::GetKey(engine::Key::Right) || engine::Input::GetKey(engine::Key::D);
-        const bool left = engine::Input::GetKey(engine::Key::Left) || engine::Input::GetKey(engine::Key::A);
+        const bool right = key(engine::Key::Right) || key(engine::Key::D);
+        const bool left = key(engine::Key::Left) || key(engine::Key::A);
         if (right != left) {
             _targetSweep = right ? settings_.keySweep : -settings_.keySweep;
             keyTurning_ = true;
@@ -166,7 +170,7 @@ void Player::Update() {
         }
     }
 
-    if (engine::Input::GetKeyDown(engine::Key::B)) SetBoosted(!_boosted);
+    if (input && input->GetKeyDown(engine::Key::B)) SetBoosted(!_boosted);
 }
 
 void Player::FixedUpdate() {
