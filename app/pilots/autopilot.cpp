@@ -148,11 +148,18 @@ float Autopilot::ChooseTurn(const engine::Vec3& ball, float velocity) {
 
 void Autopilot::Update() {
     // The interface comes first: while the panel pilot presses buttons, the finger stays off the tower.
-    if (const PanelPilot* pilot = GetComponent<PanelPilot>(); pilot && pilot->HasThePointer()) {
+    engine::World& world = engine::Engine::Get().world();
+    const PanelPilot* pilot = panelPilot_.get();
+    if (!pilot && (panelPilotFound_ || world.creationStamp() != panelPilotStamp_)) {
+        panelPilotStamp_ = world.creationStamp();
+        panelPilot_ = engine::Ref<PanelPilot>(GetComponent<PanelPilot>());
+        pilot = panelPilot_.get();
+        panelPilotFound_ = pilot != nullptr;
+    }
+    if (pilot && pilot->HasThePointer()) {
         Release();
         return;
     }
-    engine::World& world = engine::Engine::Get().world();
     if (!ball_) {
         if (engine::GameObject* ball = world.Find("Ball"))
             ball_ = engine::Ref<engine::Transform>(&ball->transform());

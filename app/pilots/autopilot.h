@@ -10,6 +10,8 @@
 #include "engine/core/ref.h"
 #include "engine/physics/physics.h"
 
+class PanelPilot;
+
 class Autopilot final : public engine::Component {
   public:
     /// Angles looked at round the rod: every 7.5 degrees.
@@ -55,4 +57,9 @@ class Autopilot final : public engine::Component {
     // a look writes the slots it uses.
     std::array<engine::Ray, kSamples> rays_{};
     std::array<std::optional<engine::RaycastHit>, kSamples> hits_{};
+    // The panel pilot on this object, looked for again only once something new has been created
+    // (or the one found has gone).
+    engine::Ref<PanelPilot> panelPilot_;
+    std::uint64_t panelPilotStamp_ = 0;
+    bool panelPilotFound_ = false;
 };
