@@ -23,10 +23,13 @@ void CameraFollower::FixedUpdate() {
     if (!Following || !target) return;
     const float height = target->position().y;
     if (height <= _targetY - 0.1f) _targetY = height;
-    const float y = FollowY();
+    // FollowY and SetFollowY in one: the camera's own position is worked out once.
+    engine::Vec3 p = transform().position();
+    const float y = p.y + _offset;
     const float t = _yBound == 0.f ? 0.f : std::clamp(std::abs(_targetY - y) / _yBound, 0.f, 1.f);
     const float s = std::clamp(_lerbStrength * t * engine::Time::fixedDeltaTime(), 0.f, 1.f);
-    SetFollowY(y + (_targetY - y) * s);
+    p.y = (y + (_targetY - y) * s) - _offset;
+    transform().SetPosition(p);
 }
 
 void CameraFollower::Shake() {
