@@ -37,7 +37,10 @@ LevelReporter::LevelReporter(int levels, bool print, std::uint64_t levelFrameLim
 void LevelReporter::EndFrame() {
     if (levels_ <= 0 || stalled_) return;
     const std::uint64_t frames = engine::Time::frameCount() - lastChangeFrame_;
-    if (frames < levelFrameLimit_) return;
+    if (frames >= levelFrameLimit_) Stall(frames);
+}
+
+void LevelReporter::Stall(std::uint64_t frames) {
     stalled_ = true;
     LevelManager* level = LevelManager::Instance();
     const std::string which = level ? "Level " + std::to_string(level->Level()) : "No level";

@@ -25,6 +25,10 @@ class LevelReporter : public engine::Subsystem {
     void EndFrame() override;
 
   private:
+    /// Ends the run: the level has gone `frames` frames without starting or ending (kept out of
+    /// EndFrame, whose every-frame check stays short).
+    [[gnu::noinline]] void Stall(std::uint64_t frames);
+
     engine::SubscriptionSet subscriptions_;
     int levels_;
     bool print_;
