@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/application.h"
+#include "engine/core/engine.h"
 #include "engine/core/errors.h"
 #include "engine/core/lifetime.h"
 #include "engine/core/log.h"
@@ -212,7 +213,10 @@ void Player::FixedUpdate() {
     transform().Translate(engine::Vec3(0.f, velocity_ * dt, 0.f), engine::Space::Self);
     velocity_ =
         std::clamp(velocity_ + (isZeroGravity_ ? 0.f : gravityY * dt), -settings_.maxVel, settings_.maxVel);
-    if (engine::Transform* model = _modelContentTransform.get()) {
+    // The spin is the model's look alone (only the renderer reads its rotation): without the
+    // picture's work, headless, it is left out.
+    engine::Transform* model = _modelContentTransform.get();
+    if (model && engine::Engine::Get().runsEffects()) {
         // The turn of one step changes only at a contact: kept rather than made from Euler angles
         // every step (the same rotation Rotate(_modelAngularVelocity * dt, World) applies).
         const engine::Vec3 turn = _modelAngularVelocity * dt;
