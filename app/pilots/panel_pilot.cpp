@@ -68,10 +68,12 @@ void PanelPilot::Awake() {
 }
 
 bool PanelPilot::HasThePointer() const {
-    if (ShownAdvert() || ShownRatingPopUp() || engine::Engine::Get().pause().paused()) return true;
+    // The cheap questions first (every one is asked in a frame of play, where the answer is no).
     if (visit_ != Visit::None && visit_ != Visit::Done) return true;
+    if (engine::Engine::Get().pause().paused()) return true;
     const LevelManager* level = LevelManager::Instance();
     if (!level || level->CurrentState() != LevelManager::State::Playing) return true;
+    if (ShownAdvert() || ShownRatingPopUp()) return true;
     const UIManager* ui = UIManager::Instance();
     return ui && ui->CoversPlay();
 }
