@@ -19,9 +19,9 @@ class Ref {
     /// Same as Ref().
     Ref(std::nullptr_t) {}
     /// A handle to `object` (none when null).
-    Ref(T* object) : ptr_(object) {
-        if (object) life_ = static_cast<const Object*>(object)->life();
-    }
+    Ref(T* object)
+        : life_(object ? static_cast<const Object*>(object)->life() : std::shared_ptr<ObjectLife>()),
+          ptr_(object) {}
     /// A handle to `object`.
     Ref(T& object) : Ref(&object) {}
     /// A handle to the same object seen as a base type.

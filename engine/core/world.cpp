@@ -380,12 +380,19 @@ void World::ProcessDestroys() {
             destroys_[i].target.reset();
             if (target) DestroyImmediate(target.get());
         }
-        std::erase_if(destroys_, [](const PendingDestroy& d) { return !d.target; });
+        // Those left keep their order; the earliest of them is found on the same pass.
         nextDue_ = std::numeric_limits<double>::infinity();
-        for (const PendingDestroy& d : destroys_)
-            nextDue_ = std::min(nextDue_, d.due);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < destroys_.size(); ++i) {
+            if (!destroys_[i].target) continue;
+            nextDue_ = std::min(nextDue_, destroys_[i].due);
+            if (kept != i) destroys_[kept] = std::move(destroys_[i]);
+            ++kept;
+        }
+        destroys_.resize(kept);
     }
-    CompactDispatchLists();
+    // Most frames no list has holes enough to compact.
+    if (dispatch_[0].holes > 64 || dispatch_[1].holes > 64 || dispatch_[2].holes > 64) CompactDispatchLists();
 }
 
 void World::NotifyDestroy(GameObject& go) {
