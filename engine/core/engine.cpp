@@ -60,7 +60,8 @@ void Engine::AdvanceClock() {
     if (config_.headless || config_.virtualClock) {
         dt = 1.0 / fps;
     } else {
-        if (time_.targetFrameRate > 0 && !config_.hostPaced) PaceFrame(fps);
+        if (time_.targetFrameRate > 0 && !config_.hostPaced && !pacedThisFrame_) PaceFrame(fps);
+        pacedThisFrame_ = false;
         const auto now = steady_clock::now();
         dt = time_.frameCount == 0 ? 1.0 / fps : duration<double>(now - lastFrameWall_).count();
         lastFrameWall_ = now;
@@ -98,6 +99,12 @@ void Engine::PaceFrame(int fps) {
         pacedFrames_ = 0;
         pacingOrigin_ = now;
     }
+}
+
+void Engine::PaceBeforePresent() {
+    if (!pacesFrames() || pacedThisFrame_) return;
+    PaceFrame(time_.targetFrameRate);
+    pacedThisFrame_ = true;
 }
 
 void Engine::Frame() {

@@ -106,6 +106,18 @@ class Engine {
     using DeltaSource = std::function<double(double measured)>;
     void SetDeltaSource(DeltaSource source) { deltaSource_ = std::move(source); }
 
+    /// Waits, on the wall clock, for the deadline of the frame being drawn, for a renderer to call
+    /// just before it shows the frame on a display without vsync: frames then reach the screen
+    /// whole periods apart however long each took to draw (paced at its start, a frame that took
+    /// longer to draw is shown that much later). The next frame's start then waits no more. Does
+    /// nothing where the engine does not pace frames (headless, a virtual clock, a host's pacing,
+    /// no target rate).
+    void PaceBeforePresent();
+    /// Whether frames are paced on the wall clock here (a window's own clock and a target rate).
+    bool pacesFrames() const {
+        return !config_.headless && !config_.virtualClock && !config_.hostPaced && time_.targetFrameRate > 0;
+    }
+
   private:
     /// Looked up by nearly every class-wide accessor (Time, Input, the services), so read inline.
     static inline Engine* current_ = nullptr;
@@ -139,6 +151,8 @@ class Engine {
     std::chrono::steady_clock::time_point pacingOrigin_;
     std::int64_t pacedFrames_ = 0;
     int pacedRate_ = 0;
+    /// The frame being drawn has waited for its deadline already (PaceBeforePresent).
+    bool pacedThisFrame_ = false;
     DeltaSource deltaSource_;
     bool quitRequested_ = false;
 };

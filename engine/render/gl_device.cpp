@@ -422,6 +422,10 @@ void GlDevice::CollectGarbage() {
     }
 }
 
+void GlDevice::Finish() {
+    glFinish();
+}
+
 void GlDevice::Submit(const RenderFrame& frame, PassClock* clock) {
     auto mark = [clock](RenderPass pass) {
         if (clock) clock->Mark(pass);

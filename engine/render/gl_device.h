@@ -44,6 +44,8 @@ class GlDevice {
     /// the interface) and copies it to the window's framebuffer. With `clock`, each pass is
     /// finished and charged to it (benchmarks).
     void Submit(const RenderFrame& frame, PassClock* clock = nullptr);
+    /// Waits until every command given so far has been carried out.
+    void Finish();
     /// RGBA8 pixels of the last submitted frame, top row first; false when none was drawn yet.
     bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba);
 

@@ -138,6 +138,13 @@ void RenderSystem::Render() {
     builder_.Build(drawable.x, drawable.y, size.x, size.y, &Drawer(), text_.get(), frame_);
     if (clock) clock->Mark(RenderPass::Build, false);
     device_->Submit(frame_, clock);
+    if (window_->swapInterval() == 0 && engine_.pacesFrames()) {
+        // No vsync: the frame is seen when it is swapped. It is finished first (a software
+        // renderer draws at the flush, so the swap would take as long as the drawing), then the
+        // frame's deadline is waited for: the swap itself only shows it.
+        device_->Finish();
+        engine_.PaceBeforePresent();
+    }
     window_->Present();
     if (clock) clock->Mark(RenderPass::Present);
     stats_ = frame_.stats;
