@@ -42,4 +42,22 @@ class HeadlessTest : public ::testing::Test {
     std::unique_ptr<engine::Engine> engine_;
 };
 
+/// The fixture `Base` with one change to the settings its engines start with: `Change` is a
+/// function of `engine::EngineConfig&`.
+template <class Base, auto Change>
+class Reconfigured : public Base {
+  protected:
+    engine::EngineConfig MakeConfig() override {
+        engine::EngineConfig config = Base::MakeConfig();
+        Change(config);
+        return config;
+    }
+};
+
+/// As the game runs headless: the work that only serves the picture (trails, particles, tints) is
+/// skipped (the fixture itself runs it, so that tests can look at those components).
+inline void WithoutHeadlessEffects(engine::EngineConfig& config) {
+    config.headlessEffects = false;
+}
+
 }  // namespace testing_support

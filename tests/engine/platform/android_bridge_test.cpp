@@ -293,14 +293,12 @@ TEST(AndroidToastQueueTest, ToastsShowOneAtATimeForTheirDurationAndAFullQueueDro
 
 // Without threads (the browser) the main thread runs the UI thread's tasks where it would wait
 // for them: the same order, the same frames.
-class SingleThreadedBridgeTest : public AndroidBridgeTest {
-  protected:
-    engine::EngineConfig MakeConfig() override {
-        engine::EngineConfig config = AndroidBridgeTest::MakeConfig();
-        config.singleThreaded = true;
-        return config;
-    }
-};
+namespace {
+void RunSingleThreaded(engine::EngineConfig& config) {
+    config.singleThreaded = true;
+}
+}  // namespace
+using SingleThreadedBridgeTest = testing_support::Reconfigured<AndroidBridgeTest, RunSingleThreaded>;
 
 TEST_F(SingleThreadedBridgeTest, TasksRunOnTheMainThreadInPostingOrderWhereItWouldWaitForThem) {
     const auto mainThread = std::this_thread::get_id();

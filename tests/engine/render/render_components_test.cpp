@@ -225,14 +225,8 @@ TEST_F(RenderComponentsTest, CameraLooksAlongForwardWithRightOnTheRight) {
 }
 
 // A headless engine as the game runs it: nothing is drawn, and the picture's own work is skipped.
-class HeadlessEffectsOffTest : public RenderComponentsTest {
-  protected:
-    engine::EngineConfig MakeConfig() override {
-        engine::EngineConfig config = RenderComponentsTest::MakeConfig();
-        config.headlessEffects = false;
-        return config;
-    }
-};
+using HeadlessEffectsOffTest =
+    testing_support::Reconfigured<RenderComponentsTest, testing_support::WithoutHeadlessEffects>;
 
 TEST_F(HeadlessEffectsOffTest, TrailsLayNothingAndParticleSystemsEmitNothing) {
     GameObject& go = GameObject::Create("Ball");

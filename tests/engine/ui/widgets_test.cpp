@@ -356,14 +356,7 @@ TEST_F(WidgetTest, SlidersClampTheirValueAndDriveTheirFill) {
 
 // A headless engine as the game runs it (the picture's own work skipped): no button works out its
 // tint each frame, and pressing, clicking and the groups that lock a button are as ever.
-class HeadlessButtonTest : public WidgetTest {
-  protected:
-    engine::EngineConfig MakeConfig() override {
-        engine::EngineConfig config = WidgetTest::MakeConfig();
-        config.headlessEffects = false;
-        return config;
-    }
-};
+using HeadlessButtonTest = testing_support::Reconfigured<WidgetTest, testing_support::WithoutHeadlessEffects>;
 
 TEST_F(HeadlessButtonTest, ButtonsAreNotTintedEachFrameYetPressAndClickAsEver) {
     Button& button = MakeButton("Play");
