@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "engine/physics/box_collider.h"
 #include "engine/physics/compound_collider.h"
@@ -16,6 +17,16 @@ namespace {
 
 using engine::Physics;
 using engine::Vec3;
+
+// The bounds Bullet's own broadphase gives `object` where it stands: its shape's, widened by the
+// contact threshold.
+std::pair<btVector3, btVector3> BulletBounds(const btCollisionObject& object) {
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    return {lo - threshold, hi + threshold};
+}
 
 class BodySyncTest : public testing_support::PhysicsTest {
   protected:
@@ -236,12 +247,7 @@ TEST_F(BodySyncTest, MovedSpheresHaveTheBroadphaseBoundsBulletGivesThem) {
             ASSERT_NE(proxy, nullptr);
             const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
             const bool isBall = !(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            btVector3 bulletLo, bulletHi;
-            object->getCollisionShape()->getAabb(object->getWorldTransform(), bulletLo, bulletHi);
-            const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
-                                      gContactBreakingThreshold);
-            bulletLo -= threshold;
-            bulletHi += threshold;
+            const auto [bulletLo, bulletHi] = BulletBounds(*object);
             for (int k = 0; k < 3; ++k) {
                 if (isBall) {
                     EXPECT_EQ(std::bit_cast<std::uint32_t>(lo[k]), std::bit_cast<std::uint32_t>(bulletLo[k]));
@@ -337,12 +343,7 @@ TEST_F(BodySyncTest, ATurningKinematicBodysBroadphaseBoundsHoldItAtEveryAngle) {
     const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
     const btVector3 firstLo = proxy->m_aabbMin, firstHi = proxy->m_aabbMax;
     auto expectHeld = [&](const char* what) {
-        btVector3 lo, hi;
-        body->getCollisionShape()->getAabb(body->getWorldTransform(), lo, hi);
-        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
-                                  gContactBreakingThreshold);
-        lo -= threshold;
-        hi += threshold;
+        const auto [lo, hi] = BulletBounds(*body);
         for (int k = 0; k < 3; ++k) {
             EXPECT_LE(proxy->m_aabbMin[k], lo[k]) << what << " axis " << k;
             EXPECT_GE(proxy->m_aabbMax[k], hi[k]) << what << " axis " << k;
