@@ -29,6 +29,7 @@
 #include "app/scenes/game_content.h"
 #include "bench/allocation_counter.h"
 #include "bench/bench_game.h"
+#include "bench/percentile.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -41,6 +42,8 @@
 #include "game/progress/game_manager.h"
 
 namespace {
+
+using bench_support::Percentile;
 
 using bench_support::BenchGame;
 
@@ -110,14 +113,6 @@ void BM_AutoplayLevel(benchmark::State& state) {
     state.counters["us_per_frame"] = frames > 0 ? 1e6 * wallSeconds / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_AutoplayLevel)->ArgName("level")->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
-
-double Percentile(std::vector<std::uint64_t> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    // NOLINTNEXTLINE(bugprone-incorrect-roundings): p is in [0, 1], so the sum is not negative
-    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return static_cast<double>(values[index]);
-}
 
 void BM_FrameAllocations(benchmark::State& state) {
     std::vector<std::uint64_t> steady, taken, broken, bounced, ends, loads;

@@ -26,11 +26,14 @@
 
 #include "bench/allocation_counter.h"
 #include "bench/bench_game.h"
+#include "bench/percentile.h"
 #include "engine/core/engine.h"
 #include "engine/render/pass_timings.h"
 #include "engine/render/render_system.h"
 
 namespace {
+
+using bench_support::Percentile;
 
 using bench_support::BenchGame;
 
@@ -38,14 +41,6 @@ double ProcessCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
-template <class T>
-double Percentile(std::vector<T> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(std::lround(p * static_cast<double>(values.size() - 1)));
-    return static_cast<double>(values[index]);
 }
 
 /// Forgets the thread count the last window put into the environment for the software GL driver
