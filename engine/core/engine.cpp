@@ -60,7 +60,7 @@ void Engine::AdvanceClock() {
     if (config_.headless || config_.virtualClock) {
         dt = 1.0 / fps;
     } else {
-        if (time_.targetFrameRate > 0 && !config_.hostPaced && !pacedThisFrame_) PaceFrame(fps);
+        if (pacesFrames() && !pacedThisFrame_) PaceFrame(fps);
         pacedThisFrame_ = false;
         const auto now = steady_clock::now();
         dt = time_.frameCount == 0 ? 1.0 / fps : duration<double>(now - lastFrameWall_).count();
